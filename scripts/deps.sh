@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the editor needs to build, run and test, and nothing when they are all there.
+set -eu
+packages="cmake g++ make qt6-base-dev qt6-translations-l10n libgl1-mesa-dev fonts-wqy-zenhei xvfb xauth xdotool"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+sudo_=""
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || { echo "Run as root or install sudo to install:$missing" >&2; exit 1; }
+  sudo_=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo_ apt-get update -qq
+$sudo_ apt-get install -y -qq --no-install-recommends $missing </dev/null

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Platform;
+
+// Behaviours that the intro, the folder window and the main editor window share.
+namespace CommonActions {
+
+inline const QString homePage = QStringLiteral("https://tarvolen.example.com/");
+inline const QString forumPage = QStringLiteral("https://forum.example.org/");
+inline const QString threadPage = QStringLiteral("https://tarvolen.example.com/read.php?tid=156");
+
+void aboutBox(Platform& platform);
+// Opens the home page, then the forum's front page.
+void forumCommand(Platform& platform);
+// Hands the address to the desktop's opener as a single argument; nothing goes through a shell.
+void openWebPage(Platform& platform, const QString& address);
+
+} // namespace CommonActions

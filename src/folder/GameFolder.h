@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The game folder, the save pattern `rpgmask` built from it, and the stored settings' names.
+namespace GameFolder {
+
+inline const QString settingsApp = QStringLiteral("MyApp");
+inline const QString settingsSection = QStringLiteral("Tarvolen");
+inline const QString pathKey = QStringLiteral("path");
+inline const QString seleKey = QStringLiteral("sele");
+inline const QString savePattern = QStringLiteral("*.RPG");
+
+// The folder followed by "*.RPG", with exactly one native separator between them.
+QString rpgmaskFor(const QString& folder);
+// `rpgmask` less its pattern: the folder with one trailing separator.
+QString folderPart(const QString& rpgmask);
+// The saves of a folder: names matching "*.RPG" without regard to case, hidden files left out, in
+// ascending alphabetical order without regard to case.
+QStringList listSaves(const QString& folder);
+bool folderExists(const QString& folder);
+// Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
+QString fallbackFolder();
+
+} // namespace GameFolder

@@ -1,0 +1,4 @@
+list(APPEND CORE_SOURCES
+    folder/GameFolder.h folder/GameFolder.cpp)
+list(APPEND GUI_SOURCES
+    folder/FolderWindow.h folder/FolderWindow.cpp)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform.h"
+#include "SettingsStore.h"
+
+// The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and an INI settings store.
+class QtPlatform : public Platform {
+public:
+    QtPlatform();
+
+    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    void beep() override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    SettingsStore& settings() override;
+    void quit() override;
+
+private:
+    IniSettingsStore m_settings;
+};

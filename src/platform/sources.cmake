@@ -1,0 +1,5 @@
+list(APPEND CORE_SOURCES
+    platform/Platform.h platform/DisplayText.h
+    platform/SettingsStore.h platform/SettingsStore.cpp)
+list(APPEND GUI_SOURCES
+    platform/QtPlatform.h platform/QtPlatform.cpp platform/Look.h)

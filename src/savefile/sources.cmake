@@ -1,0 +1,5 @@
+list(APPEND CORE_SOURCES
+    savefile/SaveLayout.h
+    savefile/SaveFile.h savefile/SaveFile.cpp
+    savefile/SavePasses.h savefile/SavePasses.cpp
+    savefile/GameNames.h savefile/GameNames.cpp)

@@ -1,0 +1,9 @@
+list(APPEND CORE_SOURCES
+    windows/TextNumbers.h windows/TextNumbers.cpp
+    windows/SpellRules.h windows/SpellRules.cpp
+    windows/HeaderRules.h windows/HeaderRules.cpp
+    windows/MoneyRules.h windows/MoneyRules.cpp)
+list(APPEND GUI_SOURCES
+    windows/SpellWindow.h windows/SpellWindow.cpp
+    windows/MoneyWindow.h windows/MoneyWindow.cpp
+    windows/SpecialWindow.h windows/SpecialWindow.cpp)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/SettingsStore.h"
+
+#include <QList>
+#include <QMap>
+#include <QQueue>
+
+#include <functional>
+
+// Settings kept in memory, with names folded as the real store folds them.
+class MemorySettingsStore : public SettingsStore {
+public:
+    QString read(const QString& app, const QString& section, const QString& key,
+                 const QString& fallback = QString()) const override;
+    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    void deleteSection(const QString& app, const QString& section) override;
+
+    bool failWrites = false;
+    QMap<QString, QString> values; // "app/section/key", folded
+};
+
+// Stands in for the desktop: records every message box and answers it, counts beeps, started programs
+// and the end of the program.
+class RecordingPlatform : public Platform {
+public:
+    struct Message {
+        QString text;
+        QString title; // as the caller gave it; empty means the program's title
+        Buttons buttons;
+        Icon icon;
+    };
+
+    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    void beep() override { ++beeps; }
+    bool startProgram(const QString& program, const QStringList& arguments) override;
+    SettingsStore& settings() override { return store; }
+    void quit() override { ++quits; }
+
+    // Answers for the coming Yes/No/Cancel boxes, in order; when none is queued such a box answers Cancel.
+    QQueue<Answer> answers;
+    // Runs while a box is "up", before it is answered, so a test can look at the windows behind it.
+    std::function<void(const Message&)> whileShown;
+
+    QList<Message> messages;
+    int beeps = 0;
+    int quits = 0;
+    QList<QStringList> started; // program followed by its arguments
+    bool startFails = false;
+    MemorySettingsStore store;
+
+    const Message& lastMessage() const { return messages.last(); }
+};
