@@ -1,0 +1,3 @@
+#include "SpellWindow.h"
+
+SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {}
