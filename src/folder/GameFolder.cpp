@@ -1,5 +1,7 @@
 #include "GameFolder.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,6 +37,12 @@ QString fallbackFolder()
 #else
     return QDir::toNativeSeparators(QDir::homePath());
 #endif
+}
+
+void resetSettings(SettingsStore& settings)
+{
+    // Names in lower case on purpose: the store compares them without regard to case.
+    settings.deleteSection(QStringLiteral("myapp"), QStringLiteral("tarvolen"));
 }
 
 } // namespace GameFolder

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class SettingsStore;
+
 // The game folder, the save pattern `rpgmask` built from it, and the stored settings' names.
 namespace GameFolder {
 
@@ -22,5 +24,7 @@ QStringList listSaves(const QString& folder);
 bool folderExists(const QString& folder);
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
+// Deletes both stored settings, so the next start shows the folder window again.
+void resetSettings(SettingsStore& settings);
 
 } // namespace GameFolder
