@@ -1,6 +1,338 @@
 #include "FolderWindow.h"
 
-FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
-{
+#include "GameFolder.h"
+#include "app/CommonActions.h"
+#include "app/Program.h"
+#include "platform/Look.h"
+#include "platform/Platform.h"
+#include "platform/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int depthRole = Qt::UserRole + 1;
+constexpr int pathRole = Qt::UserRole;
+
+// Indents each folder of the list by its depth below the root, as a tree of the current path.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.adjust(index.data(depthRole).toInt() * 8, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
+
+Qt::CaseSensitivity pathCase() {
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+// ---- Dir1 ----
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new IndentDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (!setPath(item->data(pathRole).toString()))
+            refresh(); // the folder went away meanwhile
+    });
+}
+
+QString FolderList::normalized(const QString& folder) {
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
+}
+
+bool FolderList::setPath(const QString& folder) {
+    if (!GameFolder::folderExists(folder))
+        return false;
+    const QString path = normalized(folder);
+    const bool differs = path.compare(m_path, pathCase()) != 0;
+    m_path = path;
+    refresh();
+    if (differs)
+        Q_EMIT changed(m_path);
+    return true;
+}
+
+void FolderList::refresh() {
+    clear();
+    QStringList chain; // the root first, the current folder last
+    QDir dir(QDir::fromNativeSeparators(m_path));
+    chain.prepend(dir.absolutePath());
+    while (!dir.isRoot() && dir.cdUp())
+        chain.prepend(dir.absolutePath());
+
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    int depth = 0;
+    for (const QString& folder : chain) {
+        const QString name = QFileInfo(folder).fileName();
+        auto* item =
+            new QListWidgetItem(open, name.isEmpty() ? QDir::toNativeSeparators(folder) : name, this);
+        item->setData(pathRole, folder);
+        item->setData(depthRole, depth++);
+    }
+    QListWidgetItem* current = item(count() - 1);
+
+    QDir here(QDir::fromNativeSeparators(m_path));
+    const QStringList subfolders =
+        here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    for (const QString& name : subfolders) {
+        auto* item = new QListWidgetItem(closed, name, this);
+        item->setData(pathRole, here.filePath(name));
+        item->setData(depthRole, depth);
+    }
+    if (current) {
+        setCurrentItem(current);
+        scrollToItem(current);
+    }
+}
+
+// ---- Drive1 ----
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    QStringList roots;
+#ifdef Q_OS_WIN
+    for (const QFileInfo& drive : QDir::drives())
+        roots << QDir::toNativeSeparators(drive.absoluteFilePath());
+#else
+    roots << QStringLiteral("/");
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = QDir::toNativeSeparators(volume.rootPath());
+        // Containers mount single files too; only folders can be drives.
+        if (volume.isValid() && QFileInfo(volume.rootPath()).isDir() && !roots.contains(root))
+            roots << root;
+    }
+    std::sort(roots.begin() + 1, roots.end());
+#endif
+    for (const QString& root : roots) {
+#ifdef Q_OS_WIN
+        const QString label = QStorageInfo(root).name();
+        QString text = root.left(2).toLower();
+        if (!label.isEmpty())
+            text += QStringLiteral(" [%1]").arg(label);
+        addItem(text, root);
+#else
+        addItem(root, root);
+#endif
+    }
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT driveChanged(drive()); });
+}
+
+QString DriveList::driveOf(const QString& folder) const {
+    const QString path = FolderList::normalized(folder);
+    QString best;
+    for (int i = 0; i < count(); ++i) {
+        const QString root = itemData(i).toString();
+        const QString prefix = root.endsWith(QDir::separator()) ? root : root + QDir::separator();
+        const bool holds = path.compare(root, pathCase()) == 0 || path.startsWith(prefix, pathCase());
+        if (holds && root.size() > best.size())
+            best = root;
+    }
+    return best;
+}
+
+void DriveList::setDrive(const QString& root) {
+    const int index = findData(root);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+// ---- bj1 ----
+
+FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj1"));
+    setWindowTitle(designCaption);
+    // Sizable in name only: the size is held, and there is no maximize box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Look::px(7245), Look::px(3840));
+
+    const QFont buttonFont = Look::font(QStringLiteral("宋体"), 10.5);
+    const auto button = [&](const char* name, const QString& caption, int top) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        Look::place(b, 5640, top, 1215, 375);
+        b->setFont(buttonFont);
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_command1 = button("Command1", QStringLiteral("确  定"), 360);
+    m_command1->setEnabled(false);
+    QPushButton* exitButton = button("exit", QStringLiteral("退  出"), 840);
+
+    m_dir1 = new FolderList(this);
+    m_dir1->setObjectName(QStringLiteral("Dir1"));
+    Look::place(m_dir1, 2400, 1080, 2535, 1350);
+
+    m_drive1 = new DriveList(this);
+    m_drive1->setObjectName(QStringLiteral("Drive1"));
+    Look::place(m_drive1, 2400, 2880, 2535, 300);
+
+    auto* label1 = new QLabel(QStringLiteral("Win 95版 Tarvolen所在文件夹:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Look::place(label1, 1440, 120, 3255, 255);
+    label1->setFont(Look::font(QStringLiteral("宋体"), 10.5));
+    Look::setTextColor(label1, Qt::blue);
+
+    auto* label4 = new QLabel(QStringLiteral("驱动器(&V):"), this);
+    label4->setObjectName(QStringLiteral("Label4"));
+    Look::place(label4, 2280, 2640, 975, 255);
+    label4->setBuddy(m_drive1);
+
+    m_label5 = new QLabel(this);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    Look::place(m_label5, 360, 480, 1695, 495);
+
+    m_path = new QLabel(this);
+    m_path->setObjectName(QStringLiteral("path"));
+    Look::place(m_path, 2400, 480, 2175, 495);
+
+    for (QLabel* label : {label1, label4, m_label5, m_path})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* label : {m_label5, m_path})
+        label->setWordWrap(true);
+
+    m_check1 = new QCheckBox(QStringLiteral("下次运行跳过这一屏"), this);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    Look::place(m_check1, 5160, 2280, 2175, 255);
+
+    m_file1 = new QListWidget(this);
+    m_file1->setObjectName(QStringLiteral("File1"));
+    Look::place(m_file1, 240, 1080, 1935, 1350);
+    m_file1->setEnabled(false); // shows the saves; choosing among them is the main window's job
+
+    QPushButton* command2 = button("Command2", QStringLiteral("关  于"), 1800);
+    QPushButton* command4 = button("Command4", QStringLiteral("交  流"), 1320);
+
+    QWidget* order[] = {m_command1, exitButton, m_dir1, m_drive1, m_check1, m_file1, command2, command4};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(m_command1, &QPushButton::clicked, this, &FolderWindow::ok);
+    connect(exitButton, &QPushButton::clicked, this, &FolderWindow::exitProgram);
+    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_program.platform()); });
+    connect(command4, &QPushButton::clicked, this,
+            [this] { CommonActions::forumCommand(m_program.platform()); });
+    connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            m_program.platform().beep();
+    });
+
+    // Load handling. Both lists start where the program was started; the drive list stays on that drive.
+    m_dir1->setPath(QDir::currentPath());
+    m_drive1->setDrive(m_drive1->driveOf(m_dir1->path()));
+    m_previousDrive = m_drive1->drive();
+    connect(m_dir1, &FolderList::changed, this, [this](const QString& path) {
+        m_folderOnDrive.insert(m_drive1->driveOf(path), path);
+        sele();
+    });
+    connect(m_drive1, &DriveList::driveChanged, this, &FolderWindow::driveChosen);
+
+    const QString stored = m_program.platform().settings().read(
+        GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey);
+    const QString folder = GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder();
+    m_dir1->setPath(folder);
+    sele();
+
+    centreOnScreen(this);
+}
+
+void FolderWindow::sele() {
+    const QString folder = m_dir1->path();
+    m_path->setText(folder);
+    m_program.state().rpgmask = GameFolder::rpgmaskFor(folder);
+    m_label5->setText(m_program.state().rpgmask);
+    m_label5->setToolTip(m_program.state().rpgmask);
+    m_path->setToolTip(folder);
+
+    const QStringList saves = GameFolder::listSaves(folder);
+    if (!saves.isEmpty()) {
+        m_command1->setEnabled(true);
+        m_check1->setEnabled(true);
+        m_program.platform().beep();
+    } else {
+        m_command1->setEnabled(false);
+        m_check1->setEnabled(false);
+        m_check1->setChecked(false);
+    }
+
+    m_file1->clear();
+    m_file1->addItems(saves);
+    QDir::setCurrent(folder);
+}
+
+void FolderWindow::save() {
+    SettingsStore& settings = m_program.platform().settings();
+    bool stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                 m_path->text());
+    stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                            m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) &&
+             stored;
+    if (!stored)
+        m_program.platform().messageBox(QStringLiteral(
+            "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。"));
+}
+
+void FolderWindow::driveChosen(const QString& root) {
+    if (!QStorageInfo(root).isReady() || !QFileInfo(root).isReadable()) {
+        m_program.platform().messageBox(QStringLiteral("驱动器 %1 没有准备好。").arg(root));
+        const QSignalBlocker quiet(m_drive1);
+        m_drive1->setDrive(m_previousDrive);
+        return;
+    }
+    m_previousDrive = root;
+    const QString remembered = m_folderOnDrive.value(root);
+    m_dir1->setPath(GameFolder::folderExists(remembered) ? remembered : root);
+    sele();
+}
+
+void FolderWindow::ok() {
+    save();
+    QWidget* bj2 = m_program.mainWindow();
+    if (!bj2)
+        return;
+    hide();
+    m_program.activation().show(bj2);
+}
+
+void FolderWindow::exitProgram() {
+    save();
+    m_program.end();
+}
+
+void FolderWindow::closeEvent(QCloseEvent* event) {
+    save();
+    event->accept();
+    m_program.end();
 }

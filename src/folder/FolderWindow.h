@@ -1,15 +1,88 @@
 #pragma once
 
+#include <QComboBox>
+#include <QHash>
+#include <QListWidget>
 #include <QWidget>
 
 class Program;
+class QCheckBox;
+class QLabel;
+class QPushButton;
 
-// `bj1`: the game-folder window.
+// `Dir1`: the folder list. It shows the folders from the root down to the current one, then the current
+// folder's subfolders; opening one of them makes it the current folder.
+class FolderList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+
+    // The current folder, a full path with native separators; only a root ends with a separator.
+    QString path() const { return m_path; }
+    // Makes `folder` the current folder and reports the change when it differs from the one shown.
+    // A folder that does not exist is refused and nothing changes.
+    bool setPath(const QString& folder);
+
+    // How a folder is shown and stored.
+    static QString normalized(const QString& folder);
+
+Q_SIGNALS:
+    void changed(const QString& path);
+
+private:
+    void refresh();
+
+    QString m_path;
+};
+
+// `Drive1`: the drive list: the drives on Windows, the mounted file systems' roots elsewhere.
+class DriveList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveList(QWidget* parent = nullptr);
+
+    // The root of the chosen drive, with native separators.
+    QString drive() const { return currentData().toString(); }
+    // The root of the drive that holds `folder`.
+    QString driveOf(const QString& folder) const;
+    // Chooses a drive by its root; a change is reported by driveChanged.
+    void setDrive(const QString& root);
+
+Q_SIGNALS:
+    void driveChanged(const QString& root);
+};
+
+// `bj1`: the game-folder window. Creating it runs its load handling: the stored folder (or the fallback
+// folder when it is gone) becomes the game folder, `rpgmask` and the current directory.
 class FolderWindow : public QWidget {
     Q_OBJECT
 public:
+    // The caption it is designed with; start-up replaces it with the window title.
+    static inline const QString designCaption = QStringLiteral("Form1");
+
     explicit FolderWindow(Program& program, QWidget* parent = nullptr);
 
+    // Takes the folder that `Dir1` shows as the game folder.
+    void sele();
+    // Stores the folder and whether the folder window is skipped next time; says so when that fails.
+    void save();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void driveChosen(const QString& root);
+    void ok();
+    void exitProgram();
+
     Program& m_program;
+    QPushButton* m_command1 = nullptr;
+    FolderList* m_dir1 = nullptr;
+    DriveList* m_drive1 = nullptr;
+    QLabel* m_label5 = nullptr;
+    QLabel* m_path = nullptr;
+    QCheckBox* m_check1 = nullptr;
+    QListWidget* m_file1 = nullptr;
+    QString m_previousDrive;
+    QHash<QString, QString> m_folderOnDrive; // the last folder shown on each drive
 };

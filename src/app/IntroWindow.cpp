@@ -1,0 +1,374 @@
+#include "IntroWindow.h"
+
+#include "CommonActions.h"
+#include "Program.h"
+#include "folder/GameFolder.h"
+#include "platform/Look.h"
+#include "platform/Platform.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadialGradient>
+#include <QScreen>
+
+#include <functional>
+
+namespace {
+
+// A label that reports a click, so the texts of the intro lead on like the rest of it.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
+        : QLabel(text, parent), m_onClick(std::move(onClick)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { m_pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click =
+            m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (click)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+    bool m_pressed = false;
+};
+
+// A picture box: a sunken 3-D border, the picture drawn from the top-left corner and cut off at the border.
+class PictureBox : public QFrame {
+public:
+    PictureBox(QImage picture, QWidget* parent, std::function<void()> onClick)
+        : QFrame(parent), m_picture(std::move(picture)), m_onClick(std::move(onClick)) {
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setClipRect(contentsRect());
+        painter.drawImage(contentsRect().topLeft(), m_picture);
+    }
+    void mousePressEvent(QMouseEvent* event) override { m_pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click =
+            m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (click)
+            m_onClick();
+    }
+
+private:
+    QImage m_picture;
+    std::function<void()> m_onClick;
+    bool m_pressed = false;
+};
+
+QImage blankImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+void drawCentred(QPainter& p, const QRect& area, const QString& text, const QFont& font, const QColor& colour,
+                 const QColor& shadow) {
+    p.setFont(font);
+    p.setPen(shadow);
+    p.drawText(area.translated(1, 1), Qt::AlignCenter, text);
+    p.setPen(colour);
+    p.drawText(area, Qt::AlignCenter, text);
+}
+
+// The banner of the players' forum: a crest of crossed swords on a deep green field.
+QImage forumBanner() {
+    QImage image = blankImage(230, 60);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient field(0, 0, 230, 60);
+    field.setColorAt(0, QColor(14, 70, 52));
+    field.setColorAt(1, QColor(30, 130, 110));
+    p.fillRect(image.rect(), field);
+    p.setPen(QPen(QColor(220, 190, 90), 2));
+    p.drawRect(QRectF(2, 2, 226, 56));
+
+    // Crest: a shield with two crossed blades.
+    QPainterPath shield;
+    shield.moveTo(14, 12);
+    shield.lineTo(44, 12);
+    shield.lineTo(44, 30);
+    shield.quadTo(44, 44, 29, 50);
+    shield.quadTo(14, 44, 14, 30);
+    shield.closeSubpath();
+    p.fillPath(shield, QColor(190, 40, 40));
+    p.setPen(QPen(QColor(240, 215, 120), 1.5));
+    p.drawPath(shield);
+    p.setPen(QPen(QColor(235, 235, 245), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 17), QPointF(39, 43));
+    p.drawLine(QPointF(39, 17), QPointF(19, 43));
+
+    drawCentred(p, QRect(50, 6, 176, 30), QStringLiteral("Tarvolen 玩家论坛"),
+                Look::font(QStringLiteral("宋体"), 14, true), QColor(250, 235, 160), QColor(0, 30, 20));
+    drawCentred(p, QRect(50, 34, 176, 20), QStringLiteral("攻略 · 进度 · 交流"),
+                Look::font(QStringLiteral("宋体"), 9), Qt::white, QColor(0, 30, 20));
+    return image;
+}
+
+// The banner of the program's home page: the program's name on a sunset band.
+QImage homeBanner() {
+    QImage image = blankImage(234, 60);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 0, 60);
+    band.setColorAt(0, QColor(120, 20, 30));
+    band.setColorAt(0.55, QColor(210, 90, 30));
+    band.setColorAt(1, QColor(245, 190, 70));
+    p.fillRect(image.rect(), band);
+    p.setPen(QPen(QColor(255, 240, 200), 1));
+    p.drawRect(QRectF(1.5, 1.5, 231, 57));
+
+    // A quill at the left, for an editor.
+    QPainterPath quill;
+    quill.moveTo(12, 50);
+    quill.cubicTo(18, 30, 30, 14, 44, 8);
+    quill.cubicTo(38, 22, 30, 36, 12, 50);
+    p.fillPath(quill, QColor(255, 250, 235));
+    p.setPen(QPen(QColor(90, 30, 20), 1));
+    p.drawLine(QPointF(12, 50), QPointF(36, 18));
+
+    drawCentred(p, QRect(46, 4, 184, 32), QStringLiteral("Tarvolen修改器"),
+                Look::font(QStringLiteral("宋体"), 15, true), Qt::white, QColor(70, 10, 10));
+    drawCentred(p, QRect(46, 36, 184, 20), QStringLiteral("官方主页  最新版本下载"),
+                Look::font(QStringLiteral("宋体"), 9), QColor(255, 245, 210), QColor(70, 10, 10));
+    return image;
+}
+
+// The wide picture: a moonlit landscape with the hero's castle; its right part lies beyond the box.
+QImage landscape() {
+    QImage image = blankImage(712, 135);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 135);
+    sky.setColorAt(0, QColor(16, 22, 60));
+    sky.setColorAt(0.7, QColor(70, 80, 150));
+    sky.setColorAt(1, QColor(150, 120, 160));
+    p.fillRect(image.rect(), sky);
+
+    // Stars, placed by a fixed little sequence so the picture is the same every run.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 230));
+    unsigned seed = 7;
+    for (int i = 0; i < 70; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = int((seed >> 8) % 712);
+        seed = seed * 1103515245u + 12345u;
+        const int y = int((seed >> 8) % 70);
+        p.drawEllipse(QPointF(x, y), 0.8, 0.8);
+    }
+
+    QRadialGradient glow(QPointF(600, 32), 40);
+    glow.setColorAt(0, QColor(255, 250, 220, 180));
+    glow.setColorAt(1, QColor(255, 250, 220, 0));
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(600, 32), 40, 40);
+    p.setBrush(QColor(250, 245, 215));
+    p.drawEllipse(QPointF(600, 32), 15, 15);
+
+    QPainterPath far;
+    far.moveTo(0, 135);
+    far.lineTo(0, 90);
+    for (int x = 0; x <= 712; x += 40)
+        far.lineTo(x + 20, 70 + (x / 40 % 3) * 9);
+    far.lineTo(712, 135);
+    far.closeSubpath();
+    p.fillPath(far, QColor(50, 55, 100));
+
+    // The castle on its hill.
+    QPainterPath hill;
+    hill.moveTo(180, 135);
+    hill.quadTo(300, 88, 420, 135);
+    hill.closeSubpath();
+    p.fillPath(hill, QColor(25, 30, 55));
+    const QColor wall(20, 22, 40);
+    p.setBrush(wall);
+    p.drawRect(QRectF(262, 86, 76, 26));
+    p.drawRect(QRectF(252, 66, 16, 46));
+    p.drawRect(QRectF(332, 66, 16, 46));
+    p.drawRect(QRectF(290, 58, 20, 30));
+    for (double x : {252.0, 290.0, 332.0})
+        for (int k = 0; k < 3; ++k)
+            p.drawRect(QRectF(x + k * (x == 290.0 ? 8 : 6), (x == 290.0 ? 53 : 61), 4, 5));
+    p.setBrush(QColor(255, 210, 110));
+    p.drawRect(QRectF(297, 70, 5, 8));
+    p.drawRect(QRectF(257, 80, 4, 6));
+    p.drawRect(QRectF(338, 80, 4, 6));
+
+    QPainterPath near;
+    near.moveTo(0, 135);
+    near.lineTo(0, 112);
+    near.quadTo(90, 96, 200, 118);
+    near.quadTo(420, 140, 560, 108);
+    near.quadTo(650, 92, 712, 104);
+    near.lineTo(712, 135);
+    near.closeSubpath();
+    p.fillPath(near, QColor(12, 14, 28));
+
+    drawCentred(p, QRect(14, 8, 220, 44), QStringLiteral("TARVOLEN"),
+                Look::font(QStringLiteral("Times New Roman"), 26, true), QColor(245, 215, 120),
+                QColor(0, 0, 0));
+    drawCentred(p, QRect(14, 48, 220, 22), QStringLiteral("进度编辑器 使用心得"),
+                Look::font(QStringLiteral("宋体"), 11), Qt::white, QColor(0, 0, 0));
+    drawCentred(p, QRect(470, 96, 236, 30), QStringLiteral("点击进入讨论帖 »"),
+                Look::font(QStringLiteral("宋体"), 11, true), Qt::white, QColor(0, 0, 0));
+    return image;
+}
+
+} // namespace
+
+IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+    setObjectName(QStringLiteral("fm1"));
+    setWindowTitle(designCaption);
+    // A close box only: the intro can be neither minimized nor maximized, and its size is fixed.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(Look::px(7470), Look::px(4560));
+
+    const auto leave = [this] { jr(); };
+
+    const QFont title = Look::font(QStringLiteral("楷体_GB2312"), 24, true, true);
+    auto* label1 = new ClickLabel(QStringLiteral("进度"), this, leave);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Look::place(label1, 3960, 240, 1095, 495);
+    label1->setFont(title);
+    Look::setTextColor(label1, Qt::blue);
+
+    auto* label2 = new ClickLabel(QStringLiteral("编辑器"), this, leave);
+    label2->setObjectName(QStringLiteral("Label2"));
+    Look::place(label2, 4200, 840, 1575, 495);
+    label2->setFont(title);
+    Look::setTextColor(label2, Qt::blue);
+
+    auto* label3 = new ClickLabel(QStringLiteral("V 1.0"), this, leave);
+    label3->setObjectName(QStringLiteral("Label3"));
+    Look::place(label3, 5280, 360, 615, 255);
+    label3->setFont(Look::font(QStringLiteral("Times New Roman"), 12));
+    Look::setTextColor(label3, Qt::black);
+
+    auto* label4 = new ClickLabel(QStringLiteral("简体中文Win95版\n磁盘进度专用"), this, leave);
+    label4->setObjectName(QStringLiteral("Label4"));
+    Look::place(label4, 3960, 1440, 3375, 735);
+    label4->setFont(Look::font(QStringLiteral("新宋体"), 15.75, true, true));
+    Look::setTextColor(label4, Qt::red);
+    label4->setAutoFillBackground(true);
+
+    for (QLabel* label : {static_cast<QLabel*>(label1), static_cast<QLabel*>(label2),
+                          static_cast<QLabel*>(label3), static_cast<QLabel*>(label4)})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* picture1 = new PictureBox(forumBanner(), this, [this] {
+        CommonActions::openWebPage(m_program.platform(), CommonActions::forumPage);
+    });
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    Look::place(picture1, 240, 120, 3495, 975);
+
+    auto* picture2 = new PictureBox(landscape(), this, [this] {
+        CommonActions::openWebPage(m_program.platform(), CommonActions::threadPage);
+    });
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    Look::place(picture2, 240, 2280, 6975, 2055);
+
+    auto* picture3 = new PictureBox(homeBanner(), this, [this] {
+        CommonActions::openWebPage(m_program.platform(), CommonActions::homePage);
+    });
+    picture3->setObjectName(QStringLiteral("Picture3"));
+    Look::place(picture3, 240, 1200, 3495, 975);
+
+    auto* command1 = new QPushButton(QStringLiteral("交流论坛"), this);
+    command1->setObjectName(QStringLiteral("Command1"));
+    Look::place(command1, 6000, 600, 1095, 375);
+    connect(command1, &QPushButton::clicked, this,
+            [this] { CommonActions::forumCommand(m_program.platform()); });
+
+    auto* command2 = new QPushButton(QStringLiteral("关于我们"), this);
+    command2->setObjectName(QStringLiteral("Command2"));
+    Look::place(command2, 6000, 960, 1095, 375);
+    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_program.platform()); });
+
+    auto* command3 = new QPushButton(QStringLiteral("进入修改"), this);
+    command3->setObjectName(QStringLiteral("Command3"));
+    Look::place(command3, 6000, 120, 1095, 375);
+    connect(command3, &QPushButton::clicked, this, &IntroWindow::jr);
+
+    for (QPushButton* button : {command1, command2, command3})
+        button->setAutoDefault(false);
+    setTabOrder(command1, command2);
+    setTabOrder(command2, command3);
+    command1->setFocus();
+
+    // Every key goes to the intro first, whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+IntroWindow::~IntroWindow() = default;
+
+void IntroWindow::jr() {
+    const QString sele = m_program.platform().settings().read(
+        GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, QStringLiteral("0"));
+    // Only "1" is ever stored; anything that is not a number counts as "0" and shows the folder window.
+    bool isNumber = false;
+    const double value = sele.trimmed().toDouble(&isNumber);
+    QWidget* next = isNumber && value == 1 ? m_program.mainWindow() : m_bj1.data();
+    // Without a window to lead on to, the intro stays up, so the program can still be closed.
+    if (!next)
+        return;
+    m_program.activation().show(next);
+    hide();
+}
+
+bool IntroWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            jr();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void IntroWindow::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void IntroWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        jr();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void IntroWindow::closeEvent(QCloseEvent* event) {
+    // Closing the intro ends the program; nothing is stored.
+    event->accept();
+    m_program.end();
+}

@@ -1,0 +1,81 @@
+#include "Startup.h"
+
+#include "IntroWindow.h"
+#include "Program.h"
+#include "editor/MainWindow.h"
+#include "folder/FolderWindow.h"
+#include "platform/Look.h"
+#include "platform/QtPlatform.h"
+#include "windows/MoneyWindow.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <exception>
+
+namespace Startup {
+
+Windows::Windows() = default;
+Windows::~Windows() {
+    destroy();
+}
+
+void Windows::destroy() {
+    bj2.reset();
+    money.reset();
+    bj1.reset();
+    fm1.reset();
+}
+
+void Main(Program& program, Windows& windows) {
+    // The start-up guard: whatever fails skips the rest, silently, and the intro stays usable.
+    try {
+        windows.fm1 = std::make_unique<IntroWindow>(program);
+        program.platform().messageBox(QStringLiteral("本程序仅供学习交流,切务用于商业!"),
+                                      QStringLiteral("使用提示"), Platform::Buttons::Ok,
+                                      Platform::Icon::Information);
+        windows.fm1->show();
+
+        // Made now, before anything can be shown, so `rpgmask` and the current directory are set even when
+        // the folder window is skipped.
+        windows.bj1 = std::make_unique<FolderWindow>(program);
+        windows.fm1->setFolderWindow(windows.bj1.get());
+        windows.bj2 = std::make_unique<MainWindow>(program);
+        windows.money = std::make_unique<MoneyWindow>(program);
+        windows.bj2->setMoneyWindow(windows.money.get());
+
+        windows.fm1->setWindowTitle(windowTitle);
+        windows.bj1->setWindowTitle(windows.fm1->windowTitle());
+        windows.bj2->setWindowTitle(windows.fm1->windowTitle());
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+int run(QApplication& app) {
+    // Qt's own texts (the buttons of message boxes) in the user's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    QApplication::setFont(Look::font(QStringLiteral("宋体"), 9));
+    // Hiding the last window ends nothing; the program ends only when a window or command ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtPlatform platform;
+    Program program(platform);
+    int result = 0;
+    {
+        Windows windows;
+        Main(program, windows);
+        result = app.exec();
+        windows.destroy();
+    }
+    QApplication::removeTranslator(&qtTexts);
+    return result;
+}
+
+} // namespace Startup

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class Program;
+class QApplication;
+class IntroWindow;
+class FolderWindow;
+class MainWindow;
+class MoneyWindow;
+
+namespace Startup {
+
+// The windows that live from start-up to the end of the program.
+struct Windows {
+    std::unique_ptr<IntroWindow> fm1;
+    std::unique_ptr<FolderWindow> bj1;
+    std::unique_ptr<MainWindow> bj2;
+    std::unique_ptr<MoneyWindow> money;
+
+    Windows();
+    ~Windows();
+    // Destroys every window without running its closing handling, the main window before its money editor.
+    void destroy();
+};
+
+inline const QString windowTitle = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
+
+// The start routine: the usage notice, the intro shown, the other windows made hidden, the captions set.
+// An error on the way skips the rest of it; the windows made so far stay.
+void Main(Program& program, Windows& windows);
+
+// Runs the program until it ends; the result is the process's exit code.
+int run(QApplication& app);
+
+} // namespace Startup

@@ -1,0 +1,275 @@
+#include "app/Program.h"
+#include "folder/FolderWindow.h"
+#include "folder/GameFolder.h"
+
+#include "RecordingPlatform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The folder window: what a folder makes of `rpgmask`, the buttons and the current directory, and what
+// each way out stores.
+class TestFolderWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_startDir = QDir::currentPath(); }
+
+    void init() {
+        m_platform = std::make_unique<RecordingPlatform>();
+        m_program = std::make_unique<Program>(*m_platform);
+        m_bj2 = std::make_unique<QWidget>();
+        m_program->setMainWindow(m_bj2.get());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("withSave")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("empty")));
+        touch(QStringLiteral("withSave/1.rpg"));
+    }
+
+    void cleanup() {
+        m_bj1.reset();
+        m_bj2.reset();
+        m_program.reset();
+        m_platform.reset();
+        QDir::setCurrent(m_startDir);
+        m_dir.reset();
+    }
+
+    void rpgmaskHasOneSeparatorBeforeThePattern_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("rpgmask");
+#ifdef Q_OS_WIN
+        QTest::newRow("drive root") << QStringLiteral("C:\\") << QStringLiteral("C:\\*.RPG");
+        QTest::newRow("folder") << QStringLiteral("D:\\GAME") << QStringLiteral("D:\\GAME\\*.RPG");
+#else
+        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("/*.RPG");
+        QTest::newRow("folder") << QStringLiteral("/games/tarvolen")
+                                << QStringLiteral("/games/tarvolen/*.RPG");
+#endif
+    }
+    void rpgmaskHasOneSeparatorBeforeThePattern() {
+        QFETCH(QString, folder);
+        QFETCH(QString, rpgmask);
+        QCOMPARE(GameFolder::rpgmaskFor(folder), rpgmask);
+        const QString part = GameFolder::folderPart(rpgmask);
+        QVERIFY(part.endsWith(QDir::separator()));
+        QVERIFY(!part.chopped(1).endsWith(QDir::separator()));
+    }
+
+    void theWindowTakesTheRootAndAFolder() {
+        makeWindow();
+        const QString root = QDir::toNativeSeparators(QDir::rootPath());
+        QVERIFY(dir1()->setPath(root));
+        QCOMPARE(label(QStringLiteral("path"))->text(), root);
+        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(root));
+        QCOMPARE(m_program->state().folderPart(), root);
+
+        const QString folder = native(QStringLiteral("empty"));
+        QVERIFY(dir1()->setPath(folder + QDir::separator())); // a trailing separator is dropped
+        QCOMPARE(label(QStringLiteral("path"))->text(), folder);
+        QCOMPARE(label(QStringLiteral("Label5"))->text(),
+                 folder + QDir::separator() + QStringLiteral("*.RPG"));
+        QCOMPARE(m_program->state().folderPart(), folder + QDir::separator());
+        QVERIFY(isCurrentDir(folder));
+    }
+
+    void aLowerCaseSaveEnablesOkAndBeeps() {
+        makeWindow();
+        const int beeps = m_platform->beeps;
+        QVERIFY(dir1()->setPath(native(QStringLiteral("withSave"))));
+        QCOMPARE(m_platform->beeps, beeps + 1);
+        QVERIFY(button(QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(check1()->isEnabled());
+        QVERIFY(!check1()->isChecked());
+        auto* file1 = m_bj1->findChild<QListWidget*>(QStringLiteral("File1"));
+        QCOMPARE(file1->count(), 1);
+        QCOMPARE(file1->item(0)->text(), QStringLiteral("1.rpg"));
+        QVERIFY(!file1->isEnabled());
+        QVERIFY(isCurrentDir(native(QStringLiteral("withSave"))));
+    }
+
+    void aFolderWithoutSavesDisablesOkAndClearsTheTick() {
+        // Neither other files, a hidden save nor a folder named like a save count.
+        touch(QStringLiteral("empty/notes.txt"));
+        touch(QStringLiteral("empty/.2.rpg"));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("empty/3.rpg")));
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                native(QStringLiteral("withSave")));
+        makeWindow();
+        check1()->setChecked(true);
+        const int beeps = m_platform->beeps;
+
+        QVERIFY(dir1()->setPath(native(QStringLiteral("empty"))));
+        QVERIFY(!button(QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(!check1()->isEnabled());
+        QVERIFY(!check1()->isChecked());
+        QCOMPARE(m_platform->beeps, beeps); // clearing the tick is silent
+        QCOMPARE(m_bj1->findChild<QListWidget*>(QStringLiteral("File1"))->count(), 0);
+    }
+
+    void tickingBeepsClearingDoesNot() {
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                native(QStringLiteral("withSave")));
+        makeWindow();
+        const int beeps = m_platform->beeps;
+        QTest::mouseClick(check1(), Qt::LeftButton, {}, QPoint(6, check1()->height() / 2));
+        QVERIFY(check1()->isChecked());
+        QCOMPARE(m_platform->beeps, beeps + 1);
+        check1()->setChecked(false);
+        QCOMPARE(m_platform->beeps, beeps + 1);
+    }
+
+    void openingAFolderInTheListTakesIt() {
+        makeWindow();
+        QVERIFY(dir1()->setPath(m_dir->path()));
+        QListWidgetItem* sub = itemNamed(QStringLiteral("withSave"));
+        QVERIFY(sub);
+        dir1()->setCurrentItem(sub);
+        const int beeps = m_platform->beeps;
+        QTest::keyClick(dir1(), Qt::Key_Return);
+        QCOMPARE(dir1()->path(), native(QStringLiteral("withSave")));
+        QCOMPARE(label(QStringLiteral("path"))->text(), native(QStringLiteral("withSave")));
+        QCOMPARE(m_platform->beeps, beeps + 1);
+        QVERIFY(button(QStringLiteral("Command1"))->isEnabled());
+
+        // Back up to the parent, which is listed above the current folder.
+        QListWidgetItem* parent = itemNamed(QDir(m_dir->path()).dirName());
+        QVERIFY(parent);
+        dir1()->setCurrentItem(parent);
+        QTest::keyClick(dir1(), Qt::Key_Return);
+        QCOMPARE(dir1()->path(), QDir::toNativeSeparators(m_dir->path()));
+        QVERIFY(!button(QStringLiteral("Command1"))->isEnabled());
+    }
+
+    void okWithTheTickStoresFolderAndSkip() {
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                native(QStringLiteral("withSave")));
+        makeWindow();
+        m_bj1->show();
+        check1()->setChecked(true);
+        QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
+
+        QCOMPARE(stored(GameFolder::pathKey), native(QStringLiteral("withSave")));
+        QCOMPARE(stored(GameFolder::seleKey), QStringLiteral("1"));
+        QVERIFY(!m_bj1->isVisible());
+        QVERIFY(m_bj2->isVisible());
+        QCOMPARE(m_program->activation().current(), m_bj2.get());
+        QCOMPARE(m_platform->quits, 0);
+    }
+
+    void exitAndCloseStoreTheFolderAndEnd_data() {
+        QTest::addColumn<bool>("viaClose");
+        QTest::newRow("exit button") << false;
+        QTest::newRow("close box") << true;
+    }
+    void exitAndCloseStoreTheFolderAndEnd() {
+        QFETCH(bool, viaClose);
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                                QStringLiteral("1"));
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(dir1()->setPath(native(QStringLiteral("empty"))));
+        if (viaClose)
+            m_bj1->close();
+        else
+            QTest::mouseClick(button(QStringLiteral("exit")), Qt::LeftButton);
+
+        QCOMPARE(stored(GameFolder::pathKey), native(QStringLiteral("empty")));
+        QCOMPARE(stored(GameFolder::seleKey), QStringLiteral("0"));
+        QCOMPARE(m_platform->quits, 1);
+        QVERIFY(!m_bj2->isVisible());
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void aFailedWriteIsSaid() {
+        makeWindow();
+        m_platform->store.failWrites = true;
+        QTest::mouseClick(button(QStringLiteral("exit")), Qt::LeftButton);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("无法保存设置")));
+        QCOMPARE(m_platform->quits, 1);
+    }
+
+    void loadHandlingOpensTheStoredFolderOrTheFallback_data() {
+        QTest::addColumn<QString>("stored"); // relative to the temporary folder; null: nothing stored
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("stored folder") << QStringLiteral("withSave") << true;
+        QTest::newRow("stored folder is gone") << QStringLiteral("gone") << false;
+        QTest::newRow("nothing stored") << QString() << false;
+    }
+    void loadHandlingOpensTheStoredFolderOrTheFallback() {
+        QFETCH(QString, stored);
+        QFETCH(bool, exists);
+        const QString folder = stored.isNull() ? QString() : native(stored);
+        if (!stored.isNull())
+            m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                    folder);
+        makeWindow();
+
+        const QString expected = exists ? folder : FolderList::normalized(GameFolder::fallbackFolder());
+        QCOMPARE(dir1()->path(), expected);
+        QCOMPARE(label(QStringLiteral("path"))->text(), expected);
+        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(expected));
+        QVERIFY(isCurrentDir(expected));
+        if (exists) {
+            QVERIFY(button(QStringLiteral("Command1"))->isEnabled());
+            QVERIFY(m_platform->beeps >= 1);
+        }
+        // The stored value is only replaced by the next save.
+        QCOMPARE(this->stored(GameFolder::pathKey), folder);
+        QVERIFY(!check1()->isChecked());
+    }
+
+private:
+    void makeWindow() {
+        m_bj1 = std::make_unique<FolderWindow>(*m_program);
+    }
+    void touch(const QString& relative) {
+        QFile file(m_dir->filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, 'x'));
+    }
+    // getcwd gives the path with links resolved.
+    static bool isCurrentDir(const QString& folder) {
+        return QFileInfo(QDir::currentPath()).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
+    }
+    QString native(const QString& relative) const {
+        return QDir::toNativeSeparators(m_dir->filePath(relative));
+    }
+    QString stored(const QString& key) const {
+        return m_platform->store.read(GameFolder::settingsApp, GameFolder::settingsSection, key);
+    }
+    FolderList* dir1() const {
+        return m_bj1->findChild<FolderList*>(QStringLiteral("Dir1"));
+    }
+    QCheckBox* check1() const {
+        return m_bj1->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    }
+    QPushButton* button(const QString& name) const {
+        return m_bj1->findChild<QPushButton*>(name);
+    }
+    QLabel* label(const QString& name) const {
+        return m_bj1->findChild<QLabel*>(name);
+    }
+    QListWidgetItem* itemNamed(const QString& text) const {
+        const auto found = dir1()->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QString m_startDir;
+    std::unique_ptr<RecordingPlatform> m_platform;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<QWidget> m_bj2;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FolderWindow> m_bj1;
+};
+
+QTEST_MAIN(TestFolderWindow)
+#include "TestFolderWindow.moc"

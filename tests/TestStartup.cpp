@@ -1,0 +1,173 @@
+#include "app/IntroWindow.h"
+#include "app/Program.h"
+#include "app/Startup.h"
+#include "editor/MainWindow.h"
+#include "folder/FolderWindow.h"
+#include "folder/GameFolder.h"
+#include "windows/MoneyWindow.h"
+
+#include "RecordingPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The start routine on a recording desktop: the order of the start, the windows it leaves, and the two
+// ways on from the intro.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_startDir = QDir::currentPath();
+        m_home = qgetenv("HOME");
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        // The fallback folder is the home folder: keep it away from the real one.
+        qputenv("HOME", m_dir->filePath(QStringLiteral("home")).toLocal8Bit());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("home")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("game")));
+        QFile save(m_dir->filePath(QStringLiteral("game/1.RPG")));
+        QVERIFY(save.open(QIODevice::WriteOnly));
+        save.write(QByteArray(8192, '\0'));
+        save.close();
+        m_platform = std::make_unique<RecordingPlatform>();
+        m_program = std::make_unique<Program>(*m_platform);
+        m_windows = std::make_unique<Startup::Windows>();
+    }
+
+    void cleanup() {
+        m_windows.reset();
+        m_program.reset();
+        m_platform.reset();
+        QDir::setCurrent(m_startDir);
+        qputenv("HOME", m_home);
+        m_dir.reset();
+    }
+
+    void theUsageNoticeComesBeforeTheIntroShows() {
+        bool introHidden = false;
+        bool othersNotMade = false;
+        m_platform->whileShown = [&](const RecordingPlatform::Message&) {
+            if (m_platform->messages.size() != 1)
+                return;
+            introHidden = m_windows->fm1 && !m_windows->fm1->isVisible();
+            othersNotMade = !m_windows->bj1 && !m_windows->bj2 && !m_windows->money;
+        };
+        Startup::Main(*m_program, *m_windows);
+
+        QVERIFY(!m_platform->messages.isEmpty());
+        const auto& notice = m_platform->messages.first();
+        QCOMPARE(notice.text, QStringLiteral("本程序仅供学习交流,切务用于商业!"));
+        QCOMPARE(notice.title, QStringLiteral("使用提示"));
+        QCOMPARE(notice.buttons, Platform::Buttons::Ok);
+        QCOMPARE(notice.icon, Platform::Icon::Information);
+        QVERIFY(introHidden);
+        QVERIFY(othersNotMade);
+        QVERIFY(m_windows->fm1->isVisible());
+    }
+
+    void startLeavesTheOthersHiddenWithTheirTitles() {
+        storePath(native(QStringLiteral("game")));
+        Startup::Main(*m_program, *m_windows);
+
+        QVERIFY(m_windows->bj1 && m_windows->bj2 && m_windows->money);
+        QVERIFY(!m_windows->bj1->isVisible());
+        QVERIFY(!m_windows->bj2->isVisible());
+        QVERIFY(!m_windows->money->isVisible());
+        QCOMPARE(m_program->mainWindow(), m_windows->bj2.get());
+        const QString title = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
+        QCOMPARE(m_windows->fm1->windowTitle(), title);
+        QCOMPARE(m_windows->bj1->windowTitle(), title);
+        QCOMPARE(m_windows->bj2->windowTitle(), title);
+
+        // The folder window has taken the stored folder although nobody has seen it.
+        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(native(QStringLiteral("game"))));
+        QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+                 QFileInfo(m_dir->filePath(QStringLiteral("game"))).canonicalFilePath());
+    }
+
+    void leavingTheIntroWithNothingStoredShowsTheFolderWindow() {
+        Startup::Main(*m_program, *m_windows);
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
+        QVERIFY(!m_windows->fm1->isVisible());
+        QVERIFY(m_windows->bj1->isVisible());
+        QVERIFY(!m_windows->bj2->isVisible());
+        // It opened on the fallback folder.
+        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
+    }
+
+    void skippingWithAGoneFolderOpensTheEditorOnTheFallback() {
+        storePath(native(QStringLiteral("gone")));
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                                QStringLiteral("1"));
+        Startup::Main(*m_program, *m_windows);
+        QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command3")),
+                          Qt::LeftButton);
+
+        QVERIFY(m_windows->bj2->isVisible());
+        QVERIFY(!m_windows->bj1->isVisible());
+        QVERIFY(!m_windows->fm1->isVisible());
+        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
+        // Nothing was stored on the way: the gone folder stays until the folder window saves.
+        QCOMPARE(
+            m_platform->store.read(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey),
+            native(QStringLiteral("gone")));
+    }
+
+    void theAboutBoxIsTheSameFromIntroAndFolderWindow() {
+        Startup::Main(*m_program, *m_windows);
+        QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command2")),
+                          Qt::LeftButton);
+        QTest::mouseClick(m_windows->bj1->findChild<QPushButton*>(QStringLiteral("Command2")),
+                          Qt::LeftButton);
+        QVERIFY(m_platform->messages.size() >= 3);
+        const auto& fromIntro = m_platform->messages.at(m_platform->messages.size() - 2);
+        const auto& fromFolder = m_platform->messages.last();
+        QCOMPARE(fromIntro.text,
+                 QStringLiteral("注意: 本修改器用于编辑 Win95版的Tarvolen(R) 的磁盘进度文件\r"));
+        QCOMPARE(fromIntro.title, QStringLiteral("关于 Tarvolen修改器 for Windows95"));
+        QCOMPARE(fromFolder.text, fromIntro.text);
+        QCOMPARE(fromFolder.title, fromIntro.title);
+        QCOMPARE(fromFolder.buttons, fromIntro.buttons);
+        QCOMPARE(fromFolder.icon, fromIntro.icon);
+    }
+
+    void theEndDestroysWindowsWithoutTheirClosingHandling() {
+        storePath(native(QStringLiteral("game")));
+        Startup::Main(*m_program, *m_windows);
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Return); // the folder window is up
+        QVERIFY(m_windows->bj1->isVisible());
+        const auto before = m_platform->store.values;
+
+        m_windows->destroy();
+        QVERIFY(!m_windows->fm1 && !m_windows->bj1 && !m_windows->bj2 && !m_windows->money);
+        QCOMPARE(m_platform->quits, 0);
+        QCOMPARE(m_platform->store.values, before); // the folder window's save did not run
+    }
+
+private:
+    QString native(const QString& relative) const {
+        return QDir::toNativeSeparators(m_dir->filePath(relative));
+    }
+    void storePath(const QString& folder) {
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                folder);
+    }
+
+    QString m_startDir;
+    QByteArray m_home;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingPlatform> m_platform;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Startup::Windows> m_windows;
+};
+
+QTEST_MAIN(TestStartup)
+#include "TestStartup.moc"
