@@ -1,3 +1,294 @@
 #include "SpecialWindow.h"
 
-SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {}
+#include "app/Program.h"
+#include "platform/Look.h"
+#include "platform/Platform.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+using namespace HeaderRules;
+
+namespace {
+
+const QString helpText = QStringLiteral("慎用！\r\r"
+                                        "X轴的值越大，主角的位置越靠右。\r\r"
+                                        "Y轴的值越大，主角的位置越靠下。\r\r"
+                                        "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r"
+                                        "绝招： 如果您想欣赏结尾动画，请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008");
+
+QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setArrowType(type);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    Look::place(label, twips.x(), twips.y(), twips.width(), twips.height());
+    return label;
+}
+
+template <typename Box>
+Box* box(QWidget* parent, const char* name, QRect twips)
+{
+    auto* box = new Box(parent);
+    box->setObjectName(QLatin1String(name));
+    Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
+    return box;
+}
+
+UpDownButton* spin(QWidget* parent, const char* name, SpinRange range, QRect twips)
+{
+    auto* spin = new UpDownButton(range, parent);
+    spin->setObjectName(QLatin1String(name));
+    Look::place(spin, twips.x(), twips.y(), twips.width(), twips.height());
+    return spin;
+}
+
+QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(font);
+    // The window has no default button: Enter presses none of them.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    Look::place(button, twips.x(), twips.y(), twips.width(), twips.height());
+    return button;
+}
+
+} // namespace
+
+UpDownButton::UpDownButton(SpinRange range, QWidget* parent)
+    : QWidget(parent), m_range(range), m_value(range.minimum), m_up(arrow(this, "up", Qt::UpArrow)),
+      m_down(arrow(this, "down", Qt::DownArrow))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_up, &QAbstractButton::clicked, this, &UpDownButton::stepUp);
+    connect(m_down, &QAbstractButton::clicked, this, &UpDownButton::stepDown);
+}
+
+void UpDownButton::setValue(int value)
+{
+    value = intoRange(value, m_range);
+    if (value == m_value)
+        return;
+    m_value = value;
+    Q_EMIT valueChanged(m_value);
+}
+
+void UpDownButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up)
+        stepUp();
+    else if (event->key() == Qt::Key_Down)
+        stepDown();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void UpDownButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int upper = height() / 2;
+    m_up->setGeometry(0, 0, width(), upper);
+    m_down->setGeometry(0, upper, width(), height() - upper);
+}
+
+void SelectingBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    setSelection(0, int(text().size()));
+    setFocus(Qt::MouseFocusReason);
+}
+
+SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
+{
+    setObjectName(QStringLiteral("ts"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("特殊修改"));
+    resize(Look::px(4680), Look::px(3195));
+
+    const QFont song = Look::font(QStringLiteral("宋体"), 10.5);
+
+    label(this, "Label3", QStringLiteral("存盘次数"), {120, 120, 855, 375}, song);
+    m_text3 = box<SelectingBox>(this, "Text3", {1200, 120, 735, 375});
+    m_upDown3 = spin(this, "UpDown3", saveCountSpin, {2040, 120, 270, 375});
+
+    label(this, "Label4", QStringLiteral(" 人  数"), {120, 600, 855, 375}, song);
+    m_text4 = box<QLineEdit>(this, "Text4", {1200, 600, 735, 375});
+    m_text4->setFont(Look::font(QStringLiteral("Times New Roman"), 14.25));
+    Look::setTextColor(m_text4, QColor(0, 0, 255));
+    m_text4->setEnabled(false); // the party size changes only through UpDown4
+    m_upDown4 = spin(this, "UpDown4", partySizeSpin, {2040, 600, 270, 375});
+
+    label(this, "Label5", QStringLiteral(" 场  景 "), {120, 1080, 975, 375}, song);
+    m_text5 = box<SelectingBox>(this, "Text5", {1200, 1080, 735, 375});
+    m_upDown5 = spin(this, "UpDown5", sceneSpin, {2040, 1080, 270, 375});
+
+    auto* frame = new QGroupBox(QStringLiteral("位置修改"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    Look::place(frame, 120, 1680, 2775, 1335);
+    label(frame, "Label1", QStringLiteral("横坐标(X轴)"), {120, 360, 1335, 255}, song);
+    m_text1 = box<SelectingBox>(frame, "Text1", {1440, 240, 615, 375});
+    m_upDown1 = spin(frame, "UpDown1", xSpin, {2160, 240, 270, 375});
+    label(frame, "Label2", QStringLiteral("纵坐标(Y轴)"), {120, 840, 1335, 375}, song);
+    m_text2 = box<SelectingBox>(frame, "Text2", {1440, 840, 615, 375});
+    m_upDown2 = spin(frame, "UpDown2", ySpin, {2160, 840, 270, 375});
+
+    auto* command1 = command(this, "Command1", QStringLiteral("确  定"), {3120, 120, 1335, 495}, song);
+    auto* command2 = command(this, "Command2", QStringLiteral("取  消"), {3120, 840, 1335, 495}, song);
+    auto* command3 = command(this, "Command3", QStringLiteral("帮  助"), {3120, 1560, 1335, 495}, song);
+
+    // Wider than the room left of it: the window's edge cuts it off.
+    QLabel* warning = label(this, "Label6", QStringLiteral("慎用！"), {3360, 2520, 1815, 495},
+                            Look::font(QStringLiteral("楷体_GB2312"), 26.25));
+    Look::setTextColor(warning, QColor(255, 0, 0));
+
+    const QList<QWidget*> focusOrder{m_text1,  m_text2,  m_upDown1, m_upDown2, m_text3,  m_upDown3,
+                                     command1, command2, m_text5,   m_upDown4, m_upDown5, command3};
+    for (qsizetype i = 1; i < focusOrder.size(); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { limitCheck(m_text1, positionLimits); });
+    connect(m_text2, &QLineEdit::textChanged, this, [this] { limitCheck(m_text2, positionLimits); });
+    connect(m_text3, &QLineEdit::textChanged, this, [this] { limitCheck(m_text3, saveCountLimits); });
+
+    connect(m_upDown1, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text1, v, true); });
+    connect(m_upDown2, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text2, v, true); });
+    connect(m_upDown3, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text3, v, false); });
+    connect(m_upDown4, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text4, v, false); });
+    connect(m_upDown5, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text5, v, false); });
+
+    connect(command1, &QPushButton::clicked, this, &SpecialWindow::confirm);
+    connect(command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(command3, &QPushButton::clicked, this, &SpecialWindow::help);
+
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    m_program.activation().track(this, [this] { activation(); });
+}
+
+void SpecialWindow::activation()
+{
+    m_program.editorActive();
+    if (m_loaded)
+        return; // the user's edits survive a return to this window
+    if (!m_program.state().hasCurrentSave()) {
+        m_program.platform().messageBox(
+            QStringLiteral("游戏文件夹里没有进度文件（*.RPG），没有可以修改的进度。"));
+        close();
+        return;
+    }
+    if (!rdts())
+        close();
+}
+
+bool SpecialWindow::rdts()
+{
+    m_path = m_program.state().currentSave;
+    Header header;
+    const PassResult result = readHeader(m_path, header);
+    if (!result.ok()) {
+        m_program.platform().messageBox(result.error);
+        return false;
+    }
+    // Each box first, then its spin button; the spin button takes the value without writing it back into
+    // the box, so the box keeps what its limit check made of the stored word.
+    auto showValue = [](QLineEdit* box, UpDownButton* spin, int value) {
+        box->setText(QString::number(value));
+        const QSignalBlocker quiet(spin);
+        spin->setValue(value);
+    };
+    const Shown shown = shownValues(header);
+    showValue(m_text3, m_upDown3, shown.saveCount);
+    showValue(m_text4, m_upDown4, shown.partySize);
+    showValue(m_text5, m_upDown5, shown.scene);
+    showValue(m_text1, m_upDown1, shown.x);
+    showValue(m_text2, m_upDown2, shown.y);
+    m_loaded = true;
+    return true;
+}
+
+bool SpecialWindow::psts()
+{
+    const Converted converted =
+        toHeader({m_text1->text(), m_text2->text(), m_text3->text(), m_text4->text(), m_text5->text()});
+    if (!converted.header) {
+        m_program.platform().messageBox(refusalMessage(converted));
+        return false;
+    }
+    // The save that was read, whatever the main window may show by now.
+    const PassResult result = writeHeader(m_path, *converted.header);
+    if (!result.ok()) {
+        m_program.platform().messageBox(result.error);
+        return false;
+    }
+    m_program.platform().beep();
+    return true;
+}
+
+void SpecialWindow::confirm()
+{
+    switch (m_program.platform().messageBox(QStringLiteral("真的要修改？"), QString(),
+                                            Platform::Buttons::YesNoCancel)) {
+    case Platform::Answer::Yes:
+        if (psts())
+            close();
+        break;
+    case Platform::Answer::No:
+        close();
+        break;
+    default:
+        break; // stay, with the values as they are
+    }
+}
+
+void SpecialWindow::help()
+{
+    m_program.platform().messageBox(helpText, QString(), Platform::Buttons::Ok, Platform::Icon::Question);
+}
+
+void SpecialWindow::limitCheck(QLineEdit* box, Limits limits)
+{
+    const QString checked = limitChecked(box->text(), limits);
+    if (checked != box->text())
+        box->setText(checked); // runs the check again, which the limit passes
+}
+
+void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select)
+{
+    box->setText(QString::number(value));
+    if (select) {
+        box->setSelection(0, int(box->text().size()));
+        box->setFocus();
+    }
+}
+
+void SpecialWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_loaded = false;
+    m_program.editorClosed();
+}
