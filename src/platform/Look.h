@@ -28,7 +28,8 @@ inline QStringList families(const QString& family)
     else if (family == QLatin1String("楷体_GB2312"))
         list << QStringLiteral("KaiTi_GB2312") << QStringLiteral("KaiTi") << QStringLiteral("AR PL UKai CN");
     else if (family == QLatin1String("Times New Roman"))
-        list << QStringLiteral("Liberation Serif") << QStringLiteral("DejaVu Serif");
+        list << QStringLiteral("Liberation Serif") << QStringLiteral("Tinos") << QStringLiteral("Nimbus Roman")
+             << QStringLiteral("DejaVu Serif");
     list << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Noto Sans CJK SC");
     return list;
 }

@@ -1,3 +1,225 @@
 #include "MoneyWindow.h"
 
-MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {}
+#include "MoneyRules.h"
+#include "TextNumbers.h"
+#include "app/Program.h"
+#include "platform/Look.h"
+#include "platform/Platform.h"
+#include "savefile/SavePasses.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+const QString song = QStringLiteral("宋体");
+const QString times = QStringLiteral("Times New Roman");
+
+// A click anywhere in the amount box takes the whole amount, ready to be typed over.
+class AmountBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLineEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            setSelection(0, int(text().size()));
+            setFocus(Qt::MouseFocusReason);
+        }
+    }
+};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int top)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    Look::place(button, 3480, top, 1095, 495);
+    button->setFont(Look::font(song, 10.5));
+    button->setAutoDefault(true); // Enter on a focused button presses that button
+    return button;
+}
+
+} // namespace
+
+MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
+{
+    setObjectName(QStringLiteral("money"));
+    setWindowTitle(QStringLiteral("Money"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Look::px(4725), Look::px(2475));
+
+    // Made first so that it lies behind the amount box it reaches down to.
+    m_label1 = makeLabel(this, "Label1", QStringLiteral("Do It Yourself !"), Look::font(times, 21.75, true, true));
+    Look::place(m_label1, 240, 240, 3015, 1335);
+    Look::setTextColor(m_label1, QColor(255, 255, 0));
+
+    m_text1 = new AmountBox(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    Look::place(m_text1, 480, 1080, 2775, 405);
+    m_text1->setFont(Look::font(times, 15.75));
+    Look::setTextColor(m_text1, QColor(0, 0, 255));
+    m_text1->setToolTip(QStringLiteral("你想要多少？"));
+    // Typing and the window's own changes are checked alike.
+    connect(m_text1, &QLineEdit::textChanged, this, [this] { amountCheck(); });
+
+    m_slider1 = new QSlider(Qt::Horizontal, this);
+    m_slider1->setObjectName(QStringLiteral("Slider1"));
+    Look::place(m_slider1, 600, 1680, 2295, 720);
+    m_slider1->setRange(MoneyRules::sliderMinimum, MoneyRules::sliderMaximum);
+    m_slider1->setSingleStep(1);
+    m_slider1->setPageStep(5);
+    m_slider1->setTickPosition(QSlider::TicksBelow);
+    m_slider1->setTickInterval(1);
+    // Without tracking the value changes once the slider rests: on release after a drag, at once for
+    // keys and track clicks. The release also counts when a drag ends where it began.
+    m_slider1->setTracking(false);
+    connect(m_slider1, &QSlider::valueChanged, this, [this] { sliderMoved(); });
+    connect(m_slider1, &QSlider::sliderReleased, this, [this] { sliderMoved(); });
+
+    m_label2 = makeLabel(this, "Label2", QStringLiteral("少"), Look::font(song, 10.5));
+    Look::place(m_label2, 240, 1920, 255, 375);
+    m_label3 = makeLabel(this, "label3", QStringLiteral("多"), Look::font(song, 12, true));
+    Look::place(m_label3, 3000, 1920, 375, 375);
+
+    m_command1 = makeButton(this, "Command1", QStringLiteral("确  定"), 120);
+    m_command1->setDefault(true);
+    connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
+    m_command2 = makeButton(this, "Command2", QStringLiteral("取  消"), 840);
+    connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
+
+    setTabOrder(m_command1, m_command2);
+    setTabOrder(m_command2, m_text1);
+    setTabOrder(m_text1, m_slider1);
+    m_command1->setFocus();
+
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    m_program.activation().track(this, [this] { activation(); });
+}
+
+void MoneyWindow::activation()
+{
+    m_program.editorActive();
+    const ProgramState& state = m_program.state();
+    if (!state.hasCurrentSave()) {
+        closeWithMessage(QStringLiteral("当前没有可以修改的进度文件，无法修改金钱。\r"
+                                        "请先在游戏中存档，或在游戏目录窗口中选择正确的目录。"));
+        return;
+    }
+    const Slot& slot = state.selected();
+    setWindowTitle(MoneyRules::caption(slot.caption, state.folderPart(), slot.file));
+    if (!m_loaded) {
+        m_command1->setFocus();
+        readfile();
+    }
+}
+
+void MoneyWindow::readfile()
+{
+    m_loaded = true;
+    // The bare file name: the game folder is the current directory.
+    qint32 funds = 0;
+    const PassResult read = readFunds(m_program.state().selected().file, funds);
+    if (!read.ok()) {
+        closeWithMessage(QStringLiteral("无法读取金钱，什么也没有修改。\r") + read.error);
+        return;
+    }
+    m_text1->setText(QString::number(funds));
+}
+
+void MoneyWindow::amountCheck()
+{
+    const QString text = m_text1->text();
+    const QString checked = MoneyRules::checkedAmount(text);
+    if (checked == text)
+        return;
+    m_text1->setText(checked); // checked again, and passes
+    // Selected, so the next key types over the replacement instead of running on after it.
+    m_text1->selectAll();
+}
+
+void MoneyWindow::sliderMoved() { m_text1->setText(QString::number(MoneyRules::sliderAmount(m_slider1->value()))); }
+
+void MoneyWindow::command1()
+{
+    const QString text = m_text1->text();
+    const std::optional<qint32> value = TextNumbers::toLong(text);
+    if (!value) {
+        // The check lets text through that begins with no number; it cannot be written.
+        m_program.platform().messageBox(QStringLiteral("金额“%1”不是数字，进度文件没有修改。\r"
+                                                       "请输入 0 到 16000000 之间的数。")
+                                            .arg(text));
+        return;
+    }
+    if (!psl(*value))
+        return;
+    close();
+}
+
+bool MoneyWindow::psl(qint32 value)
+{
+    const PassResult result = writeFunds(m_program.state().selected().file, value);
+    if (!result.ok()) {
+        // Nothing was written; the amount stays so the user can try again or cancel.
+        m_program.platform().messageBox(QStringLiteral("无法写入金钱，进度文件没有修改。\r") + result.error);
+        return false;
+    }
+    return true;
+}
+
+void MoneyWindow::closeWithMessage(const QString& text)
+{
+    m_program.platform().messageBox(text);
+    close();
+}
+
+void MoneyWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_command1->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MoneyWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!isVisible())
+        return; // never shown: no editor to leave
+    // The window stays for the next showing, which must start as fresh as a new one.
+    m_loaded = false;
+    {
+        const QSignalBlocker textBlocker(m_text1);
+        const QSignalBlocker sliderBlocker(m_slider1);
+        m_text1->clear();
+        m_slider1->setValue(MoneyRules::sliderMinimum);
+    }
+    m_command1->setFocus();
+    m_program.editorClosed();
+}

@@ -1,0 +1,470 @@
+#include "FixtureSave.h"
+#include "RecordingPlatform.h"
+#include "app/Program.h"
+#include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
+#include "windows/MoneyWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The money window driven as the player drives it, on fixture saves in a folder that is the current
+// directory, with a plain widget standing in for the main window behind it.
+class TestMoneyWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_previousDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+
+        m_platform = std::make_unique<RecordingPlatform>();
+        m_program = std::make_unique<Program>(*m_platform);
+        m_main = std::make_unique<QWidget>();
+        m_program->setMainWindow(m_main.get());
+        m_main->show();
+
+        ProgramState& state = m_program->state();
+        state.rpgmask = QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) + QStringLiteral("*.RPG");
+        state.slots[1] = {QStringLiteral("1.RPG"), QStringLiteral("JD1"), QStringLiteral(" 进度一 ")};
+        state.slots[2] = {QStringLiteral("3.RPG"), QStringLiteral("JD3"), QStringLiteral(" 进度三 ")};
+        state.slotCount = 2;
+        state.selectedSlot = 1;
+        state.currentSave = state.folderPart() + state.slots[1].file;
+
+        m_window = std::make_unique<MoneyWindow>(*m_program);
+        m_text1 = m_window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        m_slider1 = m_window->findChild<QSlider*>(QStringLiteral("Slider1"));
+        m_command1 = m_window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        m_command2 = m_window->findChild<QPushButton*>(QStringLiteral("Command2"));
+        QVERIFY(m_text1 && m_slider1 && m_command1 && m_command2);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_program.reset();
+        m_main.reset();
+        m_platform.reset();
+        QDir::setCurrent(m_previousDir);
+        m_dir.reset();
+    }
+
+    void opensWithTheStoredAmount_data()
+    {
+        QTest::addColumn<int>("funds");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ordinary") << 12345 << "12345";
+        QTest::newRow("none") << 0 << "0";
+        QTest::newRow("top") << 16000000 << "16000000";
+        QTest::newRow("above the top") << 20000000 << "16000000";
+        QTest::newRow("-1") << -1 << "0";
+        QTest::newRow("far below") << -16000001 << "0";
+    }
+
+    void opensWithTheStoredAmount()
+    {
+        QFETCH(int, funds);
+        QFETCH(QString, shown);
+        const QByteArray before = save(1, funds);
+
+        open();
+        QCOMPARE(m_text1->text(), shown);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_main->isEnabled());
+        QCOMPARE(m_slider1->value(), 0); // reading does not place the slider
+        QCOMPARE(m_window->focusWidget(), m_command1);
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(FixtureSave::readFile(file(1)), before); // opening writes nothing, even when it shows less
+    }
+
+    void captionNamesTheSelectedSlot()
+    {
+        save(1, 111);
+        save(3, 333);
+        ProgramState& state = m_program->state();
+        state.rpgmask = QStringLiteral("C:\\GAME\\*.RPG"); // the caption shows it; the file is found here
+        state.selectedSlot = 2;
+
+        open();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度三  C:\\GAME\\3.RPG"));
+        QCOMPARE(m_text1->text(), QStringLiteral("333"));
+    }
+
+    void command1WritesTheAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("written");
+        QTest::newRow("typed") << "54321" << 54321;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("top") << "16000000" << 16000000;
+        QTest::newRow("half down to even") << "2500.5" << 2500;
+        QTest::newRow("half up to even") << "2501.5" << 2502;
+        QTest::newRow("blanks around") << " 77 " << 77;
+        QTest::newRow("exponent") << "1.5e3" << 1500;
+        QTest::newRow("unchanged") << "12345" << 12345;
+    }
+
+    void command1WritesTheAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, written);
+        const QByteArray before = save(1, 12345);
+        open();
+        m_text1->setText(text);
+        m_command1->click();
+
+        const QByteArray after = FixtureSave::readFile(file(1));
+        QCOMPARE(FixtureSave::longIn(after, SaveLayout::funds.offset), written);
+        for (qint64 offset : FixtureSave::differences(before, after))
+            QVERIFY2(offset >= 40 && offset <= 43, qPrintable(QString::number(offset)));
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void aStoredAmountAboveTheTopIsWrittenAsTheTop()
+    {
+        const QByteArray before = save(1, 20000000);
+        open();
+        m_command1->click();
+        const QByteArray after = FixtureSave::readFile(file(1));
+        QByteArray expected = before;
+        expected.replace(40, 4, QByteArray::fromHex("0024F400"));
+        QCOMPARE(after, expected);
+    }
+
+    void enterPressesTheFocusedOrDefaultButton()
+    {
+        const QByteArray before = save(1, 12345);
+        open();
+        m_command2->setFocus();
+        QTest::keyClick(m_command2, Qt::Key_Return); // the focused cancel button cancels
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(FixtureSave::readFile(file(1)), before);
+
+        open();
+        m_text1->setText(QStringLiteral("4000"));
+        QTest::keyClick(m_text1, Qt::Key_Return); // anywhere else Enter is 确  定
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 4000);
+    }
+
+    void leavingWithoutWritingKeepsTheSave_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Command2") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void leavingWithoutWritingKeepsTheSave()
+    {
+        QFETCH(bool, closeBox);
+        const QByteArray before = save(1, 12345);
+        open();
+        m_text1->setText(QStringLiteral("999"));
+        QTest::keyClick(m_slider1, Qt::Key_Right);
+        m_text1->setFocus();
+        if (closeBox)
+            m_window->close();
+        else
+            m_command2->click();
+
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_main->isEnabled());
+        QCOMPARE(FixtureSave::readFile(file(1)), before);
+
+        // The next opening is a fresh one: the stored amount, the slider back at the left, 确  定 focused.
+        open();
+        QCOMPARE(m_text1->text(), QStringLiteral("12345"));
+        QCOMPARE(m_slider1->value(), 0);
+        QCOMPARE(m_window->focusWidget(), m_command1);
+        QVERIFY(!m_main->isEnabled());
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void everyOpeningReadsTheSaveAfresh()
+    {
+        save(1, 100);
+        open();
+        m_command2->click();
+        save(1, 200);
+        open();
+        QCOMPARE(m_text1->text(), QStringLiteral("200"));
+    }
+
+    void reactivationKeepsTheEdit()
+    {
+        save(1, 12345);
+        open();
+        m_text1->setText(QStringLiteral("777"));
+        save(1, 555); // a second reading would show this
+
+        // Another program window was active in between; then the money window is active again.
+        QWidget other;
+        m_program->activation().track(&other, [] {});
+        m_program->activation().show(&other);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(m_window.get(), &activate);
+
+        QCOMPARE(m_program->activation().current(), m_window.get());
+        QCOMPARE(m_text1->text(), QStringLiteral("777"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度一  ") + m_program->state().folderPart() +
+                                              QStringLiteral("1.RPG"));
+        QVERIFY(!m_main->isEnabled());
+        m_command1->click();
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 777);
+    }
+
+    void typingIsHeldBetweenTheLimits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("everything deleted") << "" << "0";
+        QTest::newRow("one over the top") << "16000001" << "16000000";
+        QTest::newRow("negative") << "-3" << "0";
+        QTest::newRow("in range") << "1500000" << "1500000";
+        QTest::newRow("not a number") << "abc" << "abc";
+    }
+
+    void typingIsHeldBetweenTheLimits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        save(1, 12345);
+        open();
+        m_text1->selectAll();
+        QTest::keyClick(m_text1, Qt::Key_Backspace);
+        QTest::keyClicks(m_text1, typed);
+        QCOMPARE(m_text1->text(), shown);
+        QCOMPARE(m_slider1->value(), 0); // typing does not move the slider
+    }
+
+    void sliderSetsTheAmount_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("0") << 0 << "0";
+        QTest::newRow("1") << 1 << "2000";
+        QTest::newRow("3") << 3 << "18000";
+        QTest::newRow("10") << 10 << "200000";
+        QTest::newRow("20") << 20 << "800000";
+    }
+
+    void sliderSetsTheAmount()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, amount);
+        save(1, 12345);
+        open();
+        // A drag: nothing changes until the slider rests, also when it comes to rest where it began.
+        m_slider1->setSliderDown(true);
+        m_slider1->setSliderPosition(position);
+        QCOMPARE(m_text1->text(), QStringLiteral("12345"));
+        m_slider1->setSliderDown(false);
+        QCOMPARE(m_text1->text(), amount);
+    }
+
+    void sliderKeysAndTrackClicks()
+    {
+        save(1, 12345);
+        open();
+        QTest::keyClick(m_slider1, Qt::Key_Right);
+        QCOMPARE(m_text1->text(), QStringLiteral("2000"));
+        QTest::keyClick(m_slider1, Qt::Key_Right);
+        QCOMPARE(m_text1->text(), QStringLiteral("8000"));
+        QTest::keyClick(m_slider1, Qt::Key_End);
+        QCOMPARE(m_text1->text(), QStringLiteral("800000"));
+        m_slider1->triggerAction(QAbstractSlider::SliderPageStepSub); // a click on the track left of the knob
+        QCOMPARE(m_text1->text(), QStringLiteral("450000"));
+    }
+
+    void clickingTheAmountSelectsIt()
+    {
+        save(1, 12345);
+        open();
+        m_text1->setCursorPosition(2);
+        QTest::mouseClick(m_text1, Qt::LeftButton, {}, QPoint(5, m_text1->height() / 2));
+        QCOMPARE(m_text1->selectedText(), QStringLiteral("12345"));
+        QCOMPARE(m_window->focusWidget(), m_text1);
+    }
+
+    void focusOrder()
+    {
+        save(1, 12345);
+        open();
+        QList<QWidget*> order;
+        QWidget* widget = m_command1;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget != m_command1);
+        QCOMPARE(order, (QList<QWidget*>{m_command1, m_command2, m_text1, m_slider1}));
+    }
+
+    void textThatIsNoNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digits then letters") << "12abc";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("blank") << " ";
+        QTest::newRow("sign alone") << "-";
+    }
+
+    void textThatIsNoNumberIsRefused()
+    {
+        QFETCH(QString, text);
+        const QByteArray before = save(1, 12345);
+        open();
+        m_text1->setText(text);
+        m_command1->click();
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("金额“") + text + QStringLiteral("”")));
+        QCOMPARE(FixtureSave::readFile(file(1)), before);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_text1->text(), text);
+        QVERIFY(!m_main->isEnabled());
+    }
+
+    void withoutASaveTheWindowDoesNotStay()
+    {
+        ProgramState& state = m_program->state();
+        state.slotCount = 0;
+        state.selectedSlot = 0;
+        state.currentSave.clear();
+        open();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("没有可以修改的进度文件")));
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_main->isEnabled());
+        QVERIFY(QDir(m_dir->path()).isEmpty());
+
+        // A save found later opens normally.
+        save(1, 42);
+        state.slotCount = 2;
+        state.selectedSlot = 1;
+        open();
+        QCOMPARE(m_text1->text(), QStringLiteral("42"));
+    }
+
+    void aFailedReadClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("gone") << "gone";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("too short") << "short";
+    }
+
+    void aFailedReadClosesTheWindow()
+    {
+        QFETCH(QString, fault);
+        if (fault == QLatin1String("folder"))
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("1.RPG")));
+        else if (fault == QLatin1String("short"))
+            FixtureSave(42).writeTo(file(1)); // ends inside the funds
+        qint32 unused = 0;
+        const PassResult expected = readFunds(file(1), unused);
+        QVERIFY(!expected.ok());
+
+        open();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->lastMessage().text.endsWith(QLatin1Char('\r') + readError(expected)));
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_main->isEnabled());
+        if (fault == QLatin1String("short"))
+            QCOMPARE(FixtureSave::readFile(file(1)), FixtureSave(42).bytes());
+
+        // Mended, the save opens: the failed opening left nothing behind.
+        QDir(m_dir->path()).rmdir(QStringLiteral("1.RPG"));
+        save(1, 9);
+        open();
+        QCOMPARE(m_text1->text(), QStringLiteral("9"));
+    }
+
+    void aFailedWriteKeepsTheWindowOpen_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("read-only") << "readonly";
+        QTest::newRow("gone") << "gone";
+        QTest::newRow("cut short") << "short";
+    }
+
+    void aFailedWriteKeepsTheWindowOpen()
+    {
+        QFETCH(QString, fault);
+        save(1, 12345);
+        open();
+        m_text1->setText(QStringLiteral("5000"));
+        if (fault == QLatin1String("readonly"))
+            QVERIFY(QFile::setPermissions(file(1), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        else if (fault == QLatin1String("gone"))
+            QVERIFY(QFile::remove(file(1)));
+        else
+            FixtureSave(42).writeTo(file(1));
+        const QByteArray before = FixtureSave::readFile(file(1));
+
+        m_command1->click();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("进度文件")));
+        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("1.RPG")));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_text1->text(), QStringLiteral("5000"));
+        QVERIFY(!m_main->isEnabled());
+        QCOMPARE(FixtureSave::readFile(file(1)), before);
+        QCOMPARE(QFile::exists(file(1)), fault != QLatin1String("gone"));
+
+        m_command2->click();
+        QVERIFY(m_main->isEnabled());
+        QFile::setPermissions(file(1), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+private:
+    void open() { m_program->activation().show(m_window.get()); }
+
+    QString file(int digit) const { return m_dir->filePath(QString::number(digit) + QStringLiteral(".RPG")); }
+
+    QByteArray save(int digit, qint32 funds) const
+    {
+        FixtureSave fixture;
+        fixture.longAt(SaveLayout::funds.offset, funds);
+        fixture.writeTo(file(digit));
+        return fixture.bytes();
+    }
+
+    // The window opens the bare name; the error names the file as it was opened.
+    static QString readError(const PassResult& fullPath)
+    {
+        QString error = fullPath.error;
+        return error.replace(QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/')), QString());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<RecordingPlatform> m_platform;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<MoneyWindow> m_window;
+    QLineEdit* m_text1 = nullptr;
+    QSlider* m_slider1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
+};
+
+QTEST_MAIN(TestMoneyWindow)
+#include "TestMoneyWindow.moc"
