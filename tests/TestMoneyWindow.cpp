@@ -384,7 +384,8 @@ private Q_SLOTS:
 
         open();
         QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.endsWith(QLatin1Char('\r') + readError(expected)));
+        // The message names the save by its full path, though the window opens it by its bare name.
+        QVERIFY(m_platform->lastMessage().text.endsWith(QLatin1Char('\r') + expected.error));
         QVERIFY(!m_window->isVisible());
         QVERIFY(m_main->isEnabled());
         if (fault == QLatin1String("short"))
@@ -445,13 +446,6 @@ private:
         fixture.longAt(SaveLayout::funds.offset, funds);
         fixture.writeTo(file(digit));
         return fixture.bytes();
-    }
-
-    // The window opens the bare name; the error names the file as it was opened.
-    static QString readError(const PassResult& fullPath)
-    {
-        QString error = fullPath.error;
-        return error.replace(QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/')), QString());
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

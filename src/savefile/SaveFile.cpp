@@ -9,7 +9,9 @@ SaveFile::~SaveFile() { m_file.close(); }
 void SaveFile::fail(const QString& reason)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("进度文件 %1 %2").arg(QDir::toNativeSeparators(m_path), reason);
+        // The full path, also for a save opened by its bare name, so the user can find the file.
+        m_error = QStringLiteral("进度文件 %1 %2").arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()),
+                                                  reason);
 }
 
 bool SaveFile::open(const QString& path, Access access, qint64 needed)
