@@ -1,9 +1,346 @@
 #include "MainWindow.h"
 
+#include "PartyEdits.h"
+#include "SlotRules.h"
+#include "StatusText.h"
+#include "app/CommonActions.h"
 #include "app/Program.h"
+#include "folder/GameFolder.h"
+#include "platform/DisplayText.h"
+#include "platform/Look.h"
+#include "platform/Platform.h"
+#include "savefile/GameNames.h"
+#include "windows/MoneyWindow.h"
+#include "windows/SpecialWindow.h"
+#include "windows/SpellWindow.h"
 
-MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
-{
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString songti = QStringLiteral("宋体");
+
+QString withoutBlanks(QString text) {
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+// A button whose caption runs onto a second line when it is wider than the button, as the long
+// caption of the reset button must.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(rect().adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj2"));
+    setWindowTitle(QStringLiteral("Form1"));
+    // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(Look::px(8730), Look::px(5100));
+    buildWindow();
+
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
     m_program.setMainWindow(this);
+    m_program.activation().track(this, [this] { activation(); });
+}
+
+QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                                int width, int height, bool songtiFont) {
+    auto* b = new WrappingButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    Look::place(b, left, top, width, height);
+    if (songtiFont)
+        b->setFont(Look::font(songti, 10.5));
+    return b;
+}
+
+void MainWindow::buildWindow() {
+    m_label1 = new QLabel(QStringLiteral("当前修改的文件："), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    Look::place(m_label1, 600, 120, 1695, 255);
+    m_label1->setFont(Look::font(songti, 10.5));
+
+    m_label2 = new QLabel(QStringLiteral("Label2"), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    Look::place(m_label2, 2520, 120, 4095, 255);
+    m_label2->setFont(Look::font(songti, 10.5));
+    Look::setTextColor(m_label2, Qt::blue);
+
+    // Made first so that the frames and buttons standing in its area lie in front of it.
+    m_tab1 = new QTabWidget(this);
+    m_tab1->setObjectName(QStringLiteral("tab1"));
+    Look::place(m_tab1, 240, 480, 6495, 3855);
+    m_tab1->setFont(Look::font(songti, 12, true));
+    connect(m_tab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_scanning)
+            tabClicked(index);
+    });
+
+    m_file1 = new QListWidget(this);
+    m_file1->setObjectName(QStringLiteral("File1"));
+    Look::place(m_file1, 1080, 4320, 1695, 1170);
+    m_file1->hide(); // only lists the saves for the scan
+
+    m_frame1 = new QGroupBox(QStringLiteral("物品编辑"), this);
+    m_frame1->setObjectName(QStringLiteral("frame1"));
+    Look::place(m_frame1, 360, 960, 1935, 2295);
+    m_allt = button(m_frame1, "allt", QStringLiteral("拥有所有物品"), 240, 360, 1455, 495);
+    m_allt->setToolTip(QStringLiteral("使主角拥有游戏可能出现的所有物品"));
+    m_moneyb = button(m_frame1, "moneyb", QStringLiteral("修改金钱"), 240, 960, 1455, 495);
+    m_moneyb->setToolTip(QStringLiteral("钱不是万能的，但没钱是万万不能的") + QLatin1Char('(') +
+                         GameNames::spellOfBox(100) + QStringLiteral("? )"));
+    m_diy = button(m_frame1, "diy", QStringLiteral("自 定 义"), 240, 1560, 1455, 495);
+    m_diy->setToolTip(QStringLiteral("如果以上两条还不能满足您的要求的话"));
+
+    m_command4 = button(this, "Command4", QStringLiteral("特殊修改"), 600, 3480, 1455, 495);
+    m_command4->setToolTip(QStringLiteral("修改人数、坐标、场景等，不要轻用"));
+
+    m_frame2 = new QGroupBox(QStringLiteral("人物属性编辑"), this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    Look::place(m_frame2, 2400, 960, 4215, 3015);
+    // Member 5 stands above member 4.
+    const std::array<int, 6> rwTop{0, 360, 840, 1320, 2280, 1800};
+    for (int k = 1; k <= 5; ++k) {
+        m_rw[k] = new QRadioButton(GameNames::member(k), m_frame2);
+        m_rw[k]->setObjectName(QStringLiteral("rw(%1)").arg(k));
+        Look::place(m_rw[k], 240, rwTop[k], 1095, 375);
+        // A click selects the member again even when it is on already, so the panel is redrawn.
+        connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
+    }
+
+    m_frame3 = new QGroupBox(QStringLiteral("干什么？"), m_frame2);
+    m_frame3->setObjectName(QStringLiteral("Frame3"));
+    Look::place(m_frame3, 1440, 240, 2535, 2655);
+    m_bcsm = button(m_frame3, "bcsm", QStringLiteral("  变 成 超 人 ！"), 240, 240, 2055, 495);
+    m_bcsm->setToolTip(QStringLiteral("这点小事由小的来办即可！"));
+    m_mksm = button(m_frame3, "mksm", QStringLiteral("  制 造 超 人 ！"), 240, 840, 2055, 495);
+    m_mksm->setToolTip(QStringLiteral("怎么？您一定要自己动手，这怎么好意思！"));
+    m_dress = button(m_frame3, "dress", QStringLiteral("穿 圣 衣"), 240, 1440, 2055, 495);
+    m_dress->setToolTip(QStringLiteral("快快快，把我的红斗篷拿来！"));
+    m_command5 = button(m_frame3, "Command5", QStringLiteral("仙 术 编 辑"), 240, 2040, 2055, 495);
+    m_command5->setToolTip(QStringLiteral("想让%1学会“%2”，还是想让%3玩一玩“%4”？")
+                               .arg(GameNames::member(1), withoutBlanks(GameNames::spellOfBox(1)),
+                                    GameNames::member(2), withoutBlanks(GameNames::spellOfBox(76))));
+
+    m_zt = new QLabel(this);
+    m_zt->setObjectName(QStringLiteral("zt"));
+    Look::place(m_zt, 6840, 1080, 1695, 2775);
+    m_zt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_zt->setWordWrap(true);
+    m_zt->setProperty("caption", QString());
+
+    m_command3 = button(this, "Command3", QStringLiteral("关于本软件"), 2880, 4440, 1395, 480);
+    m_command6 = button(this, "Command6", QStringLiteral("交流论坛"), 4320, 4440, 1335, 495);
+    m_command1 =
+        button(this, "Command1", QStringLiteral("下次运行重新选择路径"), 5760, 4440, 1335, 495, false);
+    m_command2 = button(this, "Command2", QStringLiteral("退   出"), 7200, 4440, 1335, 495);
+
+    m_frame1->raise();
+    m_frame2->raise();
+    m_command4->raise();
+
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false); // the window has no default button
+
+    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_rw[1],    m_bcsm,     m_rw[4],
+                                m_rw[3], m_rw[2],    m_diy,      m_command1, m_rw[5],    m_mksm,
+                                m_dress, m_command5, m_command2, m_command3, m_command4, m_command6};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(m_allt, &QPushButton::clicked, this, [this] { allt(); });
+    connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
+    connect(m_moneyb, &QPushButton::clicked, this, [this] {
+        if (m_money && m_program.state().hasCurrentSave())
+            m_program.activation().show(m_money);
+    });
+    connect(m_command5, &QPushButton::clicked, this, [this] {
+        if (m_program.state().hasCurrentSave())
+            m_program.activation().show(new SpellWindow(m_program));
+    });
+    connect(m_command4, &QPushButton::clicked, this, [this] {
+        if (m_program.state().hasCurrentSave())
+            m_program.activation().show(new SpecialWindow(m_program));
+    });
+    connect(m_mksm, &QPushButton::clicked, this, [this] {
+        m_program.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
+    });
+    connect(m_dress, &QPushButton::clicked, this, [this] {
+        m_program.platform().messageBox(
+            QStringLiteral("请在游戏中用“ 物品 装备 ”指令\r\r该功能将在正式版中提供。"));
+    });
+    connect(m_diy, &QPushButton::clicked, this, [this] {
+        m_program.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
+                                                       "开个玩笑罢了，该功能将在正式版中提供，\r\r"
+                                                       "免得主角带着一吨道具闯荡江湖。\r\r"
+                                                       "不过本软件无法制造出愿游戏中没有物品。"));
+    });
+    connect(m_command3, &QPushButton::clicked, this,
+            [this] { CommonActions::aboutBox(m_program.platform()); });
+    connect(m_command6, &QPushButton::clicked, this,
+            [this] { CommonActions::forumCommand(m_program.platform()); });
+    connect(m_command1, &QPushButton::clicked, this,
+            [this] { GameFolder::resetSettings(m_program.platform().settings()); });
+    connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    m_program.end();
+}
+
+// Every return to the window starts again from slot 1 and party member 1.
+void MainWindow::activation() {
+    rdinfo();
+    rdrw();
+    selectMember(1);
+}
+
+void MainWindow::rdinfo() {
+    ProgramState& state = m_program.state();
+    const QString folder = state.folderPart();
+    m_file1->clear();
+    m_file1->addItems(GameFolder::listSaves(folder));
+    QStringList names;
+    for (int i = 0; i < m_file1->count(); ++i)
+        names.append(m_file1->item(i)->text());
+
+    const QList<Slot> found = SlotRules::slotsFrom(names);
+    m_scanning = true;
+    while (m_tab1->count() > 0) {
+        QWidget* page = m_tab1->widget(0);
+        m_tab1->removeTab(0);
+        delete page;
+    }
+    // Slots after the ones found keep what they held; no tab leads to them.
+    for (qsizetype k = 0; k < found.size(); ++k) {
+        state.slots[k + 1] = found[k];
+        const int index = m_tab1->addTab(new QWidget, found[k].caption);
+        m_tab1->tabBar()->setTabData(index, found[k].key);
+    }
+    state.slotCount = int(found.size());
+    if (!found.isEmpty())
+        m_tab1->setCurrentIndex(0);
+    m_scanning = false;
+
+    if (found.isEmpty()) {
+        state.selectedSlot = 0;
+        state.currentSave.clear();
+        m_label2->setText(QStringLiteral("此文件夹中没有找到存档"));
+        m_label2->setToolTip(
+            QStringLiteral("在文件夹 %1 中没有找到存档文件（%2）").arg(folder, GameFolder::savePattern));
+    } else {
+        state.selectedSlot = 1;
+        state.currentSave = folder + state.slots[1].file;
+        m_label2->setText(state.currentSave);
+        m_label2->setToolTip(state.currentSave);
+    }
+    saveButtonsEnabled(!found.isEmpty());
+}
+
+void MainWindow::tabClicked(int index) {
+    ProgramState& state = m_program.state();
+    if (index < 0 || index >= state.slotCount)
+        return;
+    state.selectedSlot = index + 1;
+    state.currentSave = state.folderPart() + state.selected().file;
+    m_label2->setText(state.currentSave);
+    m_label2->setToolTip(state.currentSave);
+    rdrw();
+    selectMember(2);
+    selectMember(1);
+}
+
+void MainWindow::saveButtonsEnabled(bool enabled) {
+    for (QPushButton* b : {m_allt, m_moneyb, m_bcsm, m_command5, m_command4})
+        b->setEnabled(enabled);
+}
+
+// A save that cannot be read shows zeros rather than the values of the save read before it.
+bool MainWindow::rdrw() {
+    ProgramState& state = m_program.state();
+    state.attrs = AttrTable{};
+    if (!state.hasCurrentSave())
+        return false;
+    const PassResult read = readAttrs(state.currentSave, state.attrs);
+    if (!read.ok()) {
+        m_program.platform().messageBox(read.error);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::diszt() {
+    const ProgramState& state = m_program.state();
+    const int k = state.selectedMember;
+    // Without a save there is nobody's status to show.
+    const QString text =
+        state.hasCurrentSave() && k >= 1 ? StatusText::build(m_rw[k]->text(), state.attrs, k) : QString();
+    m_zt->setProperty("caption", text);
+    m_zt->setText(displayText(text));
+}
+
+void MainWindow::selectMember(int k) {
+    m_rw[k]->setChecked(true);
+    m_program.state().selectedMember = k;
+    diszt();
+}
+
+void MainWindow::bcsm() {
+    const ProgramState& state = m_program.state();
+    if (!state.hasCurrentSave())
+        return;
+    const PassResult written = writeAttrRows(state.currentSave, PartyEdits::boostRows());
+    if (!written.ok()) {
+        m_program.platform().messageBox(written.error);
+        return;
+    }
+    rdrw();
+    selectMember(2);
+    selectMember(1);
+    m_program.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
+}
+
+void MainWindow::allt() {
+    const ProgramState& state = m_program.state();
+    if (!state.hasCurrentSave())
+        return;
+    const QString path = state.folderPart() + state.selected().file;
+    const PassResult written = writeItems(path, PartyEdits::fullInventory());
+    if (!written.ok()) {
+        m_program.platform().messageBox(written.error);
+        return;
+    }
+    m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));
 }

@@ -2,10 +2,19 @@
 
 #include <QWidget>
 
+#include <array>
+
 class Program;
 class MoneyWindow;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
 
-// `bj2`: the main editor window.
+// `bj2`: the main editor window. It offers the saves of the game folder as tabs, shows one party member's
+// status at a time, and opens the editor windows on the selected save.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,7 +22,47 @@ public:
     // The money editor made hidden at start-up, which `moneyb` shows.
     void setMoneyWindow(MoneyWindow* money) { m_money = money; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildWindow();
+    QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                        int width, int height, bool songti = true);
+
+    void activation();
+    void rdinfo();
+    void tabClicked(int index);
+    bool rdrw();
+    void diszt();
+    void selectMember(int k);
+    void bcsm();
+    void allt();
+    void saveButtonsEnabled(bool enabled);
+
     Program& m_program;
     MoneyWindow* m_money = nullptr;
+    bool m_scanning = false; // tab changes made by the scan are not the user's clicks
+
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QTabWidget* m_tab1 = nullptr;
+    QListWidget* m_file1 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_frame2 = nullptr;
+    QGroupBox* m_frame3 = nullptr;
+    QPushButton* m_allt = nullptr;
+    QPushButton* m_moneyb = nullptr;
+    QPushButton* m_diy = nullptr;
+    QPushButton* m_command4 = nullptr;
+    std::array<QRadioButton*, 6> m_rw{}; // members 1 to 5; index 0 unused
+    QPushButton* m_bcsm = nullptr;
+    QPushButton* m_mksm = nullptr;
+    QPushButton* m_dress = nullptr;
+    QPushButton* m_command5 = nullptr;
+    QLabel* m_zt = nullptr;
+    QPushButton* m_command3 = nullptr;
+    QPushButton* m_command6 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    QPushButton* m_command2 = nullptr;
 };
