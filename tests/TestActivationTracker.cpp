@@ -10,8 +10,7 @@ class TestActivationTracker : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_tracker = std::make_unique<ActivationTracker>();
         m_main = std::make_unique<QWidget>();
         m_editor = std::make_unique<QWidget>();
@@ -20,8 +19,7 @@ private Q_SLOTS:
         m_tracker->track(m_editor.get(), [this] { ++m_editorRuns; });
     }
 
-    void firstShowingRunsOnce()
-    {
+    void firstShowingRunsOnce() {
         m_tracker->show(m_main.get());
         QCOMPARE(m_mainRuns, 1);
         QApplication::processEvents(); // the desktop's own activation of the same window changes nothing
@@ -30,8 +28,7 @@ private Q_SLOTS:
         QCOMPARE(m_tracker->current(), m_main.get());
     }
 
-    void returningFromAnEditorRunsAgain()
-    {
+    void returningFromAnEditorRunsAgain() {
         m_tracker->show(m_main.get());
         m_tracker->show(m_editor.get());
         QCOMPARE(m_editorRuns, 1);
@@ -46,8 +43,7 @@ private Q_SLOTS:
         QCOMPARE(m_mainRuns, 2);
     }
 
-    void windowsOutsideTheTrackerDoNotCount()
-    {
+    void windowsOutsideTheTrackerDoNotCount() {
         m_tracker->show(m_main.get());
         QWidget messageBox; // a message box or another program's window coming and going
         messageBox.show();
@@ -56,8 +52,7 @@ private Q_SLOTS:
         QCOMPARE(m_mainRuns, 1);
     }
 
-    void aDeletedEditorIsForgotten()
-    {
+    void aDeletedEditorIsForgotten() {
         m_tracker->show(m_editor.get());
         m_editor.reset();
         QCOMPARE(m_tracker->current(), nullptr);
@@ -66,8 +61,7 @@ private Q_SLOTS:
     }
 
 private:
-    static void activate(QWidget* window)
-    {
+    static void activate(QWidget* window) {
         QEvent event(QEvent::WindowActivate);
         QApplication::sendEvent(window, &event);
     }

@@ -25,8 +25,7 @@ class TestMoneyWindow : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_previousDir = QDir::currentPath();
@@ -54,8 +53,7 @@ private Q_SLOTS:
         QVERIFY(m_text1 && m_slider1 && m_command1 && m_command2);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_window.reset();
         m_program.reset();
         m_main.reset();
@@ -64,8 +62,7 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    void opensWithTheStoredAmount_data()
-    {
+    void opensWithTheStoredAmount_data() {
         QTest::addColumn<int>("funds");
         QTest::addColumn<QString>("shown");
         QTest::newRow("ordinary") << 12345 << "12345";
@@ -76,8 +73,7 @@ private Q_SLOTS:
         QTest::newRow("far below") << -16000001 << "0";
     }
 
-    void opensWithTheStoredAmount()
-    {
+    void opensWithTheStoredAmount() {
         QFETCH(int, funds);
         QFETCH(QString, shown);
         const QByteArray before = save(1, funds);
@@ -92,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(file(1)), before); // opening writes nothing, even when it shows less
     }
 
-    void captionNamesTheSelectedSlot()
-    {
+    void captionNamesTheSelectedSlot() {
         save(1, 111);
         save(3, 333);
         ProgramState& state = m_program->state();
@@ -105,8 +100,7 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("333"));
     }
 
-    void command1WritesTheAmount_data()
-    {
+    void command1WritesTheAmount_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("written");
         QTest::newRow("typed") << "54321" << 54321;
@@ -119,8 +113,7 @@ private Q_SLOTS:
         QTest::newRow("unchanged") << "12345" << 12345;
     }
 
-    void command1WritesTheAmount()
-    {
+    void command1WritesTheAmount() {
         QFETCH(QString, text);
         QFETCH(int, written);
         const QByteArray before = save(1, 12345);
@@ -137,8 +130,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->messages.isEmpty());
     }
 
-    void aStoredAmountAboveTheTopIsWrittenAsTheTop()
-    {
+    void aStoredAmountAboveTheTopIsWrittenAsTheTop() {
         const QByteArray before = save(1, 20000000);
         open();
         m_command1->click();
@@ -148,8 +140,7 @@ private Q_SLOTS:
         QCOMPARE(after, expected);
     }
 
-    void enterPressesTheFocusedOrDefaultButton()
-    {
+    void enterPressesTheFocusedOrDefaultButton() {
         const QByteArray before = save(1, 12345);
         open();
         m_command2->setFocus();
@@ -164,15 +155,13 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 4000);
     }
 
-    void leavingWithoutWritingKeepsTheSave_data()
-    {
+    void leavingWithoutWritingKeepsTheSave_data() {
         QTest::addColumn<bool>("closeBox");
         QTest::newRow("Command2") << false;
         QTest::newRow("close box") << true;
     }
 
-    void leavingWithoutWritingKeepsTheSave()
-    {
+    void leavingWithoutWritingKeepsTheSave() {
         QFETCH(bool, closeBox);
         const QByteArray before = save(1, 12345);
         open();
@@ -197,8 +186,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->messages.isEmpty());
     }
 
-    void everyOpeningReadsTheSaveAfresh()
-    {
+    void everyOpeningReadsTheSaveAfresh() {
         save(1, 100);
         open();
         m_command2->click();
@@ -207,8 +195,7 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("200"));
     }
 
-    void reactivationKeepsTheEdit()
-    {
+    void reactivationKeepsTheEdit() {
         save(1, 12345);
         open();
         m_text1->setText(QStringLiteral("777"));
@@ -223,26 +210,29 @@ private Q_SLOTS:
 
         QCOMPARE(m_program->activation().current(), m_window.get());
         QCOMPARE(m_text1->text(), QStringLiteral("777"));
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度一  ") + m_program->state().folderPart() +
-                                              QStringLiteral("1.RPG"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度一  ") +
+                                              m_program->state().folderPart() + QStringLiteral("1.RPG"));
         QVERIFY(!m_main->isEnabled());
         m_command1->click();
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 777);
     }
 
-    void typingIsHeldBetweenTheLimits_data()
-    {
+    void typingIsHeldBetweenTheLimits_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("everything deleted") << "" << "0";
-        QTest::newRow("one over the top") << "16000001" << "16000000";
-        QTest::newRow("negative") << "-3" << "0";
-        QTest::newRow("in range") << "1500000" << "1500000";
-        QTest::newRow("not a number") << "abc" << "abc";
+        QTest::newRow("everything deleted") << ""
+                                            << "0";
+        QTest::newRow("one over the top") << "16000001"
+                                          << "16000000";
+        QTest::newRow("negative") << "-3"
+                                  << "0";
+        QTest::newRow("in range") << "1500000"
+                                  << "1500000";
+        QTest::newRow("not a number") << "abc"
+                                      << "abc";
     }
 
-    void typingIsHeldBetweenTheLimits()
-    {
+    void typingIsHeldBetweenTheLimits() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         save(1, 12345);
@@ -254,8 +244,7 @@ private Q_SLOTS:
         QCOMPARE(m_slider1->value(), 0); // typing does not move the slider
     }
 
-    void sliderSetsTheAmount_data()
-    {
+    void sliderSetsTheAmount_data() {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("amount");
         QTest::newRow("0") << 0 << "0";
@@ -265,8 +254,7 @@ private Q_SLOTS:
         QTest::newRow("20") << 20 << "800000";
     }
 
-    void sliderSetsTheAmount()
-    {
+    void sliderSetsTheAmount() {
         QFETCH(int, position);
         QFETCH(QString, amount);
         save(1, 12345);
@@ -279,8 +267,7 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), amount);
     }
 
-    void sliderKeysAndTrackClicks()
-    {
+    void sliderKeysAndTrackClicks() {
         save(1, 12345);
         open();
         QTest::keyClick(m_slider1, Qt::Key_Right);
@@ -293,8 +280,7 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("450000"));
     }
 
-    void clickingTheAmountSelectsIt()
-    {
+    void clickingTheAmountSelectsIt() {
         save(1, 12345);
         open();
         m_text1->setCursorPosition(2);
@@ -303,8 +289,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->focusWidget(), m_text1);
     }
 
-    void focusOrder()
-    {
+    void focusOrder() {
         save(1, 12345);
         open();
         QList<QWidget*> order;
@@ -317,8 +302,7 @@ private Q_SLOTS:
         QCOMPARE(order, (QList<QWidget*>{m_command1, m_command2, m_text1, m_slider1}));
     }
 
-    void textThatIsNoNumberIsRefused_data()
-    {
+    void textThatIsNoNumberIsRefused_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("digits then letters") << "12abc";
         QTest::newRow("letters") << "abc";
@@ -326,8 +310,7 @@ private Q_SLOTS:
         QTest::newRow("sign alone") << "-";
     }
 
-    void textThatIsNoNumberIsRefused()
-    {
+    void textThatIsNoNumberIsRefused() {
         QFETCH(QString, text);
         const QByteArray before = save(1, 12345);
         open();
@@ -335,15 +318,15 @@ private Q_SLOTS:
         m_command1->click();
 
         QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("金额“") + text + QStringLiteral("”")));
+        QVERIFY(
+            m_platform->lastMessage().text.contains(QStringLiteral("金额“") + text + QStringLiteral("”")));
         QCOMPARE(FixtureSave::readFile(file(1)), before);
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_text1->text(), text);
         QVERIFY(!m_main->isEnabled());
     }
 
-    void withoutASaveTheWindowDoesNotStay()
-    {
+    void withoutASaveTheWindowDoesNotStay() {
         ProgramState& state = m_program->state();
         state.slotCount = 0;
         state.selectedSlot = 0;
@@ -363,16 +346,14 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("42"));
     }
 
-    void aFailedReadClosesTheWindow_data()
-    {
+    void aFailedReadClosesTheWindow_data() {
         QTest::addColumn<QString>("fault");
         QTest::newRow("gone") << "gone";
         QTest::newRow("folder") << "folder";
         QTest::newRow("too short") << "short";
     }
 
-    void aFailedReadClosesTheWindow()
-    {
+    void aFailedReadClosesTheWindow() {
         QFETCH(QString, fault);
         if (fault == QLatin1String("folder"))
             QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("1.RPG")));
@@ -398,16 +379,14 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("9"));
     }
 
-    void aFailedWriteKeepsTheWindowOpen_data()
-    {
+    void aFailedWriteKeepsTheWindowOpen_data() {
         QTest::addColumn<QString>("fault");
         QTest::newRow("read-only") << "readonly";
         QTest::newRow("gone") << "gone";
         QTest::newRow("cut short") << "short";
     }
 
-    void aFailedWriteKeepsTheWindowOpen()
-    {
+    void aFailedWriteKeepsTheWindowOpen() {
         QFETCH(QString, fault);
         save(1, 12345);
         open();
@@ -440,8 +419,7 @@ private:
 
     QString file(int digit) const { return m_dir->filePath(QString::number(digit) + QStringLiteral(".RPG")); }
 
-    QByteArray save(int digit, qint32 funds) const
-    {
+    QByteArray save(int digit, qint32 funds) const {
         FixtureSave fixture;
         fixture.longAt(SaveLayout::funds.offset, funds);
         fixture.writeTo(file(digit));

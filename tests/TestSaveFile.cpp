@@ -14,16 +14,14 @@ class TestSaveFile : public QObject {
 
 private Q_SLOTS:
     // Every test starts in an empty folder of its own.
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_path = m_dir->filePath(QStringLiteral("1.RPG"));
     }
     void cleanup() { QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner); }
 
-    void positionsAreOneBasedAndShared()
-    {
+    void positionsAreOneBasedAndShared() {
         FixtureSave save;
         save.word(10, 0x1234).word(12, -1).longAt(14, -2);
         save.writeTo(m_path);
@@ -42,8 +40,7 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::differences(save.bytes(), after), (QList<qint64>{12, 13}));
     }
 
-    void attributeTablePositions()
-    {
+    void attributeTablePositions() {
         FixtureSave save;
         save.word(580, 25).word(768, -1).word(770, 4444);
         save.writeTo(m_path);
@@ -56,8 +53,7 @@ private Q_SLOTS:
             QVERIFY(attrs(row, 1) != 4444);
     }
 
-    void writingSelectedAttributeRowsLeavesTheRestAlone()
-    {
+    void writingSelectedAttributeRowsLeavesTheRestAlone() {
         FixtureSave save;
         save.writeTo(m_path);
         AttrRowValues rows;
@@ -76,8 +72,7 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::differences(save.bytes(), after), expected);
     }
 
-    void fundsAreALittleEndianLongAtOffset40()
-    {
+    void fundsAreALittleEndianLongAtOffset40() {
         FixtureSave save;
         save.writeTo(m_path);
         QVERIFY(writeFunds(m_path, 16000000).ok());
@@ -89,8 +84,7 @@ private Q_SLOTS:
         QCOMPARE(funds, 16000000);
     }
 
-    void spellTableRoundTripKeepsColumnSix()
-    {
+    void spellTableRoundTripKeepsColumnSix() {
         FixtureSave save;
         save.writeTo(m_path);
         SpellTable spells;
@@ -109,8 +103,7 @@ private Q_SLOTS:
         QCOMPARE(again, spells);
     }
 
-    void headerRoundTrip()
-    {
+    void headerRoundTrip() {
         FixtureSave save;
         save.writeTo(m_path);
         const Header header{12, 1216, 1008, -1, 279};
@@ -123,8 +116,7 @@ private Q_SLOTS:
         QCOMPARE(read, header);
     }
 
-    void itemListChangesExactlyItsEntries()
-    {
+    void itemListChangesExactlyItsEntries() {
         FixtureSave save;
         save.writeTo(m_path);
         QList<ItemEntry> items;
@@ -139,8 +131,7 @@ private Q_SLOTS:
         QCOMPARE(after.mid(3126, 6), QByteArray::fromHex("260105000000"));
     }
 
-    void refusedSaves_data()
-    {
+    void refusedSaves_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("write");
         QTest::addColumn<QString>("reason");
@@ -151,8 +142,7 @@ private Q_SLOTS:
         QTest::newRow("too short, read") << "short" << false << "太短";
         QTest::newRow("too short, write") << "short" << true << "太短";
     }
-    void refusedSaves()
-    {
+    void refusedSaves() {
         QFETCH(QString, kind);
         QFETCH(bool, write);
         QFETCH(QString, reason);
@@ -167,8 +157,8 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadUser));
 
         AttrTable attrs;
-        const PassResult result = write ? writeAttrRows(path, AttrRowValues{std::nullopt, qint16(99)})
-                                        : readAttrs(path, attrs);
+        const PassResult result =
+            write ? writeAttrRows(path, AttrRowValues{std::nullopt, qint16(99)}) : readAttrs(path, attrs);
         QVERIFY(!result.ok());
         QVERIFY2(result.error.contains(reason), qPrintable(result.error));
         QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
@@ -176,8 +166,7 @@ private Q_SLOTS:
             QCOMPARE(FixtureSave::readFile(m_path), save.bytes()); // nothing written, nothing made longer
     }
 
-    void readOnlySaveCanStillBeRead()
-    {
+    void readOnlySaveCanStillBeRead() {
         FixtureSave save;
         save.word(580, 42).writeTo(m_path);
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadUser));
@@ -186,8 +175,7 @@ private Q_SLOTS:
         QCOMPARE(attrs(1, 1), qint16(42));
     }
 
-    void writesNeverGrowTheFile()
-    {
+    void writesNeverGrowTheFile() {
         FixtureSave save(1730); // room for the attribute table, not for a single item entry
         save.writeTo(m_path);
         SaveFile file;

@@ -34,8 +34,7 @@ class TestSpecialWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_path = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("1.RPG")));
@@ -53,8 +52,7 @@ private Q_SLOTS:
         m_program->setMainWindow(m_main.get());
         m_program->activation().show(m_main.get());
     }
-    void cleanup()
-    {
+    void cleanup() {
         if (m_window)
             delete m_window.data();
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
@@ -62,8 +60,7 @@ private Q_SLOTS:
 
     // The stored words show in their boxes, the party as one more; Yes without a change writes the same
     // ten bytes back and beeps.
-    void opensAndWritesBackUnchanged()
-    {
+    void opensAndWritesBackUnchanged() {
         const QByteArray before = writeSave(usual);
         open();
         QVERIFY(m_window->isVisible());
@@ -101,8 +98,7 @@ private Q_SLOTS:
     }
 
     // Edits through the boxes and spin buttons, and the words Yes then writes; nothing outside 0-9 changes.
-    void editAndWrite_data()
-    {
+    void editAndWrite_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QList<int>>("written"); // save_count, view_x, view_y, party_less_one, scene
         QTest::newRow("unchanged") << "" << QList<int>{12, 1216, 1008, 2, 279};
@@ -118,8 +114,7 @@ private Q_SLOTS:
         QTest::newRow("count down") << "UpDown3-1" << QList<int>{11, 1216, 1008, 2, 279};
         QTest::newRow("y down") << "UpDown2-1" << QList<int>{12, 1216, 998, 2, 279};
     }
-    void editAndWrite()
-    {
+    void editAndWrite() {
         QFETCH(QString, edit);
         QFETCH(QList<int>, written);
         const QByteArray before = writeSave(usual);
@@ -143,8 +138,7 @@ private Q_SLOTS:
             QVERIFY2(at < header.end(), qPrintable(QStringLiteral("offset %1 changed").arg(at)));
     }
 
-    void noPartyIsWrittenAsMinusOne()
-    {
+    void noPartyIsWrittenAsMinusOne() {
         writeSave(usual);
         open();
         for (int i = 0; i < 5; ++i)
@@ -158,42 +152,67 @@ private Q_SLOTS:
     }
 
     // Every change of a box runs its check, letter by letter as the user types.
-    void limitChecksWhileTyping_data()
-    {
+    void limitChecksWhileTyping_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("x 2500") << "Text1" << "2500" << "2000";
-        QTest::newRow("x 0") << "Text1" << "0" << "1";
-        QTest::newRow("x letters") << "Text1" << "abc" << "1bc"; // "a" becomes "1", which the rest follows
-        QTest::newRow("x 12abc passes") << "Text1" << "12abc" << "12abc";
-        QTest::newRow("y emptied") << "Text2" << "" << "1";
-        QTest::newRow("y minus") << "Text2" << "-7" << "17"; // "-" becomes "1", then the 7 follows
-        QTest::newRow("y 1999") << "Text2" << "1999" << "1999";
-        QTest::newRow("count 0") << "Text3" << "0" << "1";
-        QTest::newRow("count 500") << "Text3" << "500" << "400";
-        QTest::newRow("count 400") << "Text3" << "400" << "400";
-        QTest::newRow("scene unchecked") << "Text5" << "999" << "999";
-        QTest::newRow("scene zero") << "Text5" << "0" << "0";
-        QTest::newRow("scene letters") << "Text5" << "abc" << "abc";
+        QTest::newRow("x 2500") << "Text1"
+                                << "2500"
+                                << "2000";
+        QTest::newRow("x 0") << "Text1"
+                             << "0"
+                             << "1";
+        QTest::newRow("x letters") << "Text1"
+                                   << "abc"
+                                   << "1bc"; // "a" becomes "1", which the rest follows
+        QTest::newRow("x 12abc passes") << "Text1"
+                                        << "12abc"
+                                        << "12abc";
+        QTest::newRow("y emptied") << "Text2"
+                                   << ""
+                                   << "1";
+        QTest::newRow("y minus") << "Text2"
+                                 << "-7"
+                                 << "17"; // "-" becomes "1", then the 7 follows
+        QTest::newRow("y 1999") << "Text2"
+                                << "1999"
+                                << "1999";
+        QTest::newRow("count 0") << "Text3"
+                                 << "0"
+                                 << "1";
+        QTest::newRow("count 500") << "Text3"
+                                   << "500"
+                                   << "400";
+        QTest::newRow("count 400") << "Text3"
+                                   << "400"
+                                   << "400";
+        QTest::newRow("scene unchecked") << "Text5"
+                                         << "999"
+                                         << "999";
+        QTest::newRow("scene zero") << "Text5"
+                                    << "0"
+                                    << "0";
+        QTest::newRow("scene letters") << "Text5"
+                                       << "abc"
+                                       << "abc";
     }
-    void limitChecksWhileTyping()
-    {
+    void limitChecksWhileTyping() {
         QFETCH(QString, name);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         writeSave(usual);
         open();
-        const int spinBefore = spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value();
+        const int spinBefore =
+            spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value();
         type(name, typed);
         QCOMPARE(text(name), shown);
         QVERIFY(m_platform->messages.isEmpty());
         // Typing does not move the spin button beside the box.
-        QCOMPARE(spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value(), spinBefore);
+        QCOMPARE(spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value(),
+                 spinBefore);
     }
 
-    void xAndYSpinSteps()
-    {
+    void xAndYSpinSteps() {
         writeSave({12, 1216, 20, 2, 279});
         open();
         arrow("UpDown1", true);
@@ -219,8 +238,7 @@ private Q_SLOTS:
         QCOMPARE(text("Text2"), QStringLiteral("10"));
     }
 
-    void typedThenUpArrowFromTheSpinValue()
-    {
+    void typedThenUpArrowFromTheSpinValue() {
         writeSave(usual);
         open();
         type("Text1", QStringLiteral("500"));
@@ -229,8 +247,7 @@ private Q_SLOTS:
         QCOMPARE(text("Text1"), QStringLiteral("1226"));
     }
 
-    void spinsStopAtTheirEnds()
-    {
+    void spinsStopAtTheirEnds() {
         writeSave({400, 1995, 1008, 9, 300});
         open();
         arrow("UpDown1", true);
@@ -252,23 +269,22 @@ private Q_SLOTS:
 
     // Stored words outside the spin ranges: the boxes show them as their checks leave them, the spin
     // buttons hold the nearest end of their ranges.
-    void storedWordsOutsideTheRanges_data()
-    {
+    void storedWordsOutsideTheRanges_data() {
         QTest::addColumn<QList<int>>("words");  // save_count, view_x, view_y, party_less_one, scene
         QTest::addColumn<QStringList>("texts"); // Text3, Text1, Text2, Text4, Text5
         QTest::addColumn<QList<int>>("spins");  // UpDown3, UpDown1, UpDown2, UpDown4, UpDown5
         QTest::newRow("x 0") << QList<int>{12, 0, 1008, 2, 279} << QStringList{"12", "1", "1008", "3", "279"}
                              << QList<int>{12, 0, 1008, 3, 279};
         QTest::newRow("above") << QList<int>{500, 3000, 2001, 20, 301}
-                               << QStringList{"400", "2000", "2000", "21", "301"} << QList<int>{400, 2000, 2000, 10, 300};
+                               << QStringList{"400", "2000", "2000", "21", "301"}
+                               << QList<int>{400, 2000, 2000, 10, 300};
         QTest::newRow("below") << QList<int>{-3, -5, -1, -2, 0} << QStringList{"1", "1", "1", "-1", "0"}
                                << QList<int>{1, 0, 0, 0, 1};
         QTest::newRow("word ends") << QList<int>{32767, -32768, 32767, 32767, -32768}
                                    << QStringList{"400", "1", "2000", "32768", "-32768"}
                                    << QList<int>{400, 0, 2000, 10, 1};
     }
-    void storedWordsOutsideTheRanges()
-    {
+    void storedWordsOutsideTheRanges() {
         QFETCH(QList<int>, words);
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, spins);
@@ -286,8 +302,7 @@ private Q_SLOTS:
         QCOMPARE(spin("UpDown5")->value(), spins[4]);
     }
 
-    void xZeroIsWrittenAsOne()
-    {
+    void xZeroIsWrittenAsOne() {
         writeSave({12, 0, 1008, 2, 279});
         open();
         m_platform->answers << Answer::Yes;
@@ -296,15 +311,13 @@ private Q_SLOTS:
     }
 
     // No in the confirmation, Command2 and the close box all leave the save as it was.
-    void closingWithoutWriting_data()
-    {
+    void closingWithoutWriting_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("No") << "No";
         QTest::newRow("Command2") << "Command2";
         QTest::newRow("close box") << "close";
     }
-    void closingWithoutWriting()
-    {
+    void closingWithoutWriting() {
         QFETCH(QString, way);
         const QByteArray before = writeSave(usual);
         open();
@@ -325,8 +338,7 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
-    void cancelKeepsTheEdits()
-    {
+    void cancelKeepsTheEdits() {
         const QByteArray before = writeSave(usual);
         open();
         type("Text5", QStringLiteral("100"));
@@ -350,19 +362,27 @@ private Q_SLOTS:
     }
 
     // A text that is no 16-bit word is refused by name, and no word of the header is written.
-    void refusedText_data()
-    {
+    void refusedText_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("label");
-        QTest::newRow("x 12abc") << "Text1" << "12abc" << "横坐标(X轴)";
-        QTest::newRow("y 9e") << "Text2" << "9 9" << "纵坐标(Y轴)";
-        QTest::newRow("count 12abc") << "Text3" << "12abc" << "存盘次数";
-        QTest::newRow("scene 70000") << "Text5" << "70000" << "场景";
-        QTest::newRow("scene 12abc") << "Text5" << "12abc" << "场景";
+        QTest::newRow("x 12abc") << "Text1"
+                                 << "12abc"
+                                 << "横坐标(X轴)";
+        QTest::newRow("y 9e") << "Text2"
+                              << "9 9"
+                              << "纵坐标(Y轴)";
+        QTest::newRow("count 12abc") << "Text3"
+                                     << "12abc"
+                                     << "存盘次数";
+        QTest::newRow("scene 70000") << "Text5"
+                                     << "70000"
+                                     << "场景";
+        QTest::newRow("scene 12abc") << "Text5"
+                                     << "12abc"
+                                     << "场景";
     }
-    void refusedText()
-    {
+    void refusedText() {
         QFETCH(QString, name);
         QFETCH(QString, typed);
         QFETCH(QString, label);
@@ -383,16 +403,16 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
-    void helpBox()
-    {
+    void helpBox() {
         writeSave(usual);
         open();
         press("Command3");
         QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->lastMessage().text,
-                 QStringLiteral("慎用！\r\rX轴的值越大，主角的位置越靠右。\r\rY轴的值越大，主角的位置越靠下。\r\r"
-                                "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r绝招： 如果您想欣赏结尾动画，"
-                                "请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008"));
+        QCOMPARE(
+            m_platform->lastMessage().text,
+            QStringLiteral("慎用！\r\rX轴的值越大，主角的位置越靠右。\r\rY轴的值越大，主角的位置越靠下。\r\r"
+                           "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r绝招： 如果您想欣赏结尾动画，"
+                           "请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008"));
         QCOMPARE(m_platform->lastMessage().title, QString());
         QCOMPARE(m_platform->lastMessage().buttons, Platform::Buttons::Ok);
         QCOMPARE(m_platform->lastMessage().icon, Platform::Icon::Question);
@@ -400,8 +420,7 @@ private Q_SLOTS:
     }
 
     // A return to the open window keeps the edits; the next opening reads the save afresh.
-    void activationReadsOncePerOpening()
-    {
+    void activationReadsOncePerOpening() {
         writeSave(usual);
         open();
         type("Text5", QStringLiteral("100"));
@@ -420,16 +439,14 @@ private Q_SLOTS:
         QCOMPARE(text("Text3"), QStringLiteral("13"));
     }
 
-    void clickSelectsTheWholeText_data()
-    {
+    void clickSelectsTheWholeText_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("Text1") << "Text1";
         QTest::newRow("Text2") << "Text2";
         QTest::newRow("Text3") << "Text3";
         QTest::newRow("Text5") << "Text5";
     }
-    void clickSelectsTheWholeText()
-    {
+    void clickSelectsTheWholeText() {
         QFETCH(QString, name);
         writeSave(usual);
         open();
@@ -442,8 +459,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), box(name));
     }
 
-    void focusOrderAndKeys()
-    {
+    void focusOrderAndKeys() {
         writeSave(usual);
         open();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -470,8 +486,7 @@ private Q_SLOTS:
         QVERIFY(!isClosed());
     }
 
-    void noCurrentSave()
-    {
+    void noCurrentSave() {
         m_program->state().selectedSlot = 0;
         m_program->state().currentSave.clear();
         open();
@@ -482,15 +497,13 @@ private Q_SLOTS:
     }
 
     // A save that cannot be read: its reason is shown and the window closes again.
-    void readFails_data()
-    {
+    void readFails_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("gone") << "gone";
         QTest::newRow("too short") << "short";
         QTest::newRow("folder") << "folder";
     }
-    void readFails()
-    {
+    void readFails() {
         QFETCH(QString, kind);
         if (kind == QLatin1String("short")) {
             FixtureSave(header.end() - 1).writeTo(m_path);
@@ -507,14 +520,12 @@ private Q_SLOTS:
     }
 
     // A save that cannot be written: the reason is shown, nothing is written and the edits stay.
-    void writeFails_data()
-    {
+    void writeFails_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("read-only") << "read-only";
         QTest::newRow("gone") << "gone";
     }
-    void writeFails()
-    {
+    void writeFails() {
         QFETCH(QString, kind);
         const QByteArray before = writeSave(usual);
         open();
@@ -538,8 +549,7 @@ private Q_SLOTS:
     }
 
 private:
-    QByteArray writeSave(Words words)
-    {
+    QByteArray writeSave(Words words) {
         FixtureSave save;
         save.word(save_count.offset, words.saveCount)
             .word(view_x.offset, words.x)
@@ -549,39 +559,33 @@ private:
         save.writeTo(m_path);
         return save.bytes();
     }
-    void open()
-    {
+    void open() {
         m_window = new SpecialWindow(*m_program);
         m_program->activation().show(m_window);
     }
-    bool isClosed()
-    {
+    bool isClosed() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return m_window.isNull();
     }
-    QLineEdit* box(const QString& name)
-    {
+    QLineEdit* box(const QString& name) {
         auto* found = m_window->findChild<QLineEdit*>(name);
         if (!found)
             qFatal("no box %s", qPrintable(name));
         return found;
     }
     QString text(const QString& name) { return box(name)->text(); }
-    UpDownButton* spin(const QString& name)
-    {
+    UpDownButton* spin(const QString& name) {
         auto* found = m_window->findChild<UpDownButton*>(name);
         if (!found)
             qFatal("no spin button %s", qPrintable(name));
         return found;
     }
-    void arrow(const QString& name, bool up)
-    {
+    void arrow(const QString& name, bool up) {
         UpDownButton* button = spin(name);
         QTest::mouseClick(up ? button->upArrow() : button->downArrow(), Qt::LeftButton);
     }
     // Replaces the box's text by typing, key by key.
-    void type(const QString& name, const QString& typed)
-    {
+    void type(const QString& name, const QString& typed) {
         QLineEdit* target = box(name);
         target->selectAll();
         if (typed.isEmpty())

@@ -7,8 +7,7 @@ using namespace SaveLayout;
 namespace {
 
 // A table whose other members and slots hold values that must survive untouched.
-SpellTable tableWith(int member, const QList<qint16>& slots)
-{
+SpellTable tableWith(int member, const QList<qint16>& slots) {
     SpellTable table;
     for (int slot = 1; slot <= spellSlots; ++slot)
         for (int m = 1; m <= members; ++m)
@@ -18,16 +17,14 @@ SpellTable tableWith(int member, const QList<qint16>& slots)
     return table;
 }
 
-QList<qint16> slotsOf(const SpellTable& table, int member)
-{
+QList<qint16> slotsOf(const SpellTable& table, int member) {
     QList<qint16> list;
     for (int slot = 1; slot <= spellSlots; ++slot)
         list << table(slot, member);
     return list;
 }
 
-QList<qint16> padded(QList<qint16> list)
-{
+QList<qint16> padded(QList<qint16> list) {
     while (list.size() < spellSlots)
         list << 0;
     return list;
@@ -39,8 +36,7 @@ class TestSpellRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void boxesAndKeptSpells_data()
-    {
+    void boxesAndKeptSpells_data() {
         QTest::addColumn<QList<qint16>>("slots");
         QTest::addColumn<QList<int>>("boxes");
         QTest::addColumn<QList<qint16>>("unshown");
@@ -56,8 +52,7 @@ private Q_SLOTS:
         QTest::newRow("unshown kept once, in slot order")
             << QList<qint16>{5000, 1, 296, 5000} << QList<int>{2} << QList<qint16>{5000, 1} << 30;
     }
-    void boxesAndKeptSpells()
-    {
+    void boxesAndKeptSpells() {
         QFETCH(QList<qint16>, slots);
         const SpellTable table = tableWith(3, slots);
         QTEST(SpellRules::boxesOf(table, 3), "boxes");
@@ -65,23 +60,22 @@ private Q_SLOTS:
         QTEST(SpellRules::boxLimit(table, 3), "limit");
     }
 
-    void writtenBack_data()
-    {
+    void writtenBack_data() {
         QTest::addColumn<QList<qint16>>("slots");
         QTest::addColumn<QList<int>>("ticked");
         QTest::addColumn<QList<qint16>>("written");
-        QTest::newRow("ascending, gap-free") << QList<qint16>{300, 0, 295} << QList<int>{6, 1}
-                                             << QList<qint16>{295, 300};
-        QTest::newRow("duplicate ticks once") << QList<qint16>{296, 296} << QList<int>{2, 2} << QList<qint16>{296};
+        QTest::newRow("ascending, gap-free")
+            << QList<qint16>{300, 0, 295} << QList<int>{6, 1} << QList<qint16>{295, 300};
+        QTest::newRow("duplicate ticks once")
+            << QList<qint16>{296, 296} << QList<int>{2, 2} << QList<qint16>{296};
         QTest::newRow("none") << QList<qint16>{295} << QList<int>{} << QList<qint16>{};
         QTest::newRow("last and first") << QList<qint16>{} << QList<int>{103, 1} << QList<qint16>{295, 397};
-        QTest::newRow("negative slot replaced") << QList<qint16>{-7, 296} << QList<int>{2, 3}
-                                                << QList<qint16>{296, 297};
+        QTest::newRow("negative slot replaced")
+            << QList<qint16>{-7, 296} << QList<int>{2, 3} << QList<qint16>{296, 297};
         QTest::newRow("unshown after the boxes")
             << QList<qint16>{999, 295, 400} << QList<int>{1, 2} << QList<qint16>{295, 296, 999, 400};
     }
-    void writtenBack()
-    {
+    void writtenBack() {
         QFETCH(QList<qint16>, slots);
         QFETCH(QList<int>, ticked);
         QFETCH(QList<qint16>, written);
@@ -93,8 +87,7 @@ private Q_SLOTS:
     }
 
     // The member never ends up with more than 32 spells, and the spells without a box keep their place.
-    void fullListKeepsUnshownSpells()
-    {
+    void fullListKeepsUnshownSpells() {
         QList<int> all;
         for (int box = 1; box <= SpellRules::boxes; ++box)
             all << box;

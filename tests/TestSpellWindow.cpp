@@ -21,16 +21,14 @@ namespace {
 
 const QString limitMessage = QStringLiteral("由于游戏本身程序限制，每人最多只能拥有32种法术！");
 
-QList<qint16> padded(QList<qint16> list)
-{
+QList<qint16> padded(QList<qint16> list) {
     while (list.size() < spellSlots)
         list << 0;
     return list;
 }
 
 // Offsets of a member's 32 spell words, two bytes each.
-QList<qint64> memberBytes(int member)
-{
+QList<qint64> memberBytes(int member) {
     QList<qint64> offsets;
     for (int slot = 1; slot <= spellSlots; ++slot) {
         const qint64 at = spell_table.offsetOf(slot, member);
@@ -46,8 +44,7 @@ class TestSpellWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_path = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("1.RPG")));
@@ -67,8 +64,7 @@ private Q_SLOTS:
         m_program->activation().show(m_main.get());
         m_save = FixtureSave();
     }
-    void cleanup()
-    {
+    void cleanup() {
         if (m_window)
             delete m_window.data();
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
@@ -76,18 +72,19 @@ private Q_SLOTS:
 
     // Opening ticks the member's boxes; confirming without a change writes them back ascending and gap-free,
     // and only the member's words may change.
-    void openAndConfirm_data()
-    {
+    void openAndConfirm_data() {
         QTest::addColumn<QList<qint16>>("slots");
         QTest::addColumn<QList<int>>("ticked");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QList<qint16>>("written");
-        QTest::newRow("two spells") << QList<qint16>{295, 300} << QList<int>{1, 6} << "2" << QList<qint16>{295, 300};
-        QTest::newRow("descending") << QList<qint16>{300, 295} << QList<int>{1, 6} << "2" << QList<qint16>{295, 300};
+        QTest::newRow("two spells") << QList<qint16>{295, 300} << QList<int>{1, 6} << "2"
+                                    << QList<qint16>{295, 300};
+        QTest::newRow("descending") << QList<qint16>{300, 295} << QList<int>{1, 6} << "2"
+                                    << QList<qint16>{295, 300};
         QTest::newRow("twice") << QList<qint16>{296, 296} << QList<int>{2} << "1" << QList<qint16>{296};
         QTest::newRow("no spells") << QList<qint16>{} << QList<int>{} << "0" << QList<qint16>{};
-        QTest::newRow("negative slot") << QList<qint16>{-3, 397, 0, 296} << QList<int>{2, 103} << "2"
-                                       << QList<qint16>{296, 397};
+        QTest::newRow("negative slot")
+            << QList<qint16>{-3, 397, 0, 296} << QList<int>{2, 103} << "2" << QList<qint16>{296, 397};
         QList<qint16> full;
         QList<int> fullBoxes;
         for (int box = 103; box > 71; --box) {
@@ -97,16 +94,15 @@ private Q_SLOTS:
         QList<qint16> fullAscending(full.rbegin(), full.rend());
         QTest::newRow("32 spells") << full << fullBoxes << "32" << fullAscending;
     }
-    void openAndConfirm()
-    {
+    void openAndConfirm() {
         QFETCH(QList<qint16>, slots);
         QFETCH(QList<int>, ticked);
         const QByteArray before = writeSave(slots);
         open();
         QVERIFY(m_window);
-        QCOMPARE(m_window->windowTitle(),
-                 QStringLiteral("修改法术 -  进度一  ") + QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/'))
-                     + QStringLiteral("1.RPG"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改法术 -  进度一  ") +
+                                              QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) +
+                                              QStringLiteral("1.RPG"));
         QCOMPARE(tickedBoxes(), ticked);
         QTEST(label(QStringLiteral("Label3")), "count");
         QCOMPARE(label(QStringLiteral("Label2")), GameNames::member(m_member));
@@ -124,20 +120,20 @@ private Q_SLOTS:
     }
 
     // Clicks in order (each toggles the box), then OK.
-    void editsAreWrittenBack_data()
-    {
+    void editsAreWrittenBack_data() {
         QTest::addColumn<QList<qint16>>("slots");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QList<qint16>>("written");
-        QTest::newRow("untick one of three") << QList<qint16>{295, 296, 297} << QList<int>{3} << QList<qint16>{295, 296};
+        QTest::newRow("untick one of three")
+            << QList<qint16>{295, 296, 297} << QList<int>{3} << QList<qint16>{295, 296};
         QTest::newRow("untick the only one") << QList<qint16>{300} << QList<int>{6} << QList<qint16>{};
         QTest::newRow("103 then 1") << QList<qint16>{} << QList<int>{103, 1} << QList<qint16>{295, 397};
-        QTest::newRow("tick, untick, tick") << QList<qint16>{} << QList<int>{50, 50, 40} << QList<qint16>{334};
-        QTest::newRow("negative slot replaced") << QList<qint16>{-1, 0, -300} << QList<int>{4}
-                                                << QList<qint16>{298};
+        QTest::newRow("tick, untick, tick")
+            << QList<qint16>{} << QList<int>{50, 50, 40} << QList<qint16>{334};
+        QTest::newRow("negative slot replaced")
+            << QList<qint16>{-1, 0, -300} << QList<int>{4} << QList<qint16>{298};
     }
-    void editsAreWrittenBack()
-    {
+    void editsAreWrittenBack() {
         QFETCH(QList<qint16>, slots);
         QFETCH(QList<int>, clicks);
         const QByteArray before = writeSave(slots);
@@ -155,8 +151,7 @@ private Q_SLOTS:
         checkOnlyMemberChanged(before, after);
     }
 
-    void thirtyThirdTickIsRefused()
-    {
+    void thirtyThirdTickIsRefused() {
         QList<qint16> full;
         for (int spell = 295; spell < 295 + 32; ++spell)
             full << qint16(spell);
@@ -193,8 +188,7 @@ private Q_SLOTS:
 
     // Spells without a box are not lost: the user is told, they count against the 32, and they are written
     // back after the ticked ones.
-    void spellsWithoutABoxAreKept()
-    {
+    void spellsWithoutABoxAreKept() {
         QList<qint16> slots{1200, 296};
         for (int spell = 300; spell < 300 + 29; ++spell)
             slots << qint16(spell);
@@ -203,9 +197,12 @@ private Q_SLOTS:
         open();
         QCOMPARE(m_platform->messages.size(), 1);
         const QString note = m_platform->lastMessage().text;
-        QVERIFY2(note.contains(QStringLiteral("1200")) && note.contains(QStringLiteral("400")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("1200")) && note.contains(QStringLiteral("400")),
+                 qPrintable(note));
         QVERIFY(!label(QStringLiteral("label1")).isEmpty());
-        QVERIFY(m_window->findChild<QLabel*>(QStringLiteral("Label3"))->toolTip().contains(QStringLiteral("1200")));
+        QVERIFY(m_window->findChild<QLabel*>(QStringLiteral("Label3"))
+                    ->toolTip()
+                    .contains(QStringLiteral("1200")));
         QCOMPARE(tickedBoxes().size(), 30);
         QCOMPARE(label(QStringLiteral("Label3")), QStringLiteral("32"));
 
@@ -227,15 +224,13 @@ private Q_SLOTS:
         checkOnlyMemberChanged(before, after);
     }
 
-    void leavingWithoutOkWritesNothing_data()
-    {
+    void leavingWithoutOkWritesNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Command2") << "Command2";
         QTest::newRow("Escape") << "Escape";
         QTest::newRow("close box") << "close";
     }
-    void leavingWithoutOkWritesNothing()
-    {
+    void leavingWithoutOkWritesNothing() {
         QFETCH(QString, how);
         const QByteArray before = writeSave({295, 300});
         open();
@@ -254,8 +249,7 @@ private Q_SLOTS:
     }
 
     // Coming back to the open window keeps the user's ticks; a new opening reads the file again.
-    void reactivationKeepsTicksAndReopeningReadsAfresh()
-    {
+    void reactivationKeepsTicksAndReopeningReadsAfresh() {
         writeSave({295});
         open();
         magic(10)->click();
@@ -277,8 +271,7 @@ private Q_SLOTS:
         QCOMPARE(tickedBoxes(), (QList<int>{56}));
     }
 
-    void noSaveToEdit()
-    {
+    void noSaveToEdit() {
         m_program->state().selectedSlot = 0;
         m_program->state().currentSave.clear();
         open();
@@ -287,14 +280,12 @@ private Q_SLOTS:
         QVERIFY(m_main->isEnabled());
     }
 
-    void unreadableSaveClosesTheWindow_data()
-    {
+    void unreadableSaveClosesTheWindow_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("gone") << "gone";
         QTest::newRow("too short") << "short";
     }
-    void unreadableSaveClosesTheWindow()
-    {
+    void unreadableSaveClosesTheWindow() {
         QFETCH(QString, kind);
         if (kind == QLatin1String("short")) {
             FixtureSave(int(spell_table.end()) - 1).writeTo(m_path);
@@ -308,8 +299,7 @@ private Q_SLOTS:
         QVERIFY(m_main->isEnabled());
     }
 
-    void failedWriteKeepsTheWindowOpen()
-    {
+    void failedWriteKeepsTheWindowOpen() {
         const QByteArray before = writeSave({295});
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
         open();
@@ -330,8 +320,7 @@ private Q_SLOTS:
         QCOMPARE(memberSlots(FixtureSave::readFile(m_path)), padded({295, 297}));
     }
 
-    void layout_data()
-    {
+    void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<qreal>("points");
@@ -339,23 +328,23 @@ private Q_SLOTS:
         QTest::newRow("box 1") << "magic(1)" << QRect(120, 600, 1335, 255) << 10.5 << true;
         QTest::newRow("box 17") << "magic(17)" << QRect(120, 600 + 360 * 16, 1335, 255) << 9.0 << true;
         QTest::newRow("box 18") << "magic(18)" << QRect(1680, 600, 1335, 255) << 9.0 << false;
-        QTest::newRow("box 76") << "magic(76)" << QRect(120 + 1560 * 4, 600 + 360 * 7, 1335, 255) << 10.5 << true;
+        QTest::newRow("box 76") << "magic(76)" << QRect(120 + 1560 * 4, 600 + 360 * 7, 1335, 255) << 10.5
+                                << true;
         QTest::newRow("box 102") << "magic(102)" << QRect(7920, 600 + 360 * 16, 1335, 255) << 9.0 << false;
         QTest::newRow("box 103") << "magic(103)" << QRect(7920, 240, 1335, 255) << 9.0 << false;
         QTest::newRow("Command1") << "Command1" << QRect(4800, 90, 1095, 375) << 10.5 << false;
         QTest::newRow("Label2") << "Label2" << QRect(120, 105, 1005, 330) << 15.0 << true;
         QTest::newRow("Label3") << "Label3" << QRect(2280, 90, 315, 300) << 12.0 << true;
     }
-    void layout()
-    {
+    void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
         SpellWindow window(*m_program);
         QCOMPARE(window.size(), QSize(632, 453));
         auto* widget = window.findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), QRect((twips.x() + 7) / 15, (twips.y() + 7) / 15, (twips.width() + 7) / 15,
-                                           (twips.height() + 7) / 15));
+        QCOMPARE(widget->geometry(), QRect((twips.x() + 7) / 15, (twips.y() + 7) / 15,
+                                           (twips.width() + 7) / 15, (twips.height() + 7) / 15));
         QTEST(widget->font().pointSizeF(), "points");
         QTEST(widget->font().bold(), "bold");
         if (name.startsWith(QLatin1String("magic(")))
@@ -363,8 +352,7 @@ private Q_SLOTS:
                      GameNames::spellOfBox(name.mid(6, name.size() - 7).toInt()));
     }
 
-    void focusRunsThroughTheBoxesThenTheButtons()
-    {
+    void focusRunsThroughTheBoxesThenTheButtons() {
         SpellWindow window(*m_program);
         QWidget* at = window.findChild<QWidget*>(QStringLiteral("magic(1)"));
         QStringList order;
@@ -374,36 +362,34 @@ private Q_SLOTS:
             while (at->focusPolicy() == Qt::NoFocus)
                 at = at->nextInFocusChain();
         }
-        QCOMPARE(order.mid(100), (QStringList{"magic(101)", "magic(102)", "magic(103)", "Command1", "Command2"}));
+        QCOMPARE(order.mid(100),
+                 (QStringList{"magic(101)", "magic(102)", "magic(103)", "Command1", "Command2"}));
         QCOMPARE(order[1], QStringLiteral("magic(2)"));
         QCOMPARE(order[17], QStringLiteral("magic(18)"));
     }
 
 private:
-    QByteArray writeSave(const QList<qint16>& slots)
-    {
+    QByteArray writeSave(const QList<qint16>& slots) {
         for (int slot = 1; slot <= spellSlots; ++slot)
-            m_save.word(spell_table.offsetOf(slot, m_member), slot <= slots.size() ? slots[slot - 1] : qint16(0));
+            m_save.word(spell_table.offsetOf(slot, m_member),
+                        slot <= slots.size() ? slots[slot - 1] : qint16(0));
         m_save.writeTo(m_path);
         return m_save.bytes();
     }
 
-    void open()
-    {
+    void open() {
         auto* window = new SpellWindow(*m_program);
         m_window = window;
         m_program->activation().show(window);
     }
 
-    QCheckBox* magic(int box) const
-    {
+    QCheckBox* magic(int box) const {
         return m_window->findChild<QCheckBox*>(QStringLiteral("magic(%1)").arg(box));
     }
     QPushButton* button(const QString& name) const { return m_window->findChild<QPushButton*>(name); }
     QString label(const QString& name) const { return m_window->findChild<QLabel*>(name)->text(); }
 
-    QList<int> tickedBoxes() const
-    {
+    QList<int> tickedBoxes() const {
         QList<int> ticked;
         for (int box = 1; box <= 103; ++box)
             if (magic(box)->isChecked())
@@ -411,16 +397,14 @@ private:
         return ticked;
     }
 
-    QList<qint16> memberSlots(const QByteArray& bytes) const
-    {
+    QList<qint16> memberSlots(const QByteArray& bytes) const {
         QList<qint16> slots;
         for (int slot = 1; slot <= spellSlots; ++slot)
             slots << FixtureSave::wordIn(bytes, spell_table.offsetOf(slot, m_member));
         return slots;
     }
 
-    void checkOnlyMemberChanged(const QByteArray& before, const QByteArray& after) const
-    {
+    void checkOnlyMemberChanged(const QByteArray& before, const QByteArray& after) const {
         QCOMPARE(after.size(), before.size());
         const QList<qint64> allowed = memberBytes(m_member);
         for (qint64 offset : FixtureSave::differences(before, after))

@@ -10,8 +10,7 @@ class TestTextNumbers : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readsText_data()
-    {
+    void readsText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("leading");
         QTest::addColumn<QVariant>("word");
@@ -60,8 +59,7 @@ private Q_SLOTS:
         // clang-format on
     }
 
-    void readsText()
-    {
+    void readsText() {
         QFETCH(QString, text);
         QFETCH(double, leading);
         QFETCH(QVariant, word);

@@ -5,30 +5,26 @@
 
 ActivationTracker::ActivationTracker(QObject* parent) : QObject(parent) {}
 
-void ActivationTracker::track(QWidget* window, std::function<void()> handler)
-{
+void ActivationTracker::track(QWidget* window, std::function<void()> handler) {
     m_handlers.insert(window, std::move(handler));
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, [this, window] { m_handlers.remove(window); });
 }
 
-void ActivationTracker::show(QWidget* window)
-{
+void ActivationTracker::show(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
     activated(window);
 }
 
-void ActivationTracker::returnTo(QWidget* window)
-{
+void ActivationTracker::returnTo(QWidget* window) {
     window->raise();
     window->activateWindow();
     activated(window);
 }
 
-bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
-{
+bool ActivationTracker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         if (auto* window = qobject_cast<QWidget*>(watched))
             activated(window);
@@ -36,8 +32,7 @@ bool ActivationTracker::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void ActivationTracker::activated(QWidget* window)
-{
+void ActivationTracker::activated(QWidget* window) {
     // A disabled window stays behind the editor that disabled it, even when the desktop activates it.
     if (window == m_current || !window->isEnabled() || !window->isVisible())
         return;

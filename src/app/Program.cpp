@@ -4,18 +4,18 @@
 
 #include <QWidget>
 
-void Program::editorActive()
-{
+void Program::editorActive() {
     if (m_mainWindow)
         m_mainWindow->setEnabled(false);
 }
 
-void Program::editorClosed()
-{
+void Program::editorClosed() {
     if (!m_mainWindow)
         return;
     m_mainWindow->setEnabled(true);
     m_activation.returnTo(m_mainWindow);
 }
 
-void Program::end() { m_platform.quit(); }
+void Program::end() {
+    m_platform.quit();
+}

@@ -7,17 +7,17 @@
 
 namespace GameFolder {
 
-QString rpgmaskFor(const QString& folder)
-{
+QString rpgmaskFor(const QString& folder) {
     const QString native = QDir::toNativeSeparators(folder);
     const QChar separator = QDir::separator();
     return native.endsWith(separator) ? native + savePattern : native + separator + savePattern;
 }
 
-QString folderPart(const QString& rpgmask) { return rpgmask.left(rpgmask.size() - savePattern.size()); }
+QString folderPart(const QString& rpgmask) {
+    return rpgmask.left(rpgmask.size() - savePattern.size());
+}
 
-QStringList listSaves(const QString& folder)
-{
+QStringList listSaves(const QString& folder) {
     if (folder.isEmpty())
         return {};
     QDir dir(folder);
@@ -28,10 +28,11 @@ QStringList listSaves(const QString& folder)
     return dir.entryList();
 }
 
-bool folderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
+bool folderExists(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
 
-QString fallbackFolder()
-{
+QString fallbackFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("c:\\");
 #else
@@ -39,8 +40,7 @@ QString fallbackFolder()
 #endif
 }
 
-void resetSettings(SettingsStore& settings)
-{
+void resetSettings(SettingsStore& settings) {
     // Names in lower case on purpose: the store compares them without regard to case.
     settings.deleteSection(QStringLiteral("myapp"), QStringLiteral("tarvolen"));
 }

@@ -10,33 +10,31 @@
 // and Chinese fonts that most desktops outside China lack, so each comes with fallbacks that have the glyphs.
 namespace Look {
 
-constexpr int px(int twips) { return (twips + 7) / 15; }
-inline QRect twips(int left, int top, int width, int height)
-{
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
+inline QRect twips(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
-inline void place(QWidget* widget, int left, int top, int width, int height)
-{
+inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twips(left, top, width, height));
 }
 
-inline QStringList families(const QString& family)
-{
+inline QStringList families(const QString& family) {
     QStringList list{family};
     if (family == QLatin1String("宋体") || family == QLatin1String("新宋体"))
         list << QStringLiteral("SimSun") << QStringLiteral("NSimSun");
     else if (family == QLatin1String("楷体_GB2312"))
         list << QStringLiteral("KaiTi_GB2312") << QStringLiteral("KaiTi") << QStringLiteral("AR PL UKai CN");
     else if (family == QLatin1String("Times New Roman"))
-        list << QStringLiteral("Liberation Serif") << QStringLiteral("Tinos") << QStringLiteral("Nimbus Roman")
-             << QStringLiteral("DejaVu Serif");
+        list << QStringLiteral("Liberation Serif") << QStringLiteral("Tinos")
+             << QStringLiteral("Nimbus Roman") << QStringLiteral("DejaVu Serif");
     list << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Noto Sans CJK SC");
     return list;
 }
 
 // A font of `points` (at 96 dpi), with fallbacks.
-inline QFont font(const QString& family, qreal points, bool bold = false, bool italic = false)
-{
+inline QFont font(const QString& family, qreal points, bool bold = false, bool italic = false) {
     QFont f;
     f.setFamilies(families(family));
     f.setPointSizeF(points);
@@ -45,8 +43,7 @@ inline QFont font(const QString& family, qreal points, bool bold = false, bool i
     return f;
 }
 
-inline void setTextColor(QWidget* widget, const QColor& color)
-{
+inline void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);

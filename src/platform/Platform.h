@@ -17,8 +17,8 @@ public:
 
     // A modal message box. Lines of `text` are joined by carriage returns (code 13); an empty title
     // shows the program's title. Closing a Yes/No/Cancel box without choosing answers Cancel.
-    virtual Answer messageBox(const QString& text, const QString& title = QString(), Buttons buttons = Buttons::Ok,
-                              Icon icon = Icon::None) = 0;
+    virtual Answer messageBox(const QString& text, const QString& title = QString(),
+                              Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
     virtual void beep() = 0;
     // Starts `program` with `arguments`, never through a shell, and does not wait for it.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;

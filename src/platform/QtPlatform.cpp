@@ -12,8 +12,8 @@
 
 QtPlatform::QtPlatform() : m_settings(IniSettingsStore::defaultFolder()) {}
 
-Platform::Answer QtPlatform::messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon)
-{
+Platform::Answer QtPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,
+                                        Icon icon) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? programTitle : title);
     box.setTextFormat(Qt::PlainText);
@@ -38,10 +38,11 @@ Platform::Answer QtPlatform::messageBox(const QString& text, const QString& titl
     }
 }
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() {
+    QApplication::beep();
+}
 
-bool QtPlatform::startProgram(const QString& program, const QStringList& arguments)
-{
+bool QtPlatform::startProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -55,6 +56,10 @@ bool QtPlatform::startProgram(const QString& program, const QStringList& argumen
     return process.startDetached();
 }
 
-SettingsStore& QtPlatform::settings() { return m_settings; }
+SettingsStore& QtPlatform::settings() {
+    return m_settings;
+}
 
-void QtPlatform::quit() { QCoreApplication::exit(0); }
+void QtPlatform::quit() {
+    QCoreApplication::exit(0);
+}

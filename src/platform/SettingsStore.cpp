@@ -5,31 +5,31 @@
 #include <QStandardPaths>
 
 namespace {
-QString fold(const QString& name) { return name.toLower(); }
+QString fold(const QString& name) {
+    return name.toLower();
+}
 } // namespace
 
 IniSettingsStore::IniSettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
-QString IniSettingsStore::defaultFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tarvolen-editor");
+QString IniSettingsStore::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tarvolen-editor");
 }
 
-QString IniSettingsStore::fileFor(const QString& app) const
-{
+QString IniSettingsStore::fileFor(const QString& app) const {
     return QDir(m_folder).filePath(fold(app) + QStringLiteral(".ini"));
 }
 
 QString IniSettingsStore::read(const QString& app, const QString& section, const QString& key,
-                               const QString& fallback) const
-{
+                               const QString& fallback) const {
     QSettings file(fileFor(app), QSettings::IniFormat);
     file.beginGroup(fold(section));
     return file.value(fold(key), fallback).toString();
 }
 
-bool IniSettingsStore::write(const QString& app, const QString& section, const QString& key, const QString& value)
-{
+bool IniSettingsStore::write(const QString& app, const QString& section, const QString& key,
+                             const QString& value) {
     QDir().mkpath(m_folder);
     QSettings file(fileFor(app), QSettings::IniFormat);
     file.beginGroup(fold(section));
@@ -39,8 +39,7 @@ bool IniSettingsStore::write(const QString& app, const QString& section, const Q
     return file.status() == QSettings::NoError;
 }
 
-void IniSettingsStore::deleteSection(const QString& app, const QString& section)
-{
+void IniSettingsStore::deleteSection(const QString& app, const QString& section) {
     QSettings file(fileFor(app), QSettings::IniFormat);
     file.remove(fold(section));
     file.sync();

@@ -10,7 +10,8 @@ public:
     // A missing value yields `fallback`.
     virtual QString read(const QString& app, const QString& section, const QString& key,
                          const QString& fallback = QString()) const = 0;
-    virtual bool write(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
+    virtual bool write(const QString& app, const QString& section, const QString& key,
+                       const QString& value) = 0;
     // Deletes the section with all its keys; a section that is not there is no error.
     virtual void deleteSection(const QString& app, const QString& section) = 0;
 };

@@ -4,18 +4,18 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-SaveFile::~SaveFile() { m_file.close(); }
-
-void SaveFile::fail(const QString& reason)
-{
-    if (m_error.isEmpty())
-        // The full path, also for a save opened by its bare name, so the user can find the file.
-        m_error = QStringLiteral("进度文件 %1 %2").arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()),
-                                                  reason);
+SaveFile::~SaveFile() {
+    m_file.close();
 }
 
-bool SaveFile::open(const QString& path, Access access, qint64 needed)
-{
+void SaveFile::fail(const QString& reason) {
+    if (m_error.isEmpty())
+        // The full path, also for a save opened by its bare name, so the user can find the file.
+        m_error = QStringLiteral("进度文件 %1 %2")
+                      .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()), reason);
+}
+
+bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_path = path;
     m_error.clear();
     const QFileInfo info(path);
@@ -40,21 +40,21 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed)
     }
     m_size = m_file.size();
     if (m_size < needed) {
-        fail(QStringLiteral("太短（%1 字节，至少需要 %2 字节），不像是游戏的进度文件。").arg(m_size).arg(needed));
+        fail(QStringLiteral("太短（%1 字节，至少需要 %2 字节），不像是游戏的进度文件。")
+                 .arg(m_size)
+                 .arg(needed));
         m_file.close();
         return false;
     }
     return true;
 }
 
-void SaveFile::seek(qint64 position)
-{
+void SaveFile::seek(qint64 position) {
     if (ok() && !m_file.seek(position - 1))
         fail(QStringLiteral("无法定位：%1").arg(m_file.errorString()));
 }
 
-bool SaveFile::readBytes(char* data, qint64 size)
-{
+bool SaveFile::readBytes(char* data, qint64 size) {
     if (!ok())
         return false;
     if (m_file.read(data, size) != size) {
@@ -64,8 +64,7 @@ bool SaveFile::readBytes(char* data, qint64 size)
     return true;
 }
 
-void SaveFile::writeBytes(const char* data, qint64 size)
-{
+void SaveFile::writeBytes(const char* data, qint64 size) {
     if (!ok())
         return;
     // A save is never made longer than it is.
@@ -77,37 +76,34 @@ void SaveFile::writeBytes(const char* data, qint64 size)
         fail(QStringLiteral("写入失败：%1").arg(m_file.errorString()));
 }
 
-qint16 SaveFile::get16()
-{
+qint16 SaveFile::get16() {
     char bytes[2] = {};
     return readBytes(bytes, 2) ? qFromLittleEndian<qint16>(bytes) : qint16(0);
 }
 
-void SaveFile::put16(qint16 value)
-{
+void SaveFile::put16(qint16 value) {
     char bytes[2];
     qToLittleEndian(value, bytes);
     writeBytes(bytes, 2);
 }
 
-void SaveFile::skip16() { get16(); }
+void SaveFile::skip16() {
+    get16();
+}
 
-qint32 SaveFile::get32()
-{
+qint32 SaveFile::get32() {
     char bytes[4] = {};
     return readBytes(bytes, 4) ? qFromLittleEndian<qint32>(bytes) : 0;
 }
 
-void SaveFile::put32at(qint64 position, qint32 value)
-{
+void SaveFile::put32at(qint64 position, qint32 value) {
     seek(position);
     char bytes[4];
     qToLittleEndian(value, bytes);
     writeBytes(bytes, 4);
 }
 
-bool SaveFile::close()
-{
+bool SaveFile::close() {
     if (m_file.isOpen()) {
         if (m_file.openMode() & QIODevice::WriteOnly) {
             if (!m_file.flush())

@@ -9,9 +9,9 @@ namespace SaveLayout {
 struct Field {
     const char* name;
     qint64 offset;
-    int rows;      // table rows (1 for a single value)
-    int columns;   // values per row
-    int width;     // bytes per value
+    int rows;    // table rows (1 for a single value)
+    int columns; // values per row
+    int width;   // bytes per value
     constexpr qint64 position() const { return offset + 1; }
     constexpr qint64 rowBytes() const { return qint64(columns) * width; }
     constexpr qint64 end() const { return offset + rows * rowBytes(); }
@@ -19,6 +19,7 @@ struct Field {
     constexpr qint64 offsetOf(int r, int c) const { return offset + (r - 1) * rowBytes() + (c - 1) * width; }
 };
 
+// clang-format off
 //                                   name              offset rows cols width
 // 0-9: five consecutive words, always read and written together in this order.
 inline constexpr Field save_count     {"save_count",          0,   1,   1,   2};
@@ -39,7 +40,9 @@ inline constexpr Field spell_table    {"spell_table",       892,  32,   6,   2};
 // Item entries of three words: item number, count, 0. Only written, from item 61 on, 234 entries.
 inline constexpr Field item_list      {"item_list",        1728, 234,   3,   2};
 
-inline constexpr int members = 5;        // columns that belong to party members
+// clang-format on
+
+inline constexpr int members = 5; // columns that belong to party members
 inline constexpr int attrRows = 16;
 inline constexpr int spellSlots = 32;
 

@@ -6,15 +6,12 @@ using namespace SaveLayout;
 
 namespace {
 
-PassResult finish(SaveFile& file)
-{
+PassResult finish(SaveFile& file) {
     file.close();
     return {file.errorString()};
 }
 
-template <int Rows>
-PassResult readTable(const QString& path, const Field& field, MemberTable<Rows>& table)
-{
+template <int Rows> PassResult readTable(const QString& path, const Field& field, MemberTable<Rows>& table) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Read, field.end()))
         return {file.errorString()};
@@ -33,8 +30,7 @@ PassResult readTable(const QString& path, const Field& field, MemberTable<Rows>&
 
 } // namespace
 
-PassResult readHeader(const QString& path, Header& header)
-{
+PassResult readHeader(const QString& path, Header& header) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Read, SaveLayout::header.end()))
         return {file.errorString()};
@@ -51,8 +47,7 @@ PassResult readHeader(const QString& path, Header& header)
     return result;
 }
 
-PassResult writeHeader(const QString& path, const Header& header)
-{
+PassResult writeHeader(const QString& path, const Header& header) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, SaveLayout::header.end()))
         return {file.errorString()};
@@ -65,8 +60,7 @@ PassResult writeHeader(const QString& path, const Header& header)
     return finish(file);
 }
 
-PassResult readFunds(const QString& path, qint32& value)
-{
+PassResult readFunds(const QString& path, qint32& value) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Read, funds.end()))
         return {file.errorString()};
@@ -78,8 +72,7 @@ PassResult readFunds(const QString& path, qint32& value)
     return result;
 }
 
-PassResult writeFunds(const QString& path, qint32 value)
-{
+PassResult writeFunds(const QString& path, qint32 value) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, funds.end()))
         return {file.errorString()};
@@ -87,10 +80,11 @@ PassResult writeFunds(const QString& path, qint32 value)
     return finish(file);
 }
 
-PassResult readAttrs(const QString& path, AttrTable& attrs) { return readTable(path, attr_table, attrs); }
+PassResult readAttrs(const QString& path, AttrTable& attrs) {
+    return readTable(path, attr_table, attrs);
+}
 
-PassResult writeAttrRows(const QString& path, const AttrRowValues& rows)
-{
+PassResult writeAttrRows(const QString& path, const AttrRowValues& rows) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, attr_table.end()))
         return {file.errorString()};
@@ -108,10 +102,11 @@ PassResult writeAttrRows(const QString& path, const AttrRowValues& rows)
     return finish(file);
 }
 
-PassResult readSpells(const QString& path, SpellTable& spells) { return readTable(path, spell_table, spells); }
+PassResult readSpells(const QString& path, SpellTable& spells) {
+    return readTable(path, spell_table, spells);
+}
 
-PassResult writeSpells(const QString& path, const SpellTable& spells)
-{
+PassResult writeSpells(const QString& path, const SpellTable& spells) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, spell_table.end()))
         return {file.errorString()};
@@ -124,8 +119,7 @@ PassResult writeSpells(const QString& path, const SpellTable& spells)
     return finish(file);
 }
 
-PassResult writeItems(const QString& path, const QList<ItemEntry>& items)
-{
+PassResult writeItems(const QString& path, const QList<ItemEntry>& items) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, item_list.offset + items.size() * item_list.rowBytes()))
         return {file.errorString()};

@@ -26,8 +26,7 @@ struct Header {
 };
 
 // A table of words by row and party member, both counted from 1 (index 0 exists and is unused).
-template <int Rows>
-struct MemberTable {
+template <int Rows> struct MemberTable {
     std::array<std::array<qint16, SaveLayout::members + 1>, Rows + 1> cells{};
     qint16& operator()(int row, int member) { return cells[row][member]; }
     qint16 operator()(int row, int member) const { return cells[row][member]; }

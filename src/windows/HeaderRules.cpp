@@ -7,8 +7,7 @@
 
 namespace HeaderRules {
 
-QString limitChecked(const QString& text, Limits limits)
-{
+QString limitChecked(const QString& text, Limits limits) {
     QString checked = text;
     if (TextNumbers::leadingNumber(checked) > limits.high)
         checked = QString::number(limits.high);
@@ -17,15 +16,15 @@ QString limitChecked(const QString& text, Limits limits)
     return checked;
 }
 
-int intoRange(int value, SpinRange range) { return std::clamp(value, range.minimum, range.maximum); }
+int intoRange(int value, SpinRange range) {
+    return std::clamp(value, range.minimum, range.maximum);
+}
 
-Shown shownValues(const Header& header)
-{
+Shown shownValues(const Header& header) {
     return {header.save_count, header.party_less_one + 1, header.scene, header.view_x, header.view_y};
 }
 
-Converted toHeader(const Texts& texts)
-{
+Converted toHeader(const Texts& texts) {
     Converted result;
     auto refuse = [&result](const QString& box, const QString& text) {
         result.refusedBox = box;
@@ -45,8 +44,8 @@ Converted toHeader(const Texts& texts)
         return refuse(QStringLiteral("纵坐标(Y轴)"), texts.text2);
     // The party size is one more than the stored word, so a stored 32767 shows as 32768: read it wider.
     const auto partySize = TextNumbers::toLong(texts.text4);
-    if (!partySize || *partySize - 1 < std::numeric_limits<qint16>::min()
-        || *partySize - 1 > std::numeric_limits<qint16>::max())
+    if (!partySize || *partySize - 1 < std::numeric_limits<qint16>::min() ||
+        *partySize - 1 > std::numeric_limits<qint16>::max())
         return refuse(QStringLiteral("人数"), texts.text4);
     const auto scene = TextNumbers::toWord(texts.text5);
     if (!scene)
@@ -62,8 +61,7 @@ Converted toHeader(const Texts& texts)
     return result;
 }
 
-QString refusalMessage(const Converted& converted)
-{
+QString refusalMessage(const Converted& converted) {
     return QStringLiteral("“%1”的值“%2”不是 -32768 到 32767 之间的整数，无法写入进度文件。\r"
                           "请改正后再按“确  定”。进度文件没有修改。")
         .arg(converted.refusedBox, converted.refusedText);

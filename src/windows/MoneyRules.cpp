@@ -2,8 +2,7 @@
 
 #include "TextNumbers.h"
 
-QString MoneyRules::checkedAmount(const QString& text)
-{
+QString MoneyRules::checkedAmount(const QString& text) {
     QString checked = text;
     if (checked.isEmpty())
         checked = QStringLiteral("0");
@@ -14,9 +13,10 @@ QString MoneyRules::checkedAmount(const QString& text)
     return checked;
 }
 
-qint32 MoneyRules::sliderAmount(int position) { return 2000 * position * position; }
+qint32 MoneyRules::sliderAmount(int position) {
+    return 2000 * position * position;
+}
 
-QString MoneyRules::caption(const QString& slotCaption, const QString& folderPart, const QString& file)
-{
+QString MoneyRules::caption(const QString& slotCaption, const QString& folderPart, const QString& file) {
     return QStringLiteral("修改金钱 - ") + slotCaption + QLatin1Char(' ') + folderPart + file;
 }

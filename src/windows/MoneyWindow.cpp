@@ -28,8 +28,7 @@ public:
     using QLineEdit::QLineEdit;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
+    void mouseReleaseEvent(QMouseEvent* event) override {
         QLineEdit::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton) {
             setSelection(0, int(text().size()));
@@ -38,8 +37,7 @@ protected:
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font)
-{
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
@@ -47,8 +45,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int top)
-{
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int top) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     Look::place(button, 3480, top, 1095, 495);
@@ -59,15 +56,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
-{
+MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("money"));
     setWindowTitle(QStringLiteral("Money"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Look::px(4725), Look::px(2475));
 
     // Made first so that it lies behind the amount box it reaches down to.
-    m_label1 = makeLabel(this, "Label1", QStringLiteral("Do It Yourself !"), Look::font(times, 21.75, true, true));
+    m_label1 =
+        makeLabel(this, "Label1", QStringLiteral("Do It Yourself !"), Look::font(times, 21.75, true, true));
     Look::place(m_label1, 240, 240, 3015, 1335);
     Look::setTextColor(m_label1, QColor(255, 255, 0));
 
@@ -119,8 +116,7 @@ MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m
     m_program.activation().track(this, [this] { activation(); });
 }
 
-void MoneyWindow::activation()
-{
+void MoneyWindow::activation() {
     m_program.editorActive();
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave()) {
@@ -136,8 +132,7 @@ void MoneyWindow::activation()
     }
 }
 
-void MoneyWindow::readfile()
-{
+void MoneyWindow::readfile() {
     m_loaded = true;
     // The bare file name: the game folder is the current directory.
     qint32 funds = 0;
@@ -149,8 +144,7 @@ void MoneyWindow::readfile()
     m_text1->setText(QString::number(funds));
 }
 
-void MoneyWindow::amountCheck()
-{
+void MoneyWindow::amountCheck() {
     const QString text = m_text1->text();
     const QString checked = MoneyRules::checkedAmount(text);
     if (checked == text)
@@ -160,10 +154,11 @@ void MoneyWindow::amountCheck()
     m_text1->selectAll();
 }
 
-void MoneyWindow::sliderMoved() { m_text1->setText(QString::number(MoneyRules::sliderAmount(m_slider1->value()))); }
+void MoneyWindow::sliderMoved() {
+    m_text1->setText(QString::number(MoneyRules::sliderAmount(m_slider1->value())));
+}
 
-void MoneyWindow::command1()
-{
+void MoneyWindow::command1() {
     const QString text = m_text1->text();
     const std::optional<qint32> value = TextNumbers::toLong(text);
     if (!value) {
@@ -178,8 +173,7 @@ void MoneyWindow::command1()
     close();
 }
 
-bool MoneyWindow::psl(qint32 value)
-{
+bool MoneyWindow::psl(qint32 value) {
     const PassResult result = writeFunds(m_program.state().selected().file, value);
     if (!result.ok()) {
         // Nothing was written; the amount stays so the user can try again or cancel.
@@ -189,14 +183,12 @@ bool MoneyWindow::psl(qint32 value)
     return true;
 }
 
-void MoneyWindow::closeWithMessage(const QString& text)
-{
+void MoneyWindow::closeWithMessage(const QString& text) {
     m_program.platform().messageBox(text);
     close();
 }
 
-void MoneyWindow::keyPressEvent(QKeyEvent* event)
-{
+void MoneyWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -207,8 +199,7 @@ void MoneyWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void MoneyWindow::closeEvent(QCloseEvent* event)
-{
+void MoneyWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!isVisible())
         return; // never shown: no editor to leave

@@ -17,14 +17,14 @@ using namespace HeaderRules;
 
 namespace {
 
-const QString helpText = QStringLiteral("慎用！\r\r"
-                                        "X轴的值越大，主角的位置越靠右。\r\r"
-                                        "Y轴的值越大，主角的位置越靠下。\r\r"
-                                        "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r"
-                                        "绝招： 如果您想欣赏结尾动画，请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008");
+const QString helpText =
+    QStringLiteral("慎用！\r\r"
+                   "X轴的值越大，主角的位置越靠右。\r\r"
+                   "Y轴的值越大，主角的位置越靠下。\r\r"
+                   "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r"
+                   "绝招： 如果您想欣赏结尾动画，请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008");
 
-QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
-{
+QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setArrowType(type);
@@ -33,8 +33,7 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
     return button;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font)
-{
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -43,25 +42,22 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect t
     return label;
 }
 
-template <typename Box>
-Box* box(QWidget* parent, const char* name, QRect twips)
-{
+template <typename Box> Box* box(QWidget* parent, const char* name, QRect twips) {
     auto* box = new Box(parent);
     box->setObjectName(QLatin1String(name));
     Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
     return box;
 }
 
-UpDownButton* spin(QWidget* parent, const char* name, SpinRange range, QRect twips)
-{
+UpDownButton* spin(QWidget* parent, const char* name, SpinRange range, QRect twips) {
     auto* spin = new UpDownButton(range, parent);
     spin->setObjectName(QLatin1String(name));
     Look::place(spin, twips.x(), twips.y(), twips.width(), twips.height());
     return spin;
 }
 
-QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font)
-{
+QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips,
+                     const QFont& font) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(font);
@@ -76,15 +72,13 @@ QPushButton* command(QWidget* parent, const char* name, const QString& caption, 
 
 UpDownButton::UpDownButton(SpinRange range, QWidget* parent)
     : QWidget(parent), m_range(range), m_value(range.minimum), m_up(arrow(this, "up", Qt::UpArrow)),
-      m_down(arrow(this, "down", Qt::DownArrow))
-{
+      m_down(arrow(this, "down", Qt::DownArrow)) {
     setFocusPolicy(Qt::StrongFocus);
     connect(m_up, &QAbstractButton::clicked, this, &UpDownButton::stepUp);
     connect(m_down, &QAbstractButton::clicked, this, &UpDownButton::stepDown);
 }
 
-void UpDownButton::setValue(int value)
-{
+void UpDownButton::setValue(int value) {
     value = intoRange(value, m_range);
     if (value == m_value)
         return;
@@ -92,8 +86,7 @@ void UpDownButton::setValue(int value)
     Q_EMIT valueChanged(m_value);
 }
 
-void UpDownButton::keyPressEvent(QKeyEvent* event)
-{
+void UpDownButton::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up)
         stepUp();
     else if (event->key() == Qt::Key_Down)
@@ -102,23 +95,20 @@ void UpDownButton::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void UpDownButton::resizeEvent(QResizeEvent* event)
-{
+void UpDownButton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int upper = height() / 2;
     m_up->setGeometry(0, 0, width(), upper);
     m_down->setGeometry(0, upper, width(), height() - upper);
 }
 
-void SelectingBox::mouseReleaseEvent(QMouseEvent* event)
-{
+void SelectingBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     setSelection(0, int(text().size()));
     setFocus(Qt::MouseFocusReason);
 }
 
-SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
-{
+SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("ts"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("特殊修改"));
@@ -160,7 +150,7 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
                             Look::font(QStringLiteral("楷体_GB2312"), 26.25));
     Look::setTextColor(warning, QColor(255, 0, 0));
 
-    const QList<QWidget*> focusOrder{m_text1,  m_text2,  m_upDown1, m_upDown2, m_text3,  m_upDown3,
+    const QList<QWidget*> focusOrder{m_text1,  m_text2,  m_upDown1, m_upDown2, m_text3,   m_upDown3,
                                      command1, command2, m_text5,   m_upDown4, m_upDown5, command3};
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
@@ -187,8 +177,7 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
     m_program.activation().track(this, [this] { activation(); });
 }
 
-void SpecialWindow::activation()
-{
+void SpecialWindow::activation() {
     m_program.editorActive();
     if (m_loaded)
         return; // the user's edits survive a return to this window
@@ -202,8 +191,7 @@ void SpecialWindow::activation()
         close();
 }
 
-bool SpecialWindow::rdts()
-{
+bool SpecialWindow::rdts() {
     m_path = m_program.state().currentSave;
     Header header;
     const PassResult result = readHeader(m_path, header);
@@ -228,8 +216,7 @@ bool SpecialWindow::rdts()
     return true;
 }
 
-bool SpecialWindow::psts()
-{
+bool SpecialWindow::psts() {
     const Converted converted =
         toHeader({m_text1->text(), m_text2->text(), m_text3->text(), m_text4->text(), m_text5->text()});
     if (!converted.header) {
@@ -246,8 +233,7 @@ bool SpecialWindow::psts()
     return true;
 }
 
-void SpecialWindow::confirm()
-{
+void SpecialWindow::confirm() {
     switch (m_program.platform().messageBox(QStringLiteral("真的要修改？"), QString(),
                                             Platform::Buttons::YesNoCancel)) {
     case Platform::Answer::Yes:
@@ -262,20 +248,17 @@ void SpecialWindow::confirm()
     }
 }
 
-void SpecialWindow::help()
-{
+void SpecialWindow::help() {
     m_program.platform().messageBox(helpText, QString(), Platform::Buttons::Ok, Platform::Icon::Question);
 }
 
-void SpecialWindow::limitCheck(QLineEdit* box, Limits limits)
-{
+void SpecialWindow::limitCheck(QLineEdit* box, Limits limits) {
     const QString checked = limitChecked(box->text(), limits);
     if (checked != box->text())
         box->setText(checked); // runs the check again, which the limit passes
 }
 
-void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select)
-{
+void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select) {
     box->setText(QString::number(value));
     if (select) {
         box->setSelection(0, int(box->text().size()));
@@ -283,8 +266,7 @@ void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select)
     }
 }
 
-void SpecialWindow::closeEvent(QCloseEvent* event)
-{
+void SpecialWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (m_closed)
         return;

@@ -6,17 +6,17 @@
 
 namespace SpellRules {
 
-qint16 spellOfBox(int box) { return qint16(box + GameNames::firstSpell - 1); }
+qint16 spellOfBox(int box) {
+    return qint16(box + GameNames::firstSpell - 1);
+}
 
-int boxOfSpell(int spell)
-{
+int boxOfSpell(int spell) {
     if (spell < GameNames::firstSpell || spell > GameNames::lastSpell)
         return 0;
     return spell - GameNames::firstSpell + 1;
 }
 
-QList<int> boxesOf(const SpellTable& spells, int member)
-{
+QList<int> boxesOf(const SpellTable& spells, int member) {
     QList<int> ticked;
     for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
         const int box = boxOfSpell(spells(slot, member));
@@ -27,8 +27,7 @@ QList<int> boxesOf(const SpellTable& spells, int member)
     return ticked;
 }
 
-QList<qint16> unshownSpells(const SpellTable& spells, int member)
-{
+QList<qint16> unshownSpells(const SpellTable& spells, int member) {
     QList<qint16> kept;
     for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
         const qint16 spell = spells(slot, member);
@@ -38,10 +37,11 @@ QList<qint16> unshownSpells(const SpellTable& spells, int member)
     return kept;
 }
 
-int boxLimit(const SpellTable& spells, int member) { return limit - int(unshownSpells(spells, member).size()); }
+int boxLimit(const SpellTable& spells, int member) {
+    return limit - int(unshownSpells(spells, member).size());
+}
 
-SpellTable writtenBack(const SpellTable& spells, int member, const QList<int>& ticked)
-{
+SpellTable writtenBack(const SpellTable& spells, int member, const QList<int>& ticked) {
     QList<int> boxesInOrder = ticked;
     std::sort(boxesInOrder.begin(), boxesInOrder.end());
     boxesInOrder.erase(std::unique(boxesInOrder.begin(), boxesInOrder.end()), boxesInOrder.end());

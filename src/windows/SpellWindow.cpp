@@ -10,20 +10,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QStringList>
+#include <QStyle>
 
 namespace {
 
 const QString song = QStringLiteral("宋体");
 
-QFont boxFont(int box)
-{
+QFont boxFont(int box) {
     switch (box) {
     case 1:
     case 76:
@@ -49,8 +48,7 @@ public:
     using QLabel::QLabel;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::WindowText));
@@ -74,16 +72,15 @@ const QString limitMessage = QStringLiteral("由于游戏本身程序限制，�
 
 } // namespace
 
-SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program)
-{
+SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("magicf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Magic"));
     setFont(Look::font(song, 12));
     setFixedSize(Look::px(9480), Look::px(6795));
     // A fixed layout: nothing to gain from maximizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The menu colour of the desktop's scheme, as the style gives it.
     QPalette back = palette();
     back.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
@@ -156,8 +153,7 @@ SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m
     m_program.activation().track(this, [this] { activation(); });
 }
 
-void SpellWindow::activation()
-{
+void SpellWindow::activation() {
     m_program.editorActive();
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave() || state.currentSave.isEmpty()) {
@@ -166,14 +162,14 @@ void SpellWindow::activation()
         return;
     }
     const Slot& slot = state.selected();
-    setWindowTitle(QStringLiteral("修改法术 - ") + slot.caption + QLatin1Char(' ') + state.folderPart() + slot.file);
+    setWindowTitle(QStringLiteral("修改法术 - ") + slot.caption + QLatin1Char(' ') + state.folderPart() +
+                   slot.file);
     if (!m_loaded && !rdxs())
         return;
     chk(2);
 }
 
-bool SpellWindow::rdxs()
-{
+bool SpellWindow::rdxs() {
     ProgramState& state = m_program.state();
     const int member = state.selectedMember;
     if (member < 1 || member > SaveLayout::members) {
@@ -211,8 +207,7 @@ bool SpellWindow::rdxs()
     return true;
 }
 
-QList<int> SpellWindow::tickedBoxes() const
-{
+QList<int> SpellWindow::tickedBoxes() const {
     QList<int> ticked;
     for (int k = 1; k <= SpellRules::boxes; ++k)
         if (m_magic[k]->isChecked())
@@ -220,8 +215,7 @@ QList<int> SpellWindow::tickedBoxes() const
     return ticked;
 }
 
-void SpellWindow::chk(int k)
-{
+void SpellWindow::chk(int k) {
     const int ticked = int(tickedBoxes().size());
     if (m_who >= 1)
         m_label2->setText(GameNames::member(m_who));
@@ -234,8 +228,7 @@ void SpellWindow::chk(int k)
     }
 }
 
-void SpellWindow::command1()
-{
+void SpellWindow::command1() {
     ProgramState& state = m_program.state();
     const SpellTable written = SpellRules::writtenBack(state.spells, m_who, tickedBoxes());
     const PassResult result = writeSpells(state.currentSave, written);
@@ -248,14 +241,12 @@ void SpellWindow::command1()
     close();
 }
 
-void SpellWindow::closeWithMessage(const QString& text)
-{
+void SpellWindow::closeWithMessage(const QString& text) {
     m_program.platform().messageBox(text);
     close();
 }
 
-void SpellWindow::keyPressEvent(QKeyEvent* event)
-{
+void SpellWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -269,8 +260,7 @@ void SpellWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void SpellWindow::closeEvent(QCloseEvent* event)
-{
+void SpellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_closing)
         return;

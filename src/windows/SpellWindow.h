@@ -41,6 +41,6 @@ private:
     bool m_loaded = false;
     bool m_closing = false;
     int m_who = 0;
-    int m_boxLimit = 32;  // 32 less the member's spells that no box stands for
-    int m_unshown = 0;    // those spells, kept as they are when writing back
+    int m_boxLimit = 32; // 32 less the member's spells that no box stands for
+    int m_unshown = 0;   // those spells, kept as they are when writing back
 };

@@ -5,11 +5,12 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Length of the number at `from`, 0 when there is none there.
-qsizetype numberLength(const QString& text, qsizetype from)
-{
+qsizetype numberLength(const QString& text, qsizetype from) {
     qsizetype i = from;
     const qsizetype n = text.size();
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -37,16 +38,13 @@ qsizetype numberLength(const QString& text, qsizetype from)
     return i - from;
 }
 
-qsizetype skipBlanks(const QString& text, qsizetype from)
-{
+qsizetype skipBlanks(const QString& text, qsizetype from) {
     while (from < text.size() && text[from].isSpace())
         ++from;
     return from;
 }
 
-template <typename Int>
-std::optional<Int> toInteger(const QString& text)
-{
+template <typename Int> std::optional<Int> toInteger(const QString& text) {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);
     if (length == 0 || skipBlanks(text, start + length) != text.size())
@@ -63,17 +61,21 @@ std::optional<Int> toInteger(const QString& text)
 
 } // namespace
 
-double TextNumbers::leadingNumber(const QString& text)
-{
+double TextNumbers::leadingNumber(const QString& text) {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);
     if (length == 0)
         return 0;
     const double value = text.mid(start, length).toDouble();
-    return std::isfinite(value) ? value : (value > 0 ? std::numeric_limits<double>::max()
-                                                     : std::numeric_limits<double>::lowest());
+    return std::isfinite(value)
+               ? value
+               : (value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest());
 }
 
-std::optional<qint16> TextNumbers::toWord(const QString& text) { return toInteger<qint16>(text); }
+std::optional<qint16> TextNumbers::toWord(const QString& text) {
+    return toInteger<qint16>(text);
+}
 
-std::optional<qint32> TextNumbers::toLong(const QString& text) { return toInteger<qint32>(text); }
+std::optional<qint32> TextNumbers::toLong(const QString& text) {
+    return toInteger<qint32>(text);
+}

@@ -1,37 +1,32 @@
 #include "RecordingPlatform.h"
 
 namespace {
-QString path(const QString& app, const QString& section, const QString& key = QString())
-{
+QString path(const QString& app, const QString& section, const QString& key = QString()) {
     return (app + QLatin1Char('/') + section + QLatin1Char('/') + key).toLower();
 }
 } // namespace
 
 QString MemorySettingsStore::read(const QString& app, const QString& section, const QString& key,
-                                  const QString& fallback) const
-{
+                                  const QString& fallback) const {
     return values.value(path(app, section, key), fallback);
 }
 
 bool MemorySettingsStore::write(const QString& app, const QString& section, const QString& key,
-                                const QString& value)
-{
+                                const QString& value) {
     if (failWrites)
         return false;
     values.insert(path(app, section, key), value);
     return true;
 }
 
-void MemorySettingsStore::deleteSection(const QString& app, const QString& section)
-{
+void MemorySettingsStore::deleteSection(const QString& app, const QString& section) {
     const QString prefix = path(app, section);
     for (auto it = values.begin(); it != values.end();)
         it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
 }
 
 Platform::Answer RecordingPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,
-                                               Icon icon)
-{
+                                               Icon icon) {
     messages.append({text, title, buttons, icon});
     if (whileShown)
         whileShown(messages.last());
@@ -40,8 +35,7 @@ Platform::Answer RecordingPlatform::messageBox(const QString& text, const QStrin
     return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
 }
 
-bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments)
-{
+bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments) {
     started.append(QStringList{program} + arguments);
     return !startFails;
 }
