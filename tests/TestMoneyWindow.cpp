@@ -1,3 +1,4 @@
+#include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "app/Program.h"
@@ -26,26 +27,14 @@ private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_bench = std::make_unique<EditorBench>();
+        QVERIFY(m_bench->dir.isValid());
+        // The window opens the save by its bare name, in the game folder made the current directory.
         m_previousDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir::setCurrent(m_bench->dir.path()));
+        m_bench->useSlots({QStringLiteral("1.RPG"), QStringLiteral("3.RPG")});
 
-        m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        m_main = std::make_unique<QWidget>();
-        m_program->setMainWindow(m_main.get());
-        m_main->show();
-
-        ProgramState& state = m_program->state();
-        state.rpgmask = QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) + QStringLiteral("*.RPG");
-        state.slots[1] = {QStringLiteral("1.RPG"), QStringLiteral("JD1"), QStringLiteral(" 进度一 ")};
-        state.slots[2] = {QStringLiteral("3.RPG"), QStringLiteral("JD3"), QStringLiteral(" 进度三 ")};
-        state.slotCount = 2;
-        state.selectedSlot = 1;
-        state.currentSave = state.folderPart() + state.slots[1].file;
-
-        m_window = std::make_unique<MoneyWindow>(*m_program);
+        m_window = std::make_unique<MoneyWindow>(m_bench->program);
         m_text1 = m_window->findChild<QLineEdit*>(QStringLiteral("Text1"));
         m_slider1 = m_window->findChild<QSlider*>(QStringLiteral("Slider1"));
         m_command1 = m_window->findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -55,11 +44,8 @@ private Q_SLOTS:
 
     void cleanup() {
         m_window.reset();
-        m_program.reset();
-        m_main.reset();
-        m_platform.reset();
+        m_bench.reset();
         QDir::setCurrent(m_previousDir);
-        m_dir.reset();
     }
 
     void opensWithTheStoredAmount_data() {
@@ -81,17 +67,17 @@ private Q_SLOTS:
         open();
         QCOMPARE(m_text1->text(), shown);
         QVERIFY(m_window->isVisible());
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         QCOMPARE(m_slider1->value(), 0); // reading does not place the slider
         QCOMPARE(m_window->focusWidget(), m_command1);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_bench->platform.messages.isEmpty());
         QCOMPARE(FixtureSave::readFile(file(1)), before); // opening writes nothing, even when it shows less
     }
 
     void captionNamesTheSelectedSlot() {
         save(1, 111);
         save(3, 333);
-        ProgramState& state = m_program->state();
+        ProgramState& state = m_bench->program.state();
         state.rpgmask = QStringLiteral("C:\\GAME\\*.RPG"); // the caption shows it; the file is found here
         state.selectedSlot = 2;
 
@@ -126,8 +112,8 @@ private Q_SLOTS:
         for (qint64 offset : FixtureSave::differences(before, after))
             QVERIFY2(offset >= 40 && offset <= 43, qPrintable(QString::number(offset)));
         QVERIFY(!m_window->isVisible());
-        QVERIFY(m_main->isEnabled());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_bench->main.isEnabled());
+        QVERIFY(m_bench->platform.messages.isEmpty());
     }
 
     void aStoredAmountAboveTheTopIsWrittenAsTheTop() {
@@ -174,7 +160,7 @@ private Q_SLOTS:
             m_command2->click();
 
         QVERIFY(!m_window->isVisible());
-        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_bench->main.isEnabled());
         QCOMPARE(FixtureSave::readFile(file(1)), before);
 
         // The next opening is a fresh one: the stored amount, the slider back at the left, 确  定 focused.
@@ -182,8 +168,8 @@ private Q_SLOTS:
         QCOMPARE(m_text1->text(), QStringLiteral("12345"));
         QCOMPARE(m_slider1->value(), 0);
         QCOMPARE(m_window->focusWidget(), m_command1);
-        QVERIFY(!m_main->isEnabled());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(!m_bench->main.isEnabled());
+        QVERIFY(m_bench->platform.messages.isEmpty());
     }
 
     void everyOpeningReadsTheSaveAfresh() {
@@ -203,16 +189,17 @@ private Q_SLOTS:
 
         // Another program window was active in between; then the money window is active again.
         QWidget other;
-        m_program->activation().track(&other, [] {});
-        m_program->activation().show(&other);
+        m_bench->program.activation().track(&other, [] {});
+        m_bench->program.activation().show(&other);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(m_window.get(), &activate);
 
-        QCOMPARE(m_program->activation().current(), m_window.get());
+        QCOMPARE(m_bench->program.activation().current(), m_window.get());
         QCOMPARE(m_text1->text(), QStringLiteral("777"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度一  ") +
-                                              m_program->state().folderPart() + QStringLiteral("1.RPG"));
-        QVERIFY(!m_main->isEnabled());
+                                              m_bench->program.state().folderPart() +
+                                              QStringLiteral("1.RPG"));
+        QVERIFY(!m_bench->main.isEnabled());
         m_command1->click();
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 777);
     }
@@ -317,26 +304,26 @@ private Q_SLOTS:
         m_text1->setText(text);
         m_command1->click();
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(
-            m_platform->lastMessage().text.contains(QStringLiteral("金额“") + text + QStringLiteral("”")));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("金额“") + text +
+                                                              QStringLiteral("”")));
         QCOMPARE(FixtureSave::readFile(file(1)), before);
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_text1->text(), text);
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
     }
 
     void withoutASaveTheWindowDoesNotStay() {
-        ProgramState& state = m_program->state();
+        ProgramState& state = m_bench->program.state();
         state.slotCount = 0;
         state.selectedSlot = 0;
         state.currentSave.clear();
         open();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("没有可以修改的进度文件")));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("没有可以修改的进度文件")));
         QVERIFY(!m_window->isVisible());
-        QVERIFY(m_main->isEnabled());
-        QVERIFY(QDir(m_dir->path()).isEmpty());
+        QVERIFY(m_bench->main.isEnabled());
+        QVERIFY(QDir(m_bench->dir.path()).isEmpty());
 
         // A save found later opens normally.
         save(1, 42);
@@ -356,7 +343,7 @@ private Q_SLOTS:
     void aFailedReadClosesTheWindow() {
         QFETCH(QString, fault);
         if (fault == QLatin1String("folder"))
-            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("1.RPG")));
+            QVERIFY(QDir(m_bench->dir.path()).mkdir(QStringLiteral("1.RPG")));
         else if (fault == QLatin1String("short"))
             FixtureSave(42).writeTo(file(1)); // ends inside the funds
         qint32 unused = 0;
@@ -364,16 +351,16 @@ private Q_SLOTS:
         QVERIFY(!expected.ok());
 
         open();
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_bench->platform.messages.size(), 1);
         // The message names the save by its full path, though the window opens it by its bare name.
-        QVERIFY(m_platform->lastMessage().text.endsWith(QLatin1Char('\r') + expected.error));
+        QVERIFY(m_bench->platform.lastMessage().text.endsWith(QLatin1Char('\r') + expected.error));
         QVERIFY(!m_window->isVisible());
-        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_bench->main.isEnabled());
         if (fault == QLatin1String("short"))
             QCOMPARE(FixtureSave::readFile(file(1)), FixtureSave(42).bytes());
 
         // Mended, the save opens: the failed opening left nothing behind.
-        QDir(m_dir->path()).rmdir(QStringLiteral("1.RPG"));
+        QDir(m_bench->dir.path()).rmdir(QStringLiteral("1.RPG"));
         save(1, 9);
         open();
         QCOMPARE(m_text1->text(), QStringLiteral("9"));
@@ -400,24 +387,26 @@ private Q_SLOTS:
         const QByteArray before = FixtureSave::readFile(file(1));
 
         m_command1->click();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("进度文件")));
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("1.RPG")));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("进度文件")));
+        QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("1.RPG")));
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_text1->text(), QStringLiteral("5000"));
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         QCOMPARE(FixtureSave::readFile(file(1)), before);
         QCOMPARE(QFile::exists(file(1)), fault != QLatin1String("gone"));
 
         m_command2->click();
-        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_bench->main.isEnabled());
         QFile::setPermissions(file(1), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
 private:
-    void open() { m_program->activation().show(m_window.get()); }
+    void open() { m_bench->program.activation().show(m_window.get()); }
 
-    QString file(int digit) const { return m_dir->filePath(QString::number(digit) + QStringLiteral(".RPG")); }
+    QString file(int digit) const {
+        return m_bench->dir.filePath(QString::number(digit) + QStringLiteral(".RPG"));
+    }
 
     QByteArray save(int digit, qint32 funds) const {
         FixtureSave fixture;
@@ -426,11 +415,8 @@ private:
         return fixture.bytes();
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorBench> m_bench;
     QString m_previousDir;
-    std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
-    std::unique_ptr<QWidget> m_main;
     std::unique_ptr<MoneyWindow> m_window;
     QLineEdit* m_text1 = nullptr;
     QSlider* m_slider1 = nullptr;

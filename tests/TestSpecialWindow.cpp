@@ -1,3 +1,4 @@
+#include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "app/Program.h"
@@ -35,22 +36,10 @@ class TestSpecialWindow : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_path = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("1.RPG")));
-        m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        ProgramState& state = m_program->state();
-        state.rpgmask = QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) + QStringLiteral("*.RPG");
-        state.slots[1] = {QStringLiteral("1.RPG"), QStringLiteral("JD1"), QStringLiteral(" 进度一 ")};
-        state.slotCount = 1;
-        state.selectedSlot = 1;
-        state.currentSave = m_path;
-        m_main = std::make_unique<QWidget>();
-        m_mainRuns = 0;
-        m_program->activation().track(m_main.get(), [this] { ++m_mainRuns; });
-        m_program->setMainWindow(m_main.get());
-        m_program->activation().show(m_main.get());
+        m_bench = std::make_unique<EditorBench>();
+        QVERIFY(m_bench->dir.isValid());
+        m_bench->useSlots({QStringLiteral("1.RPG")});
+        m_path = m_bench->program.state().currentSave;
     }
     void cleanup() {
         if (m_window)
@@ -65,7 +54,7 @@ private Q_SLOTS:
         open();
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("特殊修改"));
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         QCOMPARE(text("Text3"), QStringLiteral("12"));
         QCOMPARE(text("Text1"), QStringLiteral("1216"));
         QCOMPARE(text("Text2"), QStringLiteral("1008"));
@@ -79,21 +68,21 @@ private Q_SLOTS:
         QVERIFY(!box("Text4")->isEnabled());
 
         bool behindDisabled = false;
-        m_platform->whileShown = [&](const RecordingPlatform::Message&) {
-            behindDisabled = m_window && m_window->isVisible() && !m_main->isEnabled();
+        m_bench->platform.whileShown = [&](const RecordingPlatform::Message&) {
+            behindDisabled = m_window && m_window->isVisible() && !m_bench->main.isEnabled();
         };
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
         QVERIFY(behindDisabled);
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->lastMessage().text, confirmText);
-        QCOMPARE(m_platform->lastMessage().title, QString());
-        QCOMPARE(m_platform->lastMessage().buttons, Platform::Buttons::YesNoCancel);
-        QCOMPARE(m_platform->lastMessage().icon, Platform::Icon::None);
-        QCOMPARE(m_platform->beeps, 1);
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QCOMPARE(m_bench->platform.lastMessage().text, confirmText);
+        QCOMPARE(m_bench->platform.lastMessage().title, QString());
+        QCOMPARE(m_bench->platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
+        QCOMPARE(m_bench->platform.lastMessage().icon, Platform::Icon::None);
+        QCOMPARE(m_bench->platform.beeps, 1);
         QVERIFY(isClosed());
-        QVERIFY(m_main->isEnabled());
-        QCOMPARE(m_mainRuns, 2); // the main window came back and ran its activation handling
+        QVERIFY(m_bench->main.isEnabled());
+        QCOMPARE(m_bench->mainRuns, 2); // the main window came back and ran its activation handling
         QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
@@ -124,10 +113,10 @@ private Q_SLOTS:
         else if (!edit.isEmpty())
             for (int i = 0; i < edit.mid(8).toInt(); ++i)
                 arrow(edit.left(7), edit[7] == QLatin1Char('+'));
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
         QVERIFY(isClosed());
-        QCOMPARE(m_platform->beeps, 1);
+        QCOMPARE(m_bench->platform.beeps, 1);
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(FixtureSave::wordIn(after, save_count.offset), written[0]);
         QCOMPARE(FixtureSave::wordIn(after, view_x.offset), written[1]);
@@ -145,7 +134,7 @@ private Q_SLOTS:
             arrow("UpDown4", false);
         QCOMPARE(text("Text4"), QStringLiteral("0"));
         QCOMPARE(spin("UpDown4")->value(), 0);
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.mid(party_less_one.offset, 2), QByteArray("\xFF\xFF", 2));
@@ -206,7 +195,7 @@ private Q_SLOTS:
             spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value();
         type(name, typed);
         QCOMPARE(text(name), shown);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_bench->platform.messages.isEmpty());
         // Typing does not move the spin button beside the box.
         QCOMPARE(spin(QString(name).replace(QStringLiteral("Text"), QStringLiteral("UpDown")))->value(),
                  spinBefore);
@@ -305,7 +294,7 @@ private Q_SLOTS:
     void xZeroIsWrittenAsOne() {
         writeSave({12, 0, 1008, 2, 279});
         open();
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(m_path), view_x.offset), qint16(1));
     }
@@ -324,7 +313,7 @@ private Q_SLOTS:
         type("Text5", QStringLiteral("100"));
         arrow("UpDown4", true);
         if (way == QLatin1String("No")) {
-            m_platform->answers << Answer::No;
+            m_bench->platform.answers << Answer::No;
             press("Command1");
         } else if (way == QLatin1String("Command2")) {
             press("Command2");
@@ -332,9 +321,9 @@ private Q_SLOTS:
             m_window->close();
         }
         QVERIFY(isClosed());
-        QVERIFY(m_main->isEnabled());
-        QCOMPARE(m_mainRuns, 2);
-        QCOMPARE(m_platform->beeps, 0);
+        QVERIFY(m_bench->main.isEnabled());
+        QCOMPARE(m_bench->mainRuns, 2);
+        QCOMPARE(m_bench->platform.beeps, 0);
         QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
@@ -343,17 +332,17 @@ private Q_SLOTS:
         open();
         type("Text5", QStringLiteral("100"));
         arrow("UpDown1", true);
-        m_platform->answers << Answer::Cancel;
+        m_bench->platform.answers << Answer::Cancel;
         press("Command1");
         QVERIFY(!isClosed());
         QVERIFY(m_window->isVisible());
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         QCOMPARE(text("Text5"), QStringLiteral("100"));
         QCOMPARE(text("Text1"), QStringLiteral("1226"));
-        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(m_bench->platform.beeps, 0);
         QCOMPARE(FixtureSave::readFile(m_path), before);
         // Confirming afterwards writes the kept edits.
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
         QVERIFY(isClosed());
         const QByteArray after = FixtureSave::readFile(m_path);
@@ -390,16 +379,16 @@ private Q_SLOTS:
         open();
         arrow("UpDown4", true); // another edit, which must not be written either
         type(name, typed);
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
-        QCOMPARE(m_platform->messages.size(), 2);
-        const QString message = m_platform->lastMessage().text;
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        const QString message = m_bench->platform.lastMessage().text;
         QVERIFY2(message.contains(label) && message.contains(typed), qPrintable(message));
-        QCOMPARE(m_platform->lastMessage().buttons, Platform::Buttons::Ok);
+        QCOMPARE(m_bench->platform.lastMessage().buttons, Platform::Buttons::Ok);
         QVERIFY(!isClosed());
         QCOMPARE(text(name), typed);
         QCOMPARE(text("Text4"), QStringLiteral("4"));
-        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(m_bench->platform.beeps, 0);
         QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
@@ -407,15 +396,15 @@ private Q_SLOTS:
         writeSave(usual);
         open();
         press("Command3");
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_bench->platform.messages.size(), 1);
         QCOMPARE(
-            m_platform->lastMessage().text,
+            m_bench->platform.lastMessage().text,
             QStringLiteral("慎用！\r\rX轴的值越大，主角的位置越靠右。\r\rY轴的值越大，主角的位置越靠下。\r\r"
                            "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r绝招： 如果您想欣赏结尾动画，"
                            "请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008"));
-        QCOMPARE(m_platform->lastMessage().title, QString());
-        QCOMPARE(m_platform->lastMessage().buttons, Platform::Buttons::Ok);
-        QCOMPARE(m_platform->lastMessage().icon, Platform::Icon::Question);
+        QCOMPARE(m_bench->platform.lastMessage().title, QString());
+        QCOMPARE(m_bench->platform.lastMessage().buttons, Platform::Buttons::Ok);
+        QCOMPARE(m_bench->platform.lastMessage().icon, Platform::Icon::Question);
         QVERIFY(!isClosed());
     }
 
@@ -426,12 +415,12 @@ private Q_SLOTS:
         type("Text5", QStringLiteral("100"));
         writeSave({13, 1217, 1009, 3, 280});
         QWidget other; // another window of the program was active in between
-        m_program->activation().track(&other, [] {});
-        m_program->activation().show(&other);
-        m_program->activation().show(m_window);
+        m_bench->program.activation().track(&other, [] {});
+        m_bench->program.activation().show(&other);
+        m_bench->program.activation().show(m_window);
         QCOMPARE(text("Text5"), QStringLiteral("100"));
         QCOMPARE(text("Text3"), QStringLiteral("12"));
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         press("Command2");
         QVERIFY(isClosed());
         open();
@@ -482,18 +471,18 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(box("Text1"), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_bench->platform.messages.isEmpty());
         QVERIFY(!isClosed());
     }
 
     void noCurrentSave() {
-        m_program->state().selectedSlot = 0;
-        m_program->state().currentSave.clear();
+        m_bench->program.state().selectedSlot = 0;
+        m_bench->program.state().currentSave.clear();
         open();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("没有")));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("没有")));
         QVERIFY(isClosed());
-        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_bench->main.isEnabled());
     }
 
     // A save that cannot be read: its reason is shown and the window closes again.
@@ -508,15 +497,15 @@ private Q_SLOTS:
         if (kind == QLatin1String("short")) {
             FixtureSave(header.end() - 1).writeTo(m_path);
         } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("1.RPG")));
+            QVERIFY(QDir(m_bench->dir.path()).mkdir(QStringLiteral("1.RPG")));
         }
         open();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY2(m_platform->lastMessage().text.contains(QStringLiteral("1.RPG")),
-                 qPrintable(m_platform->lastMessage().text));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY2(m_bench->platform.lastMessage().text.contains(QStringLiteral("1.RPG")),
+                 qPrintable(m_bench->platform.lastMessage().text));
         QVERIFY(isClosed());
-        QVERIFY(m_main->isEnabled());
-        QCOMPARE(m_platform->beeps, 0);
+        QVERIFY(m_bench->main.isEnabled());
+        QCOMPARE(m_bench->platform.beeps, 0);
     }
 
     // A save that cannot be written: the reason is shown, nothing is written and the edits stay.
@@ -534,14 +523,14 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
         else
             QVERIFY(QFile::remove(m_path));
-        m_platform->answers << Answer::Yes;
+        m_bench->platform.answers << Answer::Yes;
         press("Command1");
-        QCOMPARE(m_platform->messages.size(), 2);
-        QVERIFY2(m_platform->lastMessage().text.contains(QStringLiteral("1.RPG")),
-                 qPrintable(m_platform->lastMessage().text));
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        QVERIFY2(m_bench->platform.lastMessage().text.contains(QStringLiteral("1.RPG")),
+                 qPrintable(m_bench->platform.lastMessage().text));
         QVERIFY(!isClosed());
         QCOMPARE(text("Text5"), QStringLiteral("100"));
-        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(m_bench->platform.beeps, 0);
         if (kind == QLatin1String("read-only"))
             QCOMPARE(FixtureSave::readFile(m_path), before);
         else
@@ -560,8 +549,8 @@ private:
         return save.bytes();
     }
     void open() {
-        m_window = new SpecialWindow(*m_program);
-        m_program->activation().show(m_window);
+        m_window = new SpecialWindow(m_bench->program);
+        m_bench->program.activation().show(m_window);
     }
     bool isClosed() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -595,13 +584,9 @@ private:
     }
     void press(const char* name) { m_window->findChild<QPushButton*>(QLatin1String(name))->click(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorBench> m_bench;
     QString m_path;
-    std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
-    std::unique_ptr<QWidget> m_main;
     QPointer<SpecialWindow> m_window;
-    int m_mainRuns = 0;
 };
 
 QTEST_MAIN(TestSpecialWindow)

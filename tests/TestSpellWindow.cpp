@@ -1,3 +1,4 @@
+#include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "app/Program.h"
@@ -45,23 +46,11 @@ class TestSpellWindow : public QObject {
 
 private Q_SLOTS:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_path = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("1.RPG")));
-        m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        ProgramState& state = m_program->state();
-        state.rpgmask = QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) + QStringLiteral("*.RPG");
-        state.slots[1] = {QStringLiteral("1.RPG"), QStringLiteral("JD1"), QStringLiteral(" 进度一 ")};
-        state.slotCount = 1;
-        state.selectedSlot = 1;
-        state.currentSave = m_path;
-        state.selectedMember = m_member;
-        m_main = std::make_unique<QWidget>();
-        m_mainRuns = 0;
-        m_program->activation().track(m_main.get(), [this] { ++m_mainRuns; });
-        m_program->setMainWindow(m_main.get());
-        m_program->activation().show(m_main.get());
+        m_bench = std::make_unique<EditorBench>();
+        QVERIFY(m_bench->dir.isValid());
+        m_bench->useSlots({QStringLiteral("1.RPG")});
+        m_bench->program.state().selectedMember = m_member;
+        m_path = m_bench->program.state().currentSave;
         m_save = FixtureSave();
     }
     void cleanup() {
@@ -100,14 +89,15 @@ private Q_SLOTS:
         const QByteArray before = writeSave(slots);
         open();
         QVERIFY(m_window);
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("修改法术 -  进度一  ") +
-                                              QDir::toNativeSeparators(m_dir->path() + QLatin1Char('/')) +
-                                              QStringLiteral("1.RPG"));
+        QCOMPARE(m_window->windowTitle(),
+                 QStringLiteral("修改法术 -  进度一  ") +
+                     QDir::toNativeSeparators(m_bench->dir.path() + QLatin1Char('/')) +
+                     QStringLiteral("1.RPG"));
         QCOMPARE(tickedBoxes(), ticked);
         QTEST(label(QStringLiteral("Label3")), "count");
         QCOMPARE(label(QStringLiteral("Label2")), GameNames::member(m_member));
-        QVERIFY(!m_main->isEnabled());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(!m_bench->main.isEnabled());
+        QVERIFY(m_bench->platform.messages.isEmpty());
 
         button(QStringLiteral("Command1"))->click();
         QTRY_VERIFY(!m_window);
@@ -115,8 +105,8 @@ private Q_SLOTS:
         QFETCH(QList<qint16>, written);
         QCOMPARE(memberSlots(after), padded(written));
         checkOnlyMemberChanged(before, after);
-        QVERIFY(m_main->isEnabled());
-        QCOMPARE(m_mainRuns, 2); // the main window came back with its activation handling
+        QVERIFY(m_bench->main.isEnabled());
+        QCOMPARE(m_bench->mainRuns, 2); // the main window came back with its activation handling
     }
 
     // Clicks in order (each toggles the box), then OK.
@@ -159,13 +149,13 @@ private Q_SLOTS:
         open();
         QString labelWhileShown;
         bool boxWhileShown = true;
-        m_platform->whileShown = [&](const RecordingPlatform::Message&) {
+        m_bench->platform.whileShown = [&](const RecordingPlatform::Message&) {
             labelWhileShown = label(QStringLiteral("Label3"));
             boxWhileShown = magic(90)->isChecked();
         };
         magic(90)->click();
-        QCOMPARE(m_platform->messages.size(), 1);
-        const RecordingPlatform::Message& shown = m_platform->lastMessage();
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        const RecordingPlatform::Message& shown = m_bench->platform.lastMessage();
         QCOMPARE(shown.text, limitMessage);
         QVERIFY(shown.title.isEmpty());
         QCOMPARE(shown.buttons, Platform::Buttons::Ok);
@@ -178,7 +168,7 @@ private Q_SLOTS:
         // Making room lets the next tick through.
         magic(32)->click();
         magic(90)->click();
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_bench->platform.messages.size(), 1);
         button(QStringLiteral("Command1"))->click();
         QTRY_VERIFY(!m_window);
         QList<qint16> expected = full.mid(0, 31);
@@ -195,8 +185,8 @@ private Q_SLOTS:
         slots << 400 << 1200; // 29 + 1 boxes and two spells without a box: 32 in all
         const QByteArray before = writeSave(slots);
         open();
-        QCOMPARE(m_platform->messages.size(), 1);
-        const QString note = m_platform->lastMessage().text;
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        const QString note = m_bench->platform.lastMessage().text;
         QVERIFY2(note.contains(QStringLiteral("1200")) && note.contains(QStringLiteral("400")),
                  qPrintable(note));
         QVERIFY(!label(QStringLiteral("label1")).isEmpty());
@@ -207,12 +197,12 @@ private Q_SLOTS:
         QCOMPARE(label(QStringLiteral("Label3")), QStringLiteral("32"));
 
         magic(1)->click();
-        QCOMPARE(m_platform->lastMessage().text, limitMessage);
+        QCOMPARE(m_bench->platform.lastMessage().text, limitMessage);
         QVERIFY(!magic(1)->isChecked());
 
         magic(2)->click(); // untick 296
         magic(1)->click(); // tick 295 instead
-        QCOMPARE(m_platform->messages.size(), 2);
+        QCOMPARE(m_bench->platform.messages.size(), 2);
         button(QStringLiteral("Command1"))->click();
         QTRY_VERIFY(!m_window);
         QList<qint16> expected{295};
@@ -244,8 +234,8 @@ private Q_SLOTS:
             m_window->close();
         QTRY_VERIFY(!m_window);
         QCOMPARE(FixtureSave::readFile(m_path), before);
-        QVERIFY(m_main->isEnabled());
-        QCOMPARE(m_mainRuns, 2);
+        QVERIFY(m_bench->main.isEnabled());
+        QCOMPARE(m_bench->mainRuns, 2);
     }
 
     // Coming back to the open window keeps the user's ticks; a new opening reads the file again.
@@ -256,14 +246,14 @@ private Q_SLOTS:
         writeSave({350}); // the file changes behind the open window
 
         QWidget other; // another window of the program was active in between
-        m_program->activation().track(&other, [] {});
-        m_program->activation().show(&other);
+        m_bench->program.activation().track(&other, [] {});
+        m_bench->program.activation().show(&other);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(m_window.data(), &activate);
         QCOMPARE(tickedBoxes(), (QList<int>{1, 10}));
         QCOMPARE(label(QStringLiteral("Label3")), QStringLiteral("2"));
         QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("修改法术 - ")));
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
 
         button(QStringLiteral("Command2"))->click();
         QTRY_VERIFY(!m_window);
@@ -272,12 +262,12 @@ private Q_SLOTS:
     }
 
     void noSaveToEdit() {
-        m_program->state().selectedSlot = 0;
-        m_program->state().currentSave.clear();
+        m_bench->program.state().selectedSlot = 0;
+        m_bench->program.state().currentSave.clear();
         open();
         QTRY_VERIFY(!m_window);
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_main->isEnabled());
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->main.isEnabled());
     }
 
     void unreadableSaveClosesTheWindow_data() {
@@ -293,24 +283,25 @@ private Q_SLOTS:
         const QByteArray before = FixtureSave::readFile(m_path);
         open();
         QTRY_VERIFY(!m_window);
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY2(m_platform->lastMessage().text.contains(m_path), qPrintable(m_platform->lastMessage().text));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY2(m_bench->platform.lastMessage().text.contains(m_path),
+                 qPrintable(m_bench->platform.lastMessage().text));
         QCOMPARE(FixtureSave::readFile(m_path), before);
-        QVERIFY(m_main->isEnabled());
+        QVERIFY(m_bench->main.isEnabled());
     }
 
     void failedWriteKeepsTheWindowOpen() {
         const QByteArray before = writeSave({295});
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
         open();
-        QVERIFY(m_platform->messages.isEmpty()); // a read-only save can still be looked at
+        QVERIFY(m_bench->platform.messages.isEmpty()); // a read-only save can still be looked at
         magic(3)->click();
         button(QStringLiteral("Command1"))->click();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(m_path));
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QVERIFY(m_bench->platform.lastMessage().text.contains(m_path));
         QVERIFY(m_window && m_window->isVisible());
         QCOMPARE(tickedBoxes(), (QList<int>{1, 3}));
-        QVERIFY(!m_main->isEnabled());
+        QVERIFY(!m_bench->main.isEnabled());
         QCOMPARE(FixtureSave::readFile(m_path), before);
 
         // Once the file is writable again the same ticks go through.
@@ -339,7 +330,7 @@ private Q_SLOTS:
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
-        SpellWindow window(*m_program);
+        SpellWindow window(m_bench->program);
         QCOMPARE(window.size(), QSize(632, 453));
         auto* widget = window.findChild<QWidget*>(name);
         QVERIFY(widget);
@@ -353,7 +344,7 @@ private Q_SLOTS:
     }
 
     void focusRunsThroughTheBoxesThenTheButtons() {
-        SpellWindow window(*m_program);
+        SpellWindow window(m_bench->program);
         QWidget* at = window.findChild<QWidget*>(QStringLiteral("magic(1)"));
         QStringList order;
         for (int i = 0; i < 105; ++i) {
@@ -378,9 +369,9 @@ private:
     }
 
     void open() {
-        auto* window = new SpellWindow(*m_program);
+        auto* window = new SpellWindow(m_bench->program);
         m_window = window;
-        m_program->activation().show(window);
+        m_bench->program.activation().show(window);
     }
 
     QCheckBox* magic(int box) const {
@@ -412,12 +403,8 @@ private:
     }
 
     const int m_member = 3;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorBench> m_bench;
     QString m_path;
-    std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
-    std::unique_ptr<QWidget> m_main;
-    int m_mainRuns = 0;
     QPointer<SpellWindow> m_window;
     FixtureSave m_save;
 };

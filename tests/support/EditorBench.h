@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RecordingPlatform.h"
+#include "app/Program.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// What an editor window needs around it: a game folder of its own, the program whose state points at
+// that folder's saves, and a stand-in main window that counts how often its activation handling ran.
+class EditorBench {
+public:
+    EditorBench();
+
+    // Makes `files` the slots of the folder (no file is written) with the first one selected.
+    void useSlots(const QStringList& files);
+    QString path(const QString& file) const;
+
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    Program program{platform};
+    QWidget main;
+    int mainRuns = 0;
+};
