@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 
 #include <functional>
 
@@ -318,14 +317,8 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
     // Every key goes to the intro first, whichever of its controls has the focus.
     qApp->installEventFilter(this);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Look::centre(this);
 }
-
-IntroWindow::~IntroWindow() = default;
 
 void IntroWindow::jr() {
     const QString sele = m_program.platform().settings().read(

@@ -16,7 +16,6 @@ public:
     static inline const QString designCaption = QStringLiteral("Tarvolen修改器 for Windows 95");
 
     explicit IntroWindow(Program& program, QWidget* parent = nullptr);
-    ~IntroWindow() override;
 
     // The folder window that `jr` shows unless the stored choice skips it.
     void setFolderWindow(QWidget* bj1) { m_bj1 = bj1; }

@@ -20,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -65,11 +64,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
 
-    if (const QScreen* screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Look::centre(this);
 
     m_program.setMainWindow(this);
     m_program.activation().track(this, [this] { activation(); });

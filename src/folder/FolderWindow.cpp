@@ -11,10 +11,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -45,14 +43,6 @@ Qt::CaseSensitivity pathCase() {
 #else
     return Qt::CaseSensitive;
 #endif
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
 }
 
 } // namespace
@@ -265,7 +255,7 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     m_dir1->setPath(folder);
     sele();
 
-    centreOnScreen(this);
+    Look::centre(this);
 }
 
 void FolderWindow::sele() {

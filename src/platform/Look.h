@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
@@ -18,6 +19,15 @@ inline QRect twips(int left, int top, int width, int height) {
 }
 inline void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twips(left, top, width, height));
+}
+
+// Every window of the program opens in the middle of its screen.
+inline void centre(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 inline QStringList families(const QString& family) {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -107,11 +106,7 @@ MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m
     setTabOrder(m_text1, m_slider1);
     m_command1->setFocus();
 
-    if (const QScreen* screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Look::centre(this);
 
     m_program.activation().track(this, [this] { activation(); });
 }

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -169,10 +168,7 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
     connect(command2, &QPushButton::clicked, this, &QWidget::close);
     connect(command3, &QPushButton::clicked, this, &SpecialWindow::help);
 
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    Look::centre(this);
 
     m_program.activation().track(this, [this] { activation(); });
 }

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 
@@ -144,11 +143,7 @@ SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m
     setTabOrder(m_command1, m_command2);
     m_magic[1]->setFocus();
 
-    if (const QScreen* screen = this->screen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Look::centre(this);
 
     m_program.activation().track(this, [this] { activation(); });
 }

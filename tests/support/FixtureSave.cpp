@@ -20,13 +20,6 @@ FixtureSave& FixtureSave::longAt(qint64 offset, qint32 value) {
     return *this;
 }
 
-qint16 FixtureSave::word(qint64 offset) const {
-    return wordIn(m_bytes, offset);
-}
-qint32 FixtureSave::longAt(qint64 offset) const {
-    return longIn(m_bytes, offset);
-}
-
 void FixtureSave::writeTo(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_bytes) != m_bytes.size())

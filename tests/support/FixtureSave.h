@@ -13,8 +13,6 @@ public:
 
     FixtureSave& word(qint64 offset, qint16 value);
     FixtureSave& longAt(qint64 offset, qint32 value);
-    qint16 word(qint64 offset) const;
-    qint32 longAt(qint64 offset) const;
 
     const QByteArray& bytes() const { return m_bytes; }
     QByteArray& bytes() { return m_bytes; }

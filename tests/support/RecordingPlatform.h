@@ -47,7 +47,6 @@ public:
     int beeps = 0;
     int quits = 0;
     QList<QStringList> started; // program followed by its arguments
-    bool startFails = false;
     MemorySettingsStore store;
 
     const Message& lastMessage() const { return messages.last(); }
