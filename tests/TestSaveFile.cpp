@@ -3,7 +3,10 @@
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +189,40 @@ private Q_SLOTS:
         QVERIFY(!file.close());
         QVERIFY(file.errorString().contains(QStringLiteral("太短")));
         QCOMPARE(QFileInfo(m_path).size(), qint64(1730));
+    }
+
+    // The save is replaced by a new file; it must keep the old one's permissions, and a link to the
+    // save must still lead to it afterwards.
+    void replacingTheSaveKeepsItsPermissionsAndLinks() {
+        FixtureSave save;
+        save.writeTo(m_path);
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(m_path, permissions));
+        const QString link = m_dir->filePath(QStringLiteral("2.RPG"));
+        if (!QFile::link(m_path, link))
+            QSKIP("no symbolic links here");
+        QVERIFY(writeFunds(link, 777).ok());
+        QVERIFY(QFileInfo(link).isSymLink());
+        // The user bits mirror whichever class applies to us; owner, group and others are the stored ones.
+        QCOMPARE(QFile::permissions(m_path).toInt() & 0x7077,
+                 QFileDevice::Permissions(permissions).toInt() & 0x7077);
+        const QByteArray after = FixtureSave::readFile(m_path);
+        QCOMPARE(FixtureSave::longIn(after, funds.offset), 777);
+        QCOMPARE(FixtureSave::differences(save.bytes(), after).size(), 4);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    }
+
+    // A write that changes nothing leaves the file as it was, not even rewritten.
+    void writingTheSameValuesTouchesNothing() {
+        FixtureSave save;
+        save.longAt(funds.offset, 5000).writeTo(m_path);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-3600);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(before, QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(writeFunds(m_path, 5000).ok());
+        QCOMPARE(QFileInfo(m_path).lastModified().toSecsSinceEpoch(), before.toSecsSinceEpoch());
     }
 
 private:

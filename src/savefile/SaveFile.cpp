@@ -1,23 +1,27 @@
 #include "SaveFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 
-SaveFile::~SaveFile() {
-    m_file.close();
+QString SaveFile::displayPath() const {
+    return QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
 }
 
 void SaveFile::fail(const QString& reason) {
+    // The full path, also for a save opened by its bare name, so the user can find the file.
     if (m_error.isEmpty())
-        // The full path, also for a save opened by its bare name, so the user can find the file.
-        m_error = QStringLiteral("进度文件 %1 %2")
-                      .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()), reason);
+        m_error = QStringLiteral("进度文件 %1 %2").arg(displayPath(), reason);
 }
 
 bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_path = path;
+    m_access = access;
     m_error.clear();
+    m_open = false;
+    m_pos = 0;
     const QFileInfo info(path);
     if (!info.exists()) {
         fail(QStringLiteral("不存在。"));
@@ -33,83 +37,120 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
         fail(QStringLiteral("是只读文件，不能修改。"));
         return false;
     }
-    m_file.setFileName(path);
-    if (!m_file.open(access == Access::Write ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        fail(QStringLiteral("无法打开：%1").arg(m_file.errorString()));
+    QFile file(path);
+    // Unbuffered, so the whole save comes in one read.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("无法打开：%1").arg(file.errorString()));
         return false;
     }
-    m_size = m_file.size();
-    if (m_size < needed) {
+    const qint64 size = file.size();
+    if (size < needed) {
         fail(QStringLiteral("太短（%1 字节，至少需要 %2 字节），不像是游戏的进度文件。")
-                 .arg(m_size)
+                 .arg(size)
                  .arg(needed));
-        m_file.close();
         return false;
     }
+    if (size > maxSize) {
+        fail(QStringLiteral("太大（%1 字节），不像是游戏的进度文件。").arg(size));
+        return false;
+    }
+    m_data.resize(size);
+    if (size > 0 && file.read(m_data.data(), size) != size) {
+        fail(QStringLiteral("读取失败：%1").arg(file.errorString()));
+        return false;
+    }
+    m_original = m_data;
+    m_open = true;
     return true;
 }
 
 void SaveFile::seek(qint64 position) {
-    if (ok() && !m_file.seek(position - 1))
-        fail(QStringLiteral("无法定位：%1").arg(m_file.errorString()));
+    if (!ok())
+        return;
+    if (position < 1 || position > m_data.size() + 1)
+        fail(QStringLiteral("太短，位置 %1 超出文件末尾。").arg(position));
+    else
+        m_pos = position - 1;
 }
 
-bool SaveFile::readBytes(char* data, qint64 size) {
-    if (!ok())
+// Moves past `size` bytes if the save holds them; a save is never made longer than it is.
+bool SaveFile::take(qint64 size) {
+    if (!ok() || !m_open)
         return false;
-    if (m_file.read(data, size) != size) {
-        fail(QStringLiteral("读取失败：%1").arg(m_file.errorString()));
+    if (m_pos + size > m_data.size()) {
+        fail(QStringLiteral("太短，读写会超出文件末尾。"));
+        return false;
+    }
+    m_pos += size;
+    return true;
+}
+
+qint16 SaveFile::get16() {
+    return take(2) ? qFromLittleEndian<qint16>(m_data.constData() + m_pos - 2) : qint16(0);
+}
+
+void SaveFile::put16(qint16 value) {
+    if (m_access != Access::Write) {
+        fail(QStringLiteral("是以只读方式打开的。"));
+        return;
+    }
+    if (take(2))
+        qToLittleEndian(value, m_data.data() + m_pos - 2);
+}
+
+void SaveFile::skip16() {
+    take(2);
+}
+
+qint32 SaveFile::get32() {
+    return take(4) ? qFromLittleEndian<qint32>(m_data.constData() + m_pos - 4) : 0;
+}
+
+void SaveFile::put32at(qint64 position, qint32 value) {
+    seek(position);
+    if (m_access != Access::Write) {
+        fail(QStringLiteral("是以只读方式打开的。"));
+        return;
+    }
+    if (take(4))
+        qToLittleEndian(value, m_data.data() + m_pos - 4);
+}
+
+bool SaveFile::commit() {
+    // No temporary-file-less fallback: writing over the save in place could leave half a save behind.
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        fail(QStringLiteral("无法写入（文件夹中不能新建文件？）：%1").arg(out.errorString()));
+        return false;
+    }
+    if (out.write(m_data) != m_data.size()) {
+        fail(QStringLiteral("写入失败：%1").arg(out.errorString()));
+        out.cancelWriting();
+        return false;
+    }
+    // commit() flushes, syncs to the disk and renames over the save; the old save stays until then.
+    if (!out.commit()) {
+        fail(QStringLiteral("写入失败：%1").arg(out.errorString()));
+        return false;
+    }
+    // What reached the disk must be what was meant, and no longer.
+    QFile back(m_path);
+    if (!back.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("写入后无法读回：%1").arg(back.errorString()));
+        return false;
+    }
+    QByteArray read(m_data.size() + 1, Qt::Uninitialized);
+    const qint64 got = back.read(read.data(), read.size());
+    if (got != m_data.size() || QByteArrayView(read.constData(), got) != QByteArrayView(m_data)) {
+        fail(QStringLiteral("写入后读回的内容与写入的不一致。"));
         return false;
     }
     return true;
 }
 
-void SaveFile::writeBytes(const char* data, qint64 size) {
-    if (!ok())
-        return;
-    // A save is never made longer than it is.
-    if (m_file.pos() + size > m_size) {
-        fail(QStringLiteral("太短，写入会超出文件末尾。"));
-        return;
-    }
-    if (m_file.write(data, size) != size)
-        fail(QStringLiteral("写入失败：%1").arg(m_file.errorString()));
-}
-
-qint16 SaveFile::get16() {
-    char bytes[2] = {};
-    return readBytes(bytes, 2) ? qFromLittleEndian<qint16>(bytes) : qint16(0);
-}
-
-void SaveFile::put16(qint16 value) {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    writeBytes(bytes, 2);
-}
-
-void SaveFile::skip16() {
-    get16();
-}
-
-qint32 SaveFile::get32() {
-    char bytes[4] = {};
-    return readBytes(bytes, 4) ? qFromLittleEndian<qint32>(bytes) : 0;
-}
-
-void SaveFile::put32at(qint64 position, qint32 value) {
-    seek(position);
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    writeBytes(bytes, 4);
-}
-
 bool SaveFile::close() {
-    if (m_file.isOpen()) {
-        if (m_file.openMode() & QIODevice::WriteOnly) {
-            if (!m_file.flush())
-                fail(QStringLiteral("写入失败：%1").arg(m_file.errorString()));
-        }
-        m_file.close();
-    }
+    if (m_open && ok() && m_access == Access::Write && m_data != m_original)
+        commit();
+    m_open = false;
     return ok();
 }

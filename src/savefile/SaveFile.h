@@ -1,22 +1,28 @@
 #pragma once
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
-// One open save with a single 1-based current position shared by reads and writes.
+// One save, read whole into memory when opened, with a single 1-based current position shared by reads
+// and writes. A save opened for writing is written back only by close(), and only if a byte changed:
+// the new contents go to a temporary file beside the save, reach the disk, replace the save in one
+// rename, and are read back and compared, so a failure at any point leaves the old save or a checked
+// new one, never a mix.
 // Every operation after a failure does nothing, so a pass checks ok() once at its end; the first
 // failure's message names the file and the reason.
 class SaveFile {
 public:
     enum class Access { Read, Write };
 
+    // Real saves are a few kilobytes; anything much larger is not one, and is not read into memory.
+    static constexpr qint64 maxSize = 16 * 1024 * 1024;
+
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
-    ~SaveFile();
 
-    // Refuses, before anything is read or written, a save that is missing, is a folder, is marked
-    // read-only (for Write) or is shorter than `needed` bytes.
+    // Refuses, before anything is written, a save that is missing, is a folder, is marked read-only
+    // (for Write), is shorter than `needed` bytes or longer than maxSize.
     bool open(const QString& path, Access access, qint64 needed);
 
     void seek(qint64 position);
@@ -25,19 +31,24 @@ public:
     void skip16();
     qint32 get32();
     void put32at(qint64 position, qint32 value);
-    // Flushes and closes; a write that the system refused at this point is a failure too.
+    // Writes the changes back (see above); true when there was nothing to write or it all arrived.
     bool close();
 
     bool ok() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
+    // The absolute path in the form the user knows, as every message names it.
+    QString displayPath() const;
 
 private:
-    bool readBytes(char* data, qint64 size);
-    void writeBytes(const char* data, qint64 size);
+    bool take(qint64 size);
     void fail(const QString& reason);
+    bool commit();
 
-    QFile m_file;
     QString m_path;
     QString m_error;
-    qint64 m_size = 0;
+    Access m_access = Access::Read;
+    QByteArray m_original;
+    QByteArray m_data;
+    qint64 m_pos = 0; // 0-based offset into m_data
+    bool m_open = false;
 };
