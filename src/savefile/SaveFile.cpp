@@ -139,9 +139,8 @@ bool SaveFile::commit() {
         fail(QStringLiteral("写入后无法读回：%1").arg(back.errorString()));
         return false;
     }
-    QByteArray read(m_data.size() + 1, Qt::Uninitialized);
-    const qint64 got = back.read(read.data(), read.size());
-    if (got != m_data.size() || QByteArrayView(read.constData(), got) != QByteArrayView(m_data)) {
+    QByteArray read(m_data.size(), Qt::Uninitialized);
+    if (back.size() != m_data.size() || back.read(read.data(), read.size()) != read.size() || read != m_data) {
         fail(QStringLiteral("写入后读回的内容与写入的不一致。"));
         return false;
     }
