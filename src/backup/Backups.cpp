@@ -20,14 +20,6 @@ namespace {
 const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 const QString folderNote = QStringLiteral("folder.txt");
 
-Qt::CaseSensitivity nameCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
-
 QString native(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
@@ -36,7 +28,7 @@ QString native(const QString& path) {
 QString identity(const QString& path) {
     const QFileInfo info(path);
     QString key = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    return nameCase() == Qt::CaseInsensitive ? key.toLower() : key;
+    return GameFolder::pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
 }
 
 bool readWhole(const QString& path, QByteArray& bytes, QString& error) {
@@ -111,7 +103,7 @@ QList<Backups::Entry> Backups::list(const QString& save) const {
     QList<Entry> found;
     for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = pattern.match(file);
-        if (!match.hasMatch() || match.captured(1).compare(name, nameCase()) != 0)
+        if (!match.hasMatch() || match.captured(1).compare(name, GameFolder::pathCase()) != 0)
             continue;
         const QDateTime time(QDate::fromString(match.captured(2), QStringLiteral("yyyyMMdd")),
                              QTime::fromString(match.captured(3), QStringLiteral("HHmmss.zzz")),
