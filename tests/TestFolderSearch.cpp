@@ -50,6 +50,9 @@ private Q_SLOTS:
     }
 
     void thePlacesAreThePrefixesThatExist() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
         touch(QStringLiteral("prefix/drive_c/keep"));
         touch(QStringLiteral("home/.wine/drive_c/keep"));
         touch(QStringLiteral("home/.local/share/Steam/steamapps/compatdata/1234/pfx/drive_c/keep"));
@@ -75,6 +78,9 @@ private Q_SLOTS:
     }
 
     void theSearchFindsTheShallowestSaveAndWritesNothing() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
         touch(QStringLiteral("home/.wine/drive_c/Program Files/Maker/Tarvolen/Data/3.rpg"));
         touch(QStringLiteral("home/.wine/drive_c/Program Files/Maker/Tarvolen/1.RPG"));
         touch(QStringLiteral("home/.wine/drive_c/Program Files/Other/readme.txt"));
@@ -123,6 +129,9 @@ private Q_SLOTS:
 
     // No stored folder and no save at home: the window opens where the search found saves.
     void theFolderWindowOpensOnTheFoundFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
         touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
         makeWindow();
         QTRY_VERIFY(!m_bj1->isSearching());
@@ -132,6 +141,9 @@ private Q_SLOTS:
     }
 
     void theSearchGivesWayToTheUser() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
         touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
         touch(QStringLiteral("mine/keep"));
         makeWindow();
@@ -150,6 +162,9 @@ private Q_SLOTS:
         QTest::newRow("folder window skipped") << false << false << QStringLiteral("1");
     }
     void noSearchWhenItIsNotNeeded() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
         QFETCH(bool, storedFolder);
         QFETCH(bool, saveAtHome);
         QFETCH(QString, sele);
@@ -211,12 +226,18 @@ private:
         m_bj1 = std::make_unique<FolderWindow>(*m_program);
     }
 
-    FolderList* dir1() const { return m_bj1->findChild<FolderList*>(QStringLiteral("Dir1")); }
-    QString shown() const { return QFileInfo(dir1()->path()).canonicalFilePath(); }
+    FolderList* dir1() const {
+        return m_bj1->findChild<FolderList*>(QStringLiteral("Dir1"));
+    }
+    QString shown() const {
+        return QFileInfo(dir1()->path()).canonicalFilePath();
+    }
     QString canonical(const QString& relative) const {
         return QFileInfo(m_dir->filePath(relative)).canonicalFilePath();
     }
-    QString home() const { return m_dir->filePath(QStringLiteral("home")); }
+    QString home() const {
+        return m_dir->filePath(QStringLiteral("home"));
+    }
 
     void touch(const QString& relative) {
         const QString path = m_dir->filePath(relative);

@@ -45,6 +45,11 @@ class TestSaveTool : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+#ifdef Q_OS_WIN
+        QSKIP("the companion's data and settings are moved aside through the XDG variables");
+#endif
+    }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -314,7 +319,9 @@ private:
         return process.exitCode();
     }
 
-    QString backupRoot() const { return m_dir->filePath(QStringLiteral("data/tarvolen-editor/backups")); }
+    QString backupRoot() const {
+        return m_dir->filePath(QStringLiteral("data/tarvolen-editor/backups"));
+    }
     QStringList backupFiles() const {
         QStringList files;
         QDirIterator it(backupRoot(), {QStringLiteral("*.bak")}, QDir::Files, QDirIterator::Subdirectories);
@@ -322,7 +329,9 @@ private:
             files << it.next();
         return files;
     }
-    QString save() const { return m_dir->filePath(QStringLiteral("game/1.RPG")); }
+    QString save() const {
+        return m_dir->filePath(QStringLiteral("game/1.RPG"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_out;
