@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class Backups;
 class Platform;
 #include <QWidget>
 
@@ -19,6 +20,10 @@ public:
     Platform& platform() { return m_platform; }
     ProgramState& state() { return m_state; }
     ActivationTracker& activation() { return m_activation; }
+
+    // The copies of saves that the main window offers to restore; none when not set.
+    void setBackups(Backups* backups) { m_backups = backups; }
+    Backups* backups() const { return m_backups; }
 
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -36,4 +41,5 @@ private:
     ProgramState m_state;
     ActivationTracker m_activation;
     QPointer<QWidget> m_mainWindow;
+    Backups* m_backups = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "IntroWindow.h"
 #include "Program.h"
+#include "backup/Backups.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "platform/Look.h"
@@ -71,7 +72,11 @@ int run(QApplication& app) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtPlatform platform;
+    // Every write of a save in this run goes through the backups.
+    Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
+    const WriteGuard::Scope guard(backups);
     Program program(platform);
+    program.setBackups(&backups);
     int result = 0;
     {
         Windows windows;

@@ -5,6 +5,7 @@
 #include "StatusText.h"
 #include "app/CommonActions.h"
 #include "app/Program.h"
+#include "backup/Backups.h"
 #include "folder/GameFolder.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -101,6 +103,9 @@ void MainWindow::buildWindow() {
         if (!m_scanning)
             tabClicked(index);
     });
+    // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
+    m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
 
     m_file1 = new QListWidget(this);
     m_file1->setObjectName(QStringLiteral("File1"));
@@ -275,6 +280,52 @@ void MainWindow::tabClicked(int index) {
     rdrw();
     selectMember(2);
     selectMember(1);
+}
+
+void MainWindow::backupMenu(const QPoint& position) {
+    Backups* backups = m_program.backups();
+    const int index = m_tab1->tabBar()->tabAt(position);
+    if (!backups || index < 0 || index >= m_program.state().slotCount)
+        return;
+    const QString save = m_program.state().folderPart() + m_program.state().slots[index + 1].file;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("backupMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QList<Backups::Entry> entries = backups->list(save);
+    if (entries.isEmpty())
+        menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);
+    for (const Backups::Entry& entry : entries) {
+        const QString when = Backups::timeText(entry.time);
+        QAction* action = menu->addAction(QStringLiteral("恢复 %1 的备份").arg(when));
+        connect(action, &QAction::triggered, this,
+                [this, index, path = entry.path, when] { restoreBackup(index, path, when); });
+    }
+    menu->popup(m_tab1->tabBar()->mapToGlobal(position));
+}
+
+void MainWindow::restoreBackup(int index, const QString& backup, const QString& when) {
+    ProgramState& state = m_program.state();
+    Backups* backups = m_program.backups();
+    if (!backups || index < 0 || index >= state.slotCount)
+        return;
+    const QString save = state.folderPart() + state.slots[index + 1].file;
+    const QString question =
+        QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
+        (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
+    if (m_program.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
+                                        Platform::Icon::Question) != Platform::Answer::Yes)
+        return;
+    const QString error = backups->restore(save, backup);
+    if (!error.isEmpty()) {
+        m_program.platform().messageBox(error);
+        return;
+    }
+    // The slot is read again as a click on its tab reads it.
+    if (m_tab1->currentIndex() == index)
+        tabClicked(index);
+    else
+        m_tab1->setCurrentIndex(index);
+    m_program.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
 }
 
 void MainWindow::saveButtonsEnabled(bool enabled) {

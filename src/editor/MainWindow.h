@@ -39,6 +39,9 @@ private:
     void bcsm();
     void allt();
     void saveButtonsEnabled(bool enabled);
+    // The copies of a slot's save, offered on its tab's context menu, and putting one back.
+    void backupMenu(const QPoint& position);
+    void restoreBackup(int index, const QString& backup, const QString& when);
 
     Program& m_program;
     MoneyWindow* m_money = nullptr;

@@ -1,5 +1,6 @@
 #include "FolderWindow.h"
 
+#include "FolderSearch.h"
 #include "GameFolder.h"
 #include "app/CommonActions.h"
 #include "app/Program.h"
@@ -10,12 +11,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -36,14 +42,6 @@ public:
         QStyledItemDelegate::paint(painter, indented, index);
     }
 };
-
-Qt::CaseSensitivity pathCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
 
 } // namespace
 
@@ -66,7 +64,7 @@ bool FolderList::setPath(const QString& folder) {
     if (!GameFolder::folderExists(folder))
         return false;
     const QString path = normalized(folder);
-    const bool differs = path.compare(m_path, pathCase()) != 0;
+    const bool differs = path.compare(m_path, GameFolder::pathCase()) != 0;
     m_path = path;
     refresh();
     if (differs)
@@ -145,7 +143,8 @@ QString DriveList::driveOf(const QString& folder) const {
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
         const QString prefix = root.endsWith(QDir::separator()) ? root : root + QDir::separator();
-        const bool holds = path.compare(root, pathCase()) == 0 || path.startsWith(prefix, pathCase());
+        const bool holds = path.compare(root, GameFolder::pathCase()) == 0 ||
+                           path.startsWith(prefix, GameFolder::pathCase());
         if (holds && root.size() > best.size())
             best = root;
     }
@@ -244,6 +243,7 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     m_drive1->setDrive(m_drive1->driveOf(m_dir1->path()));
     m_previousDrive = m_drive1->drive();
     connect(m_dir1, &FolderList::changed, this, [this](const QString& path) {
+        ++m_moves;
         m_folderOnDrive.insert(m_drive1->driveOf(path), path);
         sele();
     });
@@ -255,7 +255,76 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     m_dir1->setPath(folder);
     sele();
 
+    // A first run, or the game moved: look for it where games are usually installed, unless the main
+    // window comes straight up and the folder must stay what it is.
+    const bool skipped =
+        m_program.platform().settings().read(GameFolder::settingsApp, GameFolder::settingsSection,
+                                             GameFolder::seleKey) == QStringLiteral("1");
+    if (folder != stored && GameFolder::listSaves(folder).isEmpty() && !skipped)
+        searchForSaves();
+    setAcceptDrops(true);
+
     Look::centre(this);
+}
+
+FolderWindow::~FolderWindow() {
+    if (m_search) {
+        *m_stopSearch = true;
+        m_search->wait();
+    }
+}
+
+void FolderWindow::searchForSaves() {
+    m_stopSearch = std::make_shared<std::atomic_bool>(false);
+    auto found = std::make_shared<QString>();
+    m_search = QThread::create([stop = m_stopSearch, found] {
+        *found = FolderSearch::find(FolderSearch::usualPlaces(), {}, stop.get());
+    });
+    m_search->setParent(this);
+    const int movesAtStart = m_moves;
+    connect(m_search, &QThread::finished, this, [this, found, movesAtStart] {
+        m_search->deleteLater();
+        m_search = nullptr;
+        // The user's own choice of folder wins over the search.
+        if (!found->isEmpty() && m_moves == movesAtStart)
+            openFolder(*found);
+    });
+    m_search->start(QThread::LowPriority);
+}
+
+QString FolderWindow::droppedFolder(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        const QFileInfo info(url.toLocalFile());
+        if (!url.isLocalFile() || !info.exists())
+            continue;
+        return QDir::toNativeSeparators(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    }
+    return {};
+}
+
+void FolderWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFolder(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FolderWindow::dropEvent(QDropEvent* event) {
+    const QString folder = droppedFolder(event->mimeData());
+    if (folder.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFolder(folder);
+}
+
+void FolderWindow::openFolder(const QString& folder) {
+    {
+        // Only the list follows; choosing the drive would move Dir1 to that drive's last folder.
+        const QSignalBlocker quiet(m_drive1);
+        m_drive1->setDrive(m_drive1->driveOf(folder));
+        m_previousDrive = m_drive1->drive();
+    }
+    m_dir1->setPath(folder); // runs sele when the folder differs from the one shown
 }
 
 void FolderWindow::sele() {

@@ -5,7 +5,12 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class Program;
+class QMimeData;
+class QThread;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -61,16 +66,29 @@ public:
     static inline const QString designCaption = QStringLiteral("Form1");
 
     explicit FolderWindow(Program& program, QWidget* parent = nullptr);
+    ~FolderWindow() override;
 
     // Takes the folder that `Dir1` shows as the game folder.
     void sele();
     // Stores the folder and whether the folder window is skipped next time; says so when that fails.
     void save();
 
+    // Whether the search for a folder with saves, started when neither the stored folder nor the
+    // fallback folder holds one, is still running.
+    bool isSearching() const { return m_search != nullptr; }
+
+    // The folder a drop of files or folders stands for: the first dropped folder, or a dropped file's.
+    static QString droppedFolder(const QMimeData* data);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void searchForSaves();
+    // Shows `folder` in Dir1 with the drive list on its drive, as though the user had opened it.
+    void openFolder(const QString& folder);
     void driveChosen(const QString& root);
     void ok();
     void exitProgram();
@@ -85,4 +103,7 @@ private:
     QListWidget* m_file1 = nullptr;
     QString m_previousDrive;
     QHash<QString, QString> m_folderOnDrive; // the last folder shown on each drive
+    int m_moves = 0;                         // changes of the folder shown, the user's or the program's
+    QThread* m_search = nullptr;             // the running search, if any
+    std::shared_ptr<std::atomic_bool> m_stopSearch;
 };

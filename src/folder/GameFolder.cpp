@@ -32,6 +32,14 @@ bool folderExists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
+Qt::CaseSensitivity pathCase() {
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 QString fallbackFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("c:\\");

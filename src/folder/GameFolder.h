@@ -22,6 +22,8 @@ QString folderPart(const QString& rpgmask);
 // ascending alphabetical order without regard to case.
 QStringList listSaves(const QString& folder);
 bool folderExists(const QString& folder);
+// How paths compare on this system: without regard to case on Windows.
+Qt::CaseSensitivity pathCase();
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
 // Deletes both stored settings, so the next start shows the folder window again.

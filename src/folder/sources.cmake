@@ -1,4 +1,5 @@
 list(APPEND CORE_SOURCES
-    folder/GameFolder.h folder/GameFolder.cpp)
+    folder/GameFolder.h folder/GameFolder.cpp
+    folder/FolderSearch.h folder/FolderSearch.cpp)
 list(APPEND GUI_SOURCES
     folder/FolderWindow.h folder/FolderWindow.cpp)

@@ -1,5 +1,7 @@
 #include "SaveFile.h"
 
+#include "WriteGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,11 @@ void SaveFile::put32at(qint64 position, qint32 value) {
 }
 
 bool SaveFile::commit() {
+    // The backup of the save as it is on disk comes first; without it the save stays as it was.
+    if (const QString refused = WriteGuard::check(m_path); !refused.isEmpty()) {
+        fail(refused);
+        return false;
+    }
     // No temporary-file-less fallback: writing over the save in place could leave half a save behind.
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) {

@@ -2,6 +2,8 @@
 
 #include "SaveFile.h"
 
+#include <QFileInfo>
+
 using namespace SaveLayout;
 
 namespace {
@@ -130,4 +132,26 @@ PassResult writeItems(const QString& path, const QList<ItemEntry>& items) {
         file.put16(0);
     }
     return finish(file);
+}
+
+PassResult readItems(const QString& path, QList<ItemEntry>& items) {
+    SaveFile file;
+    if (!file.open(path, SaveFile::Access::Read, item_list.offset))
+        return {file.errorString()};
+    const qint64 room = (QFileInfo(path).size() - item_list.offset) / item_list.rowBytes();
+    QList<ItemEntry> read;
+    file.seek(item_list.position());
+    for (qint64 entry = 0; entry < qMin<qint64>(room, item_list.rows); ++entry) {
+        ItemEntry item;
+        item.item = file.get16();
+        item.count = file.get16();
+        file.skip16(); // always written as 0
+        if (item.item <= 0)
+            break;
+        read.append(item);
+    }
+    PassResult result = finish(file);
+    if (result.ok())
+        items = read;
+    return result;
 }

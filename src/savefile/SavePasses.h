@@ -53,3 +53,7 @@ PassResult writeAttrRows(const QString& path, const AttrRowValues& rows);
 PassResult readSpells(const QString& path, SpellTable& spells);
 PassResult writeSpells(const QString& path, const SpellTable& spells);
 PassResult writeItems(const QString& path, const QList<ItemEntry>& items);
+// The entries standing at item_list: from its start, at most as many as the full inventory writes and
+// no further than the save's end, up to the first whose item number is 0 or less. The editor itself
+// never reads the list; this is how the save layout reads back what it writes.
+PassResult readItems(const QString& path, QList<ItemEntry>& items);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "savefile/WriteGuard.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class SettingsStore;
+
+// Copies of saves, kept outside the game folder (whose listing the game and the editor both read).
+// Each game folder has a folder of its own below the root, named by a hash of its path and holding a
+// text file with that path; in it, a save's copies are named by the save's name and the time they were
+// made, "1.RPG.20240501T134512.345Z.bak", so that names are unique and sort by time. The newest
+// `keep` copies of each save are kept.
+//
+// Installed as the write guard, it copies a save before its first write in this run and refuses the
+// write when the copy cannot be made or does not read back equal.
+class Backups : public WriteGuard {
+public:
+    static constexpr int keep = 20;
+
+    // The setting that turns backups off: "0" under application "MyApp", section "Backups", key
+    // "enabled". Anything else, or nothing, leaves them on. Not in the folder settings' section, so
+    // the folder reset keeps the choice.
+    static inline const QString settingsSection = QStringLiteral("Backups");
+    static inline const QString enabledKey = QStringLiteral("enabled");
+    static bool enabledIn(const SettingsStore& settings);
+
+    // The per-user data folder's "tarvolen-editor/backups".
+    static QString defaultRoot();
+
+    explicit Backups(QString root, bool enabled = true);
+
+    QString root() const { return m_root; }
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+
+    struct Entry {
+        QString path;   // the copy
+        QDateTime time; // when it was made, UTC
+    };
+    // The copies of `save`, newest first.
+    QList<Entry> list(const QString& save) const;
+    // The folder that holds the copies of the saves of `save`'s folder.
+    QString folderFor(const QString& save) const;
+
+    // Backs `path` up unless that was done in this run already (or backups are off).
+    QString beforeWrite(const QString& path) override;
+
+    // Backs the save up now, done in this run or not; empty on success, otherwise the reason, as the
+    // end of a sentence that begins with the save's name. `made` receives the copy's path.
+    QString backUp(const QString& save, QString* made = nullptr);
+
+    // Puts the copy `backup` back as `save`, after backing the save up as it is now (when backups are
+    // on). Empty on success, otherwise a message naming the save.
+    QString restore(const QString& save, const QString& backup);
+
+    // How the time of a copy is shown: local time to the second.
+    static QString timeText(const QDateTime& time);
+
+private:
+    QString prepareFolder(const QString& save, QString& error) const;
+    void prune(const QString& save) const;
+
+    QString m_root;
+    bool m_enabled;
+    QSet<QString> m_backedUp; // saves copied in this run, by key()
+};

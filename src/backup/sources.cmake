@@ -1,0 +1,2 @@
+list(APPEND CORE_SOURCES
+    backup/Backups.h backup/Backups.cpp)

@@ -1,0 +1,98 @@
+#include "FolderSearch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QQueue>
+#include <QSet>
+#include <QStorageInfo>
+
+namespace FolderSearch {
+
+namespace {
+
+// The system folder of a drive or a prefix is large and holds no game.
+bool passedOver(const QString& name, int level) {
+    return level == 1 && name.compare(QStringLiteral("windows"), Qt::CaseInsensitive) == 0;
+}
+
+void addPlace(QList<Place>& places, QSet<QString>& seen, const QString& folder, int depth) {
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return;
+    // ~/.steam/steam is usually a link to ~/.local/share/Steam: one search for both.
+    const QString canonical = info.canonicalFilePath();
+    if (seen.contains(canonical))
+        return;
+    seen.insert(canonical);
+    places.append({QDir::toNativeSeparators(canonical), depth});
+}
+
+} // namespace
+
+QList<Place> usualPlaces() {
+    QList<Place> places;
+    QSet<QString> seen;
+#ifdef Q_OS_WIN
+    for (const QFileInfo& drive : QDir::drives()) {
+        const QStorageInfo volume(drive.absoluteFilePath());
+        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly())
+            continue; // CD drives and network shares may take seconds to answer
+        const QString root = drive.absoluteFilePath();
+        for (const QString& folder : {QStringLiteral("Program Files (x86)"), QStringLiteral("Program Files"),
+                                      QStringLiteral("Games")})
+            addPlace(places, seen, root + folder, 4);
+    }
+    // Games of the 1990s often installed straight into a folder of the drive's root.
+    for (const QFileInfo& drive : QDir::drives()) {
+        const QStorageInfo volume(drive.absoluteFilePath());
+        if (volume.isValid() && volume.isReady() && !volume.isReadOnly())
+            addPlace(places, seen, drive.absoluteFilePath(), 1);
+    }
+#else
+    const QString home = QDir::homePath();
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (!prefix.isEmpty())
+        addPlace(places, seen, QDir(prefix).filePath(QStringLiteral("drive_c")), prefixDepth);
+    addPlace(places, seen, home + QStringLiteral("/.wine/drive_c"), prefixDepth);
+    for (const QString& steam : {QStringLiteral("/.steam/steam"), QStringLiteral("/.local/share/Steam")}) {
+        const QDir compatdata(home + steam + QStringLiteral("/steamapps/compatdata"));
+        for (const QString& game : compatdata.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            addPlace(places, seen, compatdata.filePath(game + QStringLiteral("/pfx/drive_c")), prefixDepth);
+    }
+#endif
+    return places;
+}
+
+QString find(const QList<Place>& places, Bounds bounds, const std::atomic_bool* stop) {
+    QElapsedTimer clock;
+    clock.start();
+    int listed = 0;
+    for (const Place& place : places) {
+        QQueue<std::pair<QString, int>> waiting; // folder and its level below the place
+        waiting.enqueue({QDir::fromNativeSeparators(place.folder), 0});
+        while (!waiting.isEmpty()) {
+            if ((stop && *stop) || listed >= bounds.folders || clock.hasExpired(bounds.milliseconds))
+                return {};
+            const auto [folder, level] = waiting.dequeue();
+            ++listed;
+            // Hidden files and folders stay out, as they stay out of the folder window's list of saves.
+            const QFileInfoList entries =
+                QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                           QDir::Name | QDir::IgnoreCase);
+            for (const QFileInfo& entry : entries) {
+                if (entry.isFile() && entry.fileName().endsWith(QStringLiteral(".rpg"), Qt::CaseInsensitive))
+                    return QDir::toNativeSeparators(folder);
+            }
+            if (level >= place.depth)
+                continue;
+            for (const QFileInfo& entry : entries) {
+                if (entry.isDir() && !passedOver(entry.fileName(), level + 1))
+                    waiting.enqueue({entry.filePath(), level + 1});
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace FolderSearch

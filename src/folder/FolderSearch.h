@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+// Looks for a folder that holds saves in the places the game is usually installed: on Windows the
+// program folders and C:\Games of each fixed drive (and the top folders of each drive), elsewhere the
+// drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine) and of Steam's Proton prefixes
+// (steamapps/compatdata/*/pfx). Only lists folders, never writes, follows no links and stops at its
+// bounds. Needs no window, so it can run on a thread of its own.
+namespace FolderSearch {
+
+struct Place {
+    QString folder;
+    int depth; // how many levels of subfolders below `folder` are looked into
+};
+
+struct Bounds {
+    qint64 milliseconds = 2000;
+    int folders = 20000; // folders listed at the most, over all places
+};
+
+inline constexpr int prefixDepth = 5; // drive_c/Program Files/Maker/Game/Save is depth 4
+
+// The places that exist for the signed-in user, in the order they are searched.
+QList<Place> usualPlaces();
+
+// The first folder holding a save ("*.RPG", as the folder window counts them), going through the places
+// in order and each place level by level, so a shallow folder is found before a deep one. Empty when
+// there is none within the bounds, or when `stop` becomes true.
+QString find(const QList<Place>& places, Bounds bounds = {}, const std::atomic_bool* stop = nullptr);
+
+} // namespace FolderSearch

@@ -1,0 +1,259 @@
+#include "FixtureSave.h"
+#include "RecordingPlatform.h"
+#include "app/Program.h"
+#include "backup/Backups.h"
+#include "editor/MainWindow.h"
+#include "folder/GameFolder.h"
+#include "savefile/SavePasses.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 fundsOffset = 40;
+constexpr qint64 levelOffset = 580; // member 1's level, first word of attr_table
+
+FixtureSave withFunds(qint32 funds) {
+    return FixtureSave().longAt(fundsOffset, funds);
+}
+
+} // namespace
+
+// Copies of saves made before they are written, kept per save and per game folder, and put back.
+class TestBackups : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("game")));
+        m_root = m_dir->filePath(QStringLiteral("data/backups"));
+    }
+    void cleanup() {
+        QFile::setPermissions(save(), QFile::ReadOwner | QFile::WriteOwner);
+        m_dir.reset();
+    }
+
+    void theFirstWriteOfARunIsBackedUpOnce() {
+        withFunds(100).writeTo(save());
+        const QByteArray original = FixtureSave::readFile(save());
+        {
+            Backups backups(m_root);
+            const WriteGuard::Scope guard(backups);
+            QVERIFY(writeFunds(save(), 200).ok());
+            QVERIFY(writeFunds(save(), 300).ok());
+            const QList<Backups::Entry> entries = backups.list(save());
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(FixtureSave::readFile(entries[0].path), original);
+            QVERIFY(QFileInfo(entries[0].path).fileName().startsWith(QStringLiteral("1.RPG.")));
+            // Not in the game folder, whose listing the game and the scan read.
+            QCOMPARE(QDir(game()).entryList(QDir::Files), QStringList{QStringLiteral("1.RPG")});
+            QVERIFY(!entries[0].path.startsWith(game()));
+            const QByteArray note =
+                FixtureSave::readFile(QDir(backups.folderFor(save())).filePath("folder.txt"));
+            QCOMPARE(QString::fromUtf8(note).trimmed(), QDir::toNativeSeparators(game()));
+        }
+        // The next run backs up the save as the last one left it.
+        Backups nextRun(m_root);
+        const WriteGuard::Scope guard(nextRun);
+        QVERIFY(writeFunds(save(), 400).ok());
+        const QList<Backups::Entry> entries = nextRun.list(save());
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries[0].path), fundsOffset), 300);
+        QCOMPARE(FixtureSave::readFile(entries[1].path), original);
+        QVERIFY(entries[0].time > entries[1].time);
+        QVERIFY(QFileInfo(entries[0].path).fileName() > QFileInfo(entries[1].path).fileName());
+    }
+
+    void aFailedBackupLeavesTheSaveUnwritten() {
+        withFunds(100).writeTo(save());
+        const QByteArray original = FixtureSave::readFile(save());
+        // A file where the backup folder would go: no folder can be made there, also for root.
+        FixtureSave(16).writeTo(m_dir->filePath(QStringLiteral("data")));
+        Backups backups(m_root);
+        const WriteGuard::Scope guard(backups);
+        const PassResult result = writeFunds(save(), 200);
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())), qPrintable(result.error));
+        QVERIFY2(result.error.contains(QStringLiteral("备份没有成功")), qPrintable(result.error));
+        QCOMPARE(FixtureSave::readFile(save()), original);
+        QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+        // Refused each time, not only the first.
+        QVERIFY(!writeFunds(save(), 200).ok());
+        QCOMPARE(FixtureSave::readFile(save()), original);
+    }
+
+    void theSettingTurnsBackupsOff_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("missing") << QString() << true;
+        QTest::newRow("1") << QStringLiteral("1") << true;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+    }
+    void theSettingTurnsBackupsOff() {
+        QFETCH(QString, stored);
+        QFETCH(bool, enabled);
+        MemorySettingsStore settings;
+        if (!stored.isNull())
+            settings.write(QStringLiteral("myapp"), QStringLiteral("backups"), QStringLiteral("ENABLED"),
+                           stored);
+        QCOMPARE(Backups::enabledIn(settings), enabled);
+
+        withFunds(100).writeTo(save());
+        Backups backups(m_root, Backups::enabledIn(settings));
+        const WriteGuard::Scope guard(backups);
+        QVERIFY(writeFunds(save(), 200).ok());
+        QCOMPARE(backups.list(save()).size(), enabled ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(m_root), enabled);
+    }
+
+    void theNewestTwentyAreKept() {
+        withFunds(0).writeTo(save());
+        for (int run = 1; run <= 25; ++run) {
+            Backups backups(m_root);
+            const WriteGuard::Scope guard(backups);
+            QVERIFY(writeFunds(save(), run).ok());
+        }
+        const QList<Backups::Entry> entries = Backups(m_root).list(save());
+        QCOMPARE(entries.size(), Backups::keep);
+        // Newest first: the save as run 25 found it (run 24's funds), down to the one run 6 found.
+        for (int i = 0; i < entries.size(); ++i)
+            QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries[i].path), fundsOffset), 24 - i);
+        QCOMPARE(QDir(Backups(m_root).folderFor(save())).entryList(QDir::Files).size(), Backups::keep + 1);
+    }
+
+    void savesOfTwoFoldersStayApart() {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("other")));
+        const QString other = m_dir->filePath(QStringLiteral("other/1.RPG"));
+        withFunds(1).writeTo(save());
+        withFunds(2).writeTo(other);
+        Backups backups(m_root);
+        const WriteGuard::Scope guard(backups);
+        QVERIFY(writeFunds(save(), 10).ok());
+        QVERIFY(writeFunds(other, 20).ok());
+        QVERIFY(backups.folderFor(save()) != backups.folderFor(other));
+        QCOMPARE(backups.list(save()).size(), 1);
+        QCOMPARE(backups.list(other).size(), 1);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(backups.list(other)[0].path), fundsOffset), 2);
+    }
+
+    void restoreBacksUpTheSaveFirst() {
+        withFunds(100).writeTo(save());
+        const QByteArray original = FixtureSave::readFile(save());
+        Backups backups(m_root);
+        const WriteGuard::Scope guard(backups);
+        QVERIFY(writeFunds(save(), 200).ok());
+        const QByteArray changed = FixtureSave::readFile(save());
+
+        QCOMPARE(backups.restore(save(), backups.list(save())[0].path), QString());
+        QCOMPARE(FixtureSave::readFile(save()), original);
+        const QList<Backups::Entry> entries = backups.list(save());
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(FixtureSave::readFile(entries[0].path), changed);
+        // The restore can itself be undone.
+        QCOMPARE(backups.restore(save(), entries[0].path), QString());
+        QCOMPARE(FixtureSave::readFile(save()), changed);
+    }
+
+    void restoreRefusesAReadOnlySave() {
+        withFunds(100).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(backups.backUp(save()).isEmpty());
+        withFunds(200).writeTo(save());
+        const QByteArray current = FixtureSave::readFile(save());
+        QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner));
+        const QString error = backups.restore(save(), backups.list(save())[0].path);
+        QVERIFY(error.contains(QDir::toNativeSeparators(save())));
+        QCOMPARE(FixtureSave::readFile(save()), current);
+        QCOMPARE(backups.list(save()).size(), 1);
+    }
+
+    // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
+    void theMainWindowRestoresFromATabsMenu() {
+        RecordingPlatform platform;
+        Program program(platform);
+        Backups backups(m_root);
+        const WriteGuard::Scope guard(backups);
+        program.setBackups(&backups);
+        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        FixtureSave().word(levelOffset, 7).writeTo(save());
+        FixtureSave().word(levelOffset, 8).writeTo(QDir(game()).filePath(QStringLiteral("2.RPG")));
+        const QString second = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG")));
+        AttrRowValues boost;
+        boost[1] = 99;
+        QVERIFY(writeAttrRows(second, boost).ok()); // backs 2.RPG up with level 8
+
+        MainWindow bj2(program);
+        program.activation().show(&bj2);
+        QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
+        QCOMPARE(bar->currentIndex(), 0);
+
+        // Slot 1 has no copy.
+        QMenu* menu = openMenu(bar, 0);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("没有备份"));
+        QVERIFY(!menu->actions()[0]->isEnabled());
+        menu->close();
+
+        const QString when = Backups::timeText(backups.list(second)[0].time);
+        menu = openMenu(bar, 1);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("恢复 %1 的备份").arg(when));
+
+        platform.answers.enqueue(Platform::Answer::No);
+        menu->actions()[0]->trigger();
+        QCOMPARE(
+            platform.lastMessage().text,
+            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r\r现在的进度文件会先备份。").arg(second, when));
+        QCOMPARE(platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 99);
+        QCOMPARE(bar->currentIndex(), 0);
+
+        platform.answers.enqueue(Platform::Answer::Yes);
+        menu->actions()[0]->trigger();
+        menu->close();
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 8);
+        QCOMPARE(platform.lastMessage().text,
+                 QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(second, when));
+        // As a click on the tab: slot 2 current, its attributes read again, member 1 shown.
+        QCOMPARE(bar->currentIndex(), 1);
+        QCOMPARE(program.state().currentSave, second);
+        QCOMPARE(program.state().attrs(1, 1), qint16(8));
+        QCOMPARE(program.state().selectedMember, 1);
+        // The level-99 save was backed up before it was replaced.
+        QCOMPARE(backups.list(second).size(), 2);
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
+    }
+
+private:
+    QMenu* openMenu(QTabBar* bar, int index) {
+        const QPoint at = bar->tabRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        QMenu* menu = nullptr;
+        for (QMenu* candidate : bar->window()->findChildren<QMenu*>(QStringLiteral("backupMenu")))
+            if (candidate->isVisible())
+                menu = candidate;
+        if (!menu)
+            qFatal("no backup menu");
+        return menu;
+    }
+
+    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
+    QString save() const { return QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.RPG"))); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+};
+
+QTEST_MAIN(TestBackups)
+#include "TestBackups.moc"

@@ -1,0 +1,276 @@
+#include "RecordingPlatform.h"
+#include "app/Program.h"
+#include "folder/FolderSearch.h"
+#include "folder/FolderWindow.h"
+#include "folder/GameFolder.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using FolderSearch::Place;
+
+// Finding the game folder in made-up Wine and Proton prefixes under a temporary home, and opening a
+// folder dropped onto the folder window.
+class TestFolderSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_startDir = QDir::currentPath();
+        m_home = qgetenv("HOME");
+        m_prefix = qgetenv("WINEPREFIX");
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("home")));
+        qputenv("HOME", home().toLocal8Bit());
+        qunsetenv("WINEPREFIX");
+    }
+
+    void cleanup() {
+        m_bj1.reset();
+        m_program.reset();
+        m_platform.reset();
+        QDir::setCurrent(m_startDir);
+        qputenv("HOME", m_home);
+        if (m_prefix.isEmpty())
+            qunsetenv("WINEPREFIX");
+        else
+            qputenv("WINEPREFIX", m_prefix);
+        m_dir.reset();
+    }
+
+    void thePlacesAreThePrefixesThatExist() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
+        touch(QStringLiteral("prefix/drive_c/keep"));
+        touch(QStringLiteral("home/.wine/drive_c/keep"));
+        touch(QStringLiteral("home/.local/share/Steam/steamapps/compatdata/1234/pfx/drive_c/keep"));
+        touch(QStringLiteral("home/.local/share/Steam/steamapps/compatdata/99/no-pfx"));
+        // The usual link from ~/.steam/steam to the Steam folder: its prefixes are searched once.
+        QVERIFY(QDir(home()).mkpath(QStringLiteral(".steam")));
+        QVERIFY(QFile::link(home() + QStringLiteral("/.local/share/Steam"),
+                            home() + QStringLiteral("/.steam/steam")));
+        qputenv("WINEPREFIX", (m_dir->path() + QStringLiteral("/prefix")).toLocal8Bit());
+
+        QStringList folders;
+        for (const Place& place : FolderSearch::usualPlaces()) {
+            folders << QDir::fromNativeSeparators(place.folder);
+            QCOMPARE(place.depth, FolderSearch::prefixDepth);
+        }
+        const QString root = QFileInfo(m_dir->path()).canonicalFilePath();
+        QCOMPARE(folders,
+                 (QStringList{root + "/prefix/drive_c", root + "/home/.wine/drive_c",
+                              root + "/home/.local/share/Steam/steamapps/compatdata/1234/pfx/drive_c"}));
+
+        qunsetenv("WINEPREFIX");
+        QCOMPARE(FolderSearch::usualPlaces().size(), 2);
+    }
+
+    void theSearchFindsTheShallowestSaveAndWritesNothing() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
+        touch(QStringLiteral("home/.wine/drive_c/Program Files/Maker/Tarvolen/Data/3.rpg"));
+        touch(QStringLiteral("home/.wine/drive_c/Program Files/Maker/Tarvolen/1.RPG"));
+        touch(QStringLiteral("home/.wine/drive_c/Program Files/Other/readme.txt"));
+        const QStringList before = tree();
+        const QString found = FolderSearch::find(FolderSearch::usualPlaces());
+        QCOMPARE(QFileInfo(found).canonicalFilePath(),
+                 QFileInfo(home() + QStringLiteral("/.wine/drive_c/Program Files/Maker/Tarvolen"))
+                     .canonicalFilePath());
+        QCOMPARE(tree(), before);
+    }
+
+    void theSearchKeepsToItsBounds_data() {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("depth 5") << QStringLiteral("a/b/c/d/e/1.RPG") << true;
+        QTest::newRow("depth 6") << QStringLiteral("a/b/c/d/e/f/1.RPG") << false;
+        QTest::newRow("system folder") << QStringLiteral("windows/1.RPG") << false;
+        QTest::newRow("hidden save") << QStringLiteral("game/.1.RPG") << false;
+        QTest::newRow("lower case") << QStringLiteral("game/2.rpg") << true;
+    }
+    void theSearchKeepsToItsBounds() {
+        QFETCH(QString, save);
+        QFETCH(bool, found);
+        touch(QStringLiteral("c/") + save);
+        const QList<Place> places{{m_dir->filePath(QStringLiteral("c")), FolderSearch::prefixDepth}};
+        QCOMPARE(!FolderSearch::find(places).isEmpty(), found);
+    }
+
+    void theSearchStopsWhenTold() {
+        touch(QStringLiteral("c/a/1.RPG"));
+        const QList<Place> places{{m_dir->filePath(QStringLiteral("c")), 2}};
+        // Listing c, then a: a cap of one folder stops before a.
+        QVERIFY(!FolderSearch::find(places, {2000, 2}).isEmpty());
+        QVERIFY(FolderSearch::find(places, {2000, 1}).isEmpty());
+        const std::atomic_bool stop = true;
+        QVERIFY(FolderSearch::find(places, {}, &stop).isEmpty());
+    }
+
+    void theSearchFollowsNoLinks() {
+        touch(QStringLiteral("elsewhere/1.RPG"));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("c")));
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")),
+                            m_dir->filePath(QStringLiteral("c/link"))));
+        QVERIFY(FolderSearch::find({{m_dir->filePath(QStringLiteral("c")), 3}}).isEmpty());
+    }
+
+    // No stored folder and no save at home: the window opens where the search found saves.
+    void theFolderWindowOpensOnTheFoundFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
+        touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
+        makeWindow();
+        QTRY_VERIFY(!m_bj1->isSearching());
+        QCOMPARE(shown(), canonical(QStringLiteral("home/.wine/drive_c/Games/Tarvolen")));
+        QVERIFY(m_bj1->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+        QCOMPARE(m_platform->beeps, 1);
+    }
+
+    void theSearchGivesWayToTheUser() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
+        touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
+        touch(QStringLiteral("mine/keep"));
+        makeWindow();
+        // The search's result is taken on the window's thread, so this comes first.
+        QVERIFY(dir1()->setPath(m_dir->filePath(QStringLiteral("mine"))));
+        QTRY_VERIFY(!m_bj1->isSearching());
+        QCOMPARE(shown(), canonical(QStringLiteral("mine")));
+    }
+
+    void noSearchWhenItIsNotNeeded_data() {
+        QTest::addColumn<bool>("storedFolder");
+        QTest::addColumn<bool>("saveAtHome");
+        QTest::addColumn<QString>("sele");
+        QTest::newRow("stored folder exists") << true << false << QStringLiteral("0");
+        QTest::newRow("a save at home") << false << true << QStringLiteral("0");
+        QTest::newRow("folder window skipped") << false << false << QStringLiteral("1");
+    }
+    void noSearchWhenItIsNotNeeded() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine and Proton prefixes are looked for elsewhere than on Windows");
+#endif
+        QFETCH(bool, storedFolder);
+        QFETCH(bool, saveAtHome);
+        QFETCH(QString, sele);
+        touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
+        touch(QStringLiteral("stored/keep"));
+        if (saveAtHome)
+            touch(QStringLiteral("home/5.RPG"));
+        makeWindow(storedFolder ? m_dir->filePath(QStringLiteral("stored")) : QString(), sele);
+        QVERIFY(!m_bj1->isSearching());
+        QCOMPARE(shown(), canonical(storedFolder ? QStringLiteral("stored") : QStringLiteral("home")));
+    }
+
+    void aDroppedFolderOrFileOpensThere() {
+        touch(QStringLiteral("game/1.RPG"));
+        touch(QStringLiteral("other/2.RPG"));
+        makeWindow(m_dir->filePath(QStringLiteral("stored-but-gone")), QStringLiteral("1"));
+
+        QMimeData folder;
+        folder.setUrls({QUrl(QStringLiteral("https://example.org/x")),
+                        QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("game")))});
+        QVERIFY(drop(folder));
+        QCOMPARE(shown(), canonical(QStringLiteral("game")));
+        QVERIFY(m_program->state().rpgmask.startsWith(dir1()->path()));
+
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("other/2.RPG")))});
+        QVERIFY(drop(file));
+        QCOMPARE(shown(), canonical(QStringLiteral("other")));
+
+        QMimeData nothing;
+        nothing.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("gone")))});
+        QVERIFY(!drop(nothing));
+        QMimeData text;
+        text.setText(m_dir->filePath(QStringLiteral("game")));
+        QVERIFY(!drop(text));
+        QCOMPARE(shown(), canonical(QStringLiteral("other")));
+    }
+
+private:
+    // Whether the window takes the drag, then the drop.
+    bool drop(const QMimeData& data) {
+        const QPoint at = m_bj1->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_bj1.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_bj1.get(), &dropped);
+        return dropped.isAccepted();
+    }
+
+    void makeWindow(const QString& stored = QString(), const QString& sele = QStringLiteral("0")) {
+        m_platform = std::make_unique<RecordingPlatform>();
+        m_program = std::make_unique<Program>(*m_platform);
+        SettingsStore& settings = m_platform->settings();
+        if (!stored.isEmpty())
+            settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, stored);
+        settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
+        m_bj1 = std::make_unique<FolderWindow>(*m_program);
+    }
+
+    FolderList* dir1() const {
+        return m_bj1->findChild<FolderList*>(QStringLiteral("Dir1"));
+    }
+    QString shown() const {
+        return QFileInfo(dir1()->path()).canonicalFilePath();
+    }
+    QString canonical(const QString& relative) const {
+        return QFileInfo(m_dir->filePath(relative)).canonicalFilePath();
+    }
+    QString home() const {
+        return m_dir->filePath(QStringLiteral("home"));
+    }
+
+    void touch(const QString& relative) {
+        const QString path = m_dir->filePath(relative);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, 'x'));
+    }
+
+    // Every entry below the temporary folder with its size and time of change.
+    QStringList tree() const {
+        QStringList entries;
+        QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            entries << QStringLiteral("%1 %2 %3")
+                           .arg(info.filePath())
+                           .arg(info.size())
+                           .arg(info.lastModified().toMSecsSinceEpoch());
+        }
+        entries.sort();
+        return entries;
+    }
+
+    QString m_startDir;
+    QByteArray m_home;
+    QByteArray m_prefix;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingPlatform> m_platform;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<FolderWindow> m_bj1;
+};
+
+QTEST_MAIN(TestFolderSearch)
+#include "TestFolderSearch.moc"

@@ -1,0 +1,342 @@
+#include "FixtureSave.h"
+#include "savefile/GameNames.h"
+#include "savefile/SavePasses.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+qint64 attrOffset(int row, int member) {
+    return 580 + 12 * (row - 1) + 2 * (member - 1);
+}
+qint64 spellOffset(int slot, int member) {
+    return 892 + 12 * (slot - 1) + 2 * (member - 1);
+}
+
+// A save with known values in every field the companion reads.
+FixtureSave knownSave() {
+    FixtureSave save;
+    save.word(0, 12).word(2, 1216).word(4, 1008).word(6, 2).word(8, 279).longAt(40, 123456);
+    for (int row = 1; row <= 16; ++row)
+        for (int member = 1; member <= 5; ++member)
+            save.word(attrOffset(row, member), qint16(100 * row + member));
+    for (int slot = 1; slot <= 32; ++slot)
+        for (int member = 1; member <= 5; ++member)
+            save.word(spellOffset(slot, member), 0);
+    save.word(spellOffset(1, 2), 310).word(spellOffset(2, 2), 296).word(spellOffset(3, 2), 500);
+    // Two items, then an empty entry that ends the list.
+    save.word(1728, 61).word(1730, 100).word(1732, 0).word(1734, 70).word(1736, 5).word(1738, 0);
+    save.word(1740, 0);
+    return save;
+}
+
+} // namespace
+
+// The command-line companion, run as the user runs it, with its data and settings in a temporary home.
+class TestSaveTool : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+#ifdef Q_OS_WIN
+        QSKIP("the companion's data and settings are moved aside through the XDG variables");
+#endif
+    }
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("game")));
+        knownSave().writeTo(save());
+    }
+    void cleanup() {
+        QFile::setPermissions(save(), QFile::ReadOwner | QFile::WriteOwner);
+        m_dir.reset();
+    }
+
+    void helpAndVersion() {
+        QCOMPARE(run({QStringLiteral("--help")}), 0);
+        QVERIFY(m_out.contains(QStringLiteral("dump SAVE")));
+        QVERIFY(m_out.contains(QStringLiteral("set SAVE FIELD VALUE")));
+        QVERIFY(m_out.contains(QStringLiteral("item_list")));
+        QVERIFY(m_err.isEmpty());
+        QCOMPARE(run({QStringLiteral("--version")}), 0);
+        QCOMPARE(m_out.trimmed(), QStringLiteral("tarvolen-save " TARVOLEN_VERSION));
+    }
+
+    void wrongCommandLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList{} << QStringLiteral("no command");
+        QTest::newRow("unknown command")
+            << QStringList{"show", "x"} << QStringLiteral("unknown command \"show\"");
+        QTest::newRow("dump without save")
+            << QStringList{"dump"} << QStringLiteral("wrong number of arguments");
+        QTest::newRow("set without value")
+            << QStringList{"set", "x", "funds"} << QStringLiteral("wrong number of arguments");
+        QTest::newRow("unknown field")
+            << QStringList{"set", "@", "gold", "1"} << QStringLiteral("unknown field \"gold\"");
+        QTest::newRow("member 6") << QStringList{"set", "@", "spells.6", "300"}
+                                  << QStringLiteral("unknown field \"spells.6\"");
+    }
+    void wrongCommandLines() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        arguments.replaceInStrings(QStringLiteral("@"), save());
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run(arguments), 2);
+        QVERIFY2(m_err.contains(message), qPrintable(m_err));
+        QVERIFY(m_out.isEmpty());
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    void dumpPrintsTheSaveAsJson() {
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(m_out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json["file"].toString(), QDir::toNativeSeparators(save()));
+        const QJsonObject header = json["header"].toObject();
+        QCOMPARE(header["save_count"].toInt(), 12);
+        QCOMPARE(header["view_x"].toInt(), 1216);
+        QCOMPARE(header["view_y"].toInt(), 1008);
+        QCOMPARE(header["party_size"].toInt(), 3);
+        QCOMPARE(header["scene"].toInt(), 279);
+        QCOMPARE(json["funds"].toInt(), 123456);
+
+        const QJsonArray members = json["members"].toArray();
+        QCOMPARE(members.size(), 5);
+        const QJsonObject third = members[2].toObject();
+        QCOMPARE(third["name"].toString(), GameNames::member(3));
+        QCOMPARE(third["level"].toInt(), 103);
+        QCOMPARE(third["hp"].toInt(), 403);
+        QCOMPARE(third["hp_max"].toInt(), 203);
+        QCOMPARE(third["luck"].toInt(), 1603);
+        QCOMPARE(third["attr_rows"].toArray().size(), 16);
+        QCOMPARE(third["attr_rows"].toArray()[7].toInt(), 803);
+        QCOMPARE(third["spells"].toArray().size(), 0);
+
+        const QJsonArray spells = members[1].toObject()["spells"].toArray();
+        QCOMPARE(spells.size(), 3);
+        QCOMPARE(spells[0].toObject()["number"].toInt(), 310);
+        QCOMPARE(spells[0].toObject()["name"].toString(), GameNames::spellOfBox(310 - 294));
+        QCOMPARE(spells[1].toObject()["name"].toString(), GameNames::spellOfBox(2));
+        QVERIFY(spells[2].toObject()["name"].isNull()); // 500 has no name
+        QCOMPARE(members[1].toObject()["spell_slots"].toArray().size(), 32);
+
+        const QJsonArray items = json["items"].toArray();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[1].toObject()["item"].toInt(), 70);
+        QCOMPARE(items[1].toObject()["count"].toInt(), 5);
+    }
+
+    void dumpReadsBackAFullInventory() {
+        QList<ItemEntry> all;
+        for (qint16 item = 61; item <= 294; ++item)
+            all.append({item, 100});
+        QVERIFY(writeItems(save(), all).ok());
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        const QJsonArray items = QJsonDocument::fromJson(m_out.toUtf8()).object()["items"].toArray();
+        QCOMPARE(items.size(), 234);
+        QCOMPARE(items.last().toObject()["item"].toInt(), 294);
+    }
+
+    void dumpRefusesWhatIsNoSave_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("missing") << -1;
+        QTest::newRow("too short") << 1000;
+    }
+    void dumpRefusesWhatIsNoSave() {
+        QFETCH(int, size);
+        QFile::remove(save());
+        if (size >= 0)
+            FixtureSave(size).writeTo(save());
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 1);
+        QVERIFY2(m_err.contains(QDir::toNativeSeparators(save())), qPrintable(m_err));
+        QVERIFY(m_out.isEmpty());
+    }
+
+    // Each field with the checks of its window; a value it would not store leaves every byte alone.
+    void setAppliesTheWindowsChecks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("offset"); // of the word or long written; -1 when refused
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("funds top") << "funds"
+                                   << "16000000" << qint64(40) << QByteArray::fromHex("0024f400");
+        QTest::newRow("money zero") << "money"
+                                    << "0" << qint64(40) << QByteArray::fromHex("00000000");
+        QTest::newRow("funds rounds half to even") << "funds"
+                                                   << "2.5" << qint64(40) << QByteArray::fromHex("02000000");
+        QTest::newRow("funds too much") << "funds"
+                                        << "16000001" << qint64(-1) << QByteArray();
+        QTest::newRow("funds negative") << "funds"
+                                        << "-3" << qint64(-1) << QByteArray();
+        QTest::newRow("funds not a number") << "funds"
+                                            << "12abc" << qint64(-1) << QByteArray();
+        QTest::newRow("funds empty") << "funds"
+                                     << "" << qint64(-1) << QByteArray();
+        QTest::newRow("save_count 400") << "save_count"
+                                        << "400" << qint64(0) << QByteArray::fromHex("9001");
+        QTest::newRow("save_count 401") << "save_count"
+                                        << "401" << qint64(-1) << QByteArray();
+        QTest::newRow("save_count 0") << "save_count"
+                                      << "0" << qint64(-1) << QByteArray();
+        QTest::newRow("view_x 2000") << "view_x"
+                                     << "2000" << qint64(2) << QByteArray::fromHex("d007");
+        QTest::newRow("view_x 12.5") << "view_x"
+                                     << "12.5" << qint64(2) << QByteArray::fromHex("0c00");
+        QTest::newRow("view_x 2001") << "view_x"
+                                     << "2001" << qint64(-1) << QByteArray();
+        QTest::newRow("view_y 1") << "view_y"
+                                  << "1" << qint64(4) << QByteArray::fromHex("0100");
+        QTest::newRow("view_y 0") << "view_y"
+                                  << "0" << qint64(-1) << QByteArray();
+        QTest::newRow("party_size 0") << "party_size"
+                                      << "0" << qint64(6) << QByteArray::fromHex("ffff");
+        QTest::newRow("party_size 10") << "party_size"
+                                       << "10" << qint64(6) << QByteArray::fromHex("0900");
+        QTest::newRow("party_size 11") << "party_size"
+                                       << "11" << qint64(-1) << QByteArray();
+        QTest::newRow("scene 999") << "scene"
+                                   << "999" << qint64(8) << QByteArray::fromHex("e703");
+        QTest::newRow("scene 40000") << "scene"
+                                     << "40000" << qint64(-1) << QByteArray();
+    }
+    void setAppliesTheWindowsChecks() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(qint64, offset);
+        QFETCH(QByteArray, bytes);
+        const QByteArray before = FixtureSave::readFile(save());
+        const int code = run({QStringLiteral("set"), save(), field, value});
+        const QByteArray after = FixtureSave::readFile(save());
+        if (offset < 0) {
+            QCOMPARE(code, 1);
+            QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+            QCOMPARE(after, before);
+            QVERIFY(!QFileInfo::exists(backupRoot()));
+            return;
+        }
+        QCOMPARE(code, 0);
+        QVERIFY(m_err.isEmpty() || m_err.contains(QStringLiteral("note")));
+        QCOMPARE(after.mid(offset, bytes.size()), bytes);
+        for (qint64 at : FixtureSave::differences(before, after))
+            QVERIFY2(at >= offset && at < offset + bytes.size(), qPrintable(QString::number(at)));
+        // Backed up as the editor backs up: the save as it was, in the user's data folder.
+        const QStringList backups = backupFiles();
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(FixtureSave::readFile(backups[0]), before);
+    }
+
+    void setSpellsAsTheSpellWindowWrites() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"),
+                      QStringLiteral("397, 300,295,300")}),
+                 0);
+        const QByteArray after = FixtureSave::readFile(save());
+        // Ascending, each once, then the kept spell without a box (500), then empty slots.
+        const QList<qint16> expected{295, 300, 397, 500, 0};
+        for (int slot = 1; slot <= expected.size(); ++slot)
+            QCOMPARE(FixtureSave::wordIn(after, spellOffset(slot, 2)), expected[slot - 1]);
+        QCOMPARE(FixtureSave::wordIn(after, spellOffset(1, 1)), qint16(0));
+
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), QStringLiteral("none")}), 0);
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), spellOffset(1, 2)), qint16(500));
+    }
+
+    void setSpellsRefusesWhatTheWindowRefuses_data() {
+        QTest::addColumn<QString>("value");
+        QStringList many;
+        for (int spell = 295; spell < 295 + 32; ++spell)
+            many << QString::number(spell);
+        QStringList thirtyThree = many;
+        thirtyThree << QStringLiteral("340");
+        // Member 2 keeps spell 500, which has no box: 31 boxes are left.
+        QTest::newRow("32 beside a kept spell") << many.join(',');
+        QTest::newRow("33") << thirtyThree.join(',');
+        QTest::newRow("no such spell") << QStringLiteral("300,294");
+        QTest::newRow("not a number") << QStringLiteral("300,x");
+    }
+    void setSpellsRefusesWhatTheWindowRefuses() {
+        QFETCH(QString, value);
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), value}), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    void setReportsWhatStopsTheWrite_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("missing save") << QStringLiteral("missing");
+        QTest::newRow("read-only save") << QStringLiteral("read-only");
+        QTest::newRow("no backup can be made") << QStringLiteral("backup");
+    }
+    void setReportsWhatStopsTheWrite() {
+        QFETCH(QString, fault);
+        if (fault == QStringLiteral("missing"))
+            QFile::remove(save());
+        if (fault == QStringLiteral("read-only"))
+            QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner));
+        if (fault == QStringLiteral("backup")) // a file where the data folder would be
+            FixtureSave(16).writeTo(m_dir->filePath(QStringLiteral("data")));
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 1);
+        QVERIFY2(m_err.contains(QDir::toNativeSeparators(save())), qPrintable(m_err));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    void backupsCanBeTurnedOff() {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("config/tarvolen-editor"))));
+        QFile ini(m_dir->filePath(QStringLiteral("config/tarvolen-editor/myapp.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[backups]\nenabled=0\n");
+        ini.close();
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
+        QVERIFY(backupFiles().isEmpty());
+    }
+
+private:
+    int run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir->path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SAVE_TOOL), arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            qFatal("tarvolen-save did not finish");
+        m_out = QString::fromUtf8(process.readAllStandardOutput());
+        m_err = QString::fromUtf8(process.readAllStandardError());
+        return process.exitCode();
+    }
+
+    QString backupRoot() const {
+        return m_dir->filePath(QStringLiteral("data/tarvolen-editor/backups"));
+    }
+    QStringList backupFiles() const {
+        QStringList files;
+        QDirIterator it(backupRoot(), {QStringLiteral("*.bak")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+    QString save() const {
+        return m_dir->filePath(QStringLiteral("game/1.RPG"));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+    QString m_err;
+};
+
+QTEST_GUILESS_MAIN(TestSaveTool)
+#include "TestSaveTool.moc"
