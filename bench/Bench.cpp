@@ -94,7 +94,8 @@ struct JobFigures {
     CallCount plainCalls;
 };
 
-double timeJob(const SaveJob::Run& run, bool writes, const QString& path, const QByteArray& fixture, int runs) {
+double timeJob(const SaveJob::Run& run, bool writes, const QString& path, const QByteArray& fixture,
+               int runs) {
     std::vector<double> times;
     QByteArray values;
     writeBytes(path, fixture);
@@ -138,9 +139,10 @@ CallCount countJob(const QString& strace, const SaveJob& job, const QString& way
     QDir().mkpath(folder);
     const QString save = folder + QStringLiteral("/1.RPG");
     writeBytes(save, fixture);
-    return countCalls(strace, QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--one"), job.id, QStringLiteral("--way"), way, QStringLiteral("--save"), save},
-                      folder);
+    return countCalls(
+        strace, QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--one"), job.id, QStringLiteral("--way"), way, QStringLiteral("--save"), save},
+        folder);
 }
 
 QString callText(const CallCount& c) {
@@ -172,7 +174,8 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
         std::printf("calls: not counted (strace not found; scripts/bench.sh installs it).\n");
     else
         std::printf("calls: read/write-family system calls on the save's files, counted by strace -f -y.\n");
-    std::printf("\n%-15s | %10s %6s | %10s %6s | %8s %8s\n", "", "editor", "", "word/word", "", "ratio", "ratio");
+    std::printf("\n%-15s | %10s %6s | %10s %6s | %8s %8s\n", "", "editor", "", "word/word", "", "ratio",
+                "ratio");
     std::printf("%-15s | %10s %6s | %10s %6s | %8s %8s\n", "job", "time us", "calls", "time us", "calls",
                 "time", "calls");
     std::printf("%s\n", QByteArray(75, '-').constData());
@@ -182,12 +185,15 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
     for (const SaveJob& job : jobs) {
         compareWays(job, work, fixture);
         JobFigures f;
-        f.oursMicros = timeJob(job.ours, job.writes, work + QStringLiteral("/ours.RPG"), fixture, options.jobRuns);
+        f.oursMicros =
+            timeJob(job.ours, job.writes, work + QStringLiteral("/ours.RPG"), fixture, options.jobRuns);
         f.plainMicros =
             timeJob(job.plain, job.writes, work + QStringLiteral("/plain.RPG"), fixture, options.jobRuns);
         if (!strace.isEmpty()) {
-            f.oursCalls = countJob(strace, job, QStringLiteral("ours"), base + QStringLiteral("/calls"), fixture);
-            f.plainCalls = countJob(strace, job, QStringLiteral("plain"), base + QStringLiteral("/calls"), fixture);
+            f.oursCalls =
+                countJob(strace, job, QStringLiteral("ours"), base + QStringLiteral("/calls"), fixture);
+            f.plainCalls =
+                countJob(strace, job, QStringLiteral("plain"), base + QStringLiteral("/calls"), fixture);
             check(f.oursCalls.measured, job.name + QStringLiteral(": ") + f.oursCalls.error);
             check(f.plainCalls.measured, job.name + QStringLiteral(": ") + f.plainCalls.error);
         }
@@ -202,8 +208,9 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
     std::printf("(ratio = word by word / editor: above 1 the editor is faster or makes fewer calls)\n");
 
     if (!strace.isEmpty()) {
-        std::printf("\nWhere the calls go (bytes moved in brackets; 'other' = open, stat, seek, sync, rename,\n"
-                    "close on the same files, which move no data):\n");
+        std::printf(
+            "\nWhere the calls go (bytes moved in brackets; 'other' = open, stat, seek, sync, rename,\n"
+            "close on the same files, which move no data):\n");
         std::printf("%-15s | %-42s | %s\n", "job", "editor", "word by word");
         std::printf("%s\n", QByteArray(100, '-').constData());
         for (qsizetype i = 0; i < jobs.size(); ++i) {
@@ -226,7 +233,8 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
                                       .arg(p.writes)
                                       .arg(p.bytesRead + p.bytesWritten)
                                       .arg(p.other);
-            std::printf("%-15s | %-42s | %s\n", qPrintable(jobs[i].name), qPrintable(ours), qPrintable(plain));
+            std::printf("%-15s | %-42s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
+                        qPrintable(plain));
         }
         std::printf("The read-back of a written save is deliberate: the editor checks what reached the disk\n"
                     "before it reports success. It costs the extra read calls shown as read-back.\n");
@@ -263,13 +271,15 @@ void makeGameFolder(const QString& folder, int others, const QByteArray& save) {
         writeBytes(folder + QLatin1Char('/') + QLatin1String(name), save);
     static const char* const kinds[] = {"dat", "bmp", "wav", "mid", "RPG.bak", "txt"};
     for (int i = 0; i < others; ++i) {
-        QFile file(QStringLiteral("%1/file%2.%3").arg(folder).arg(i, 6, 10, QLatin1Char('0')).arg(kinds[i % 6]));
+        QFile file(
+            QStringLiteral("%1/file%2.%3").arg(folder).arg(i, 6, 10, QLatin1Char('0')).arg(kinds[i % 6]));
         file.open(QIODevice::WriteOnly);
     }
 }
 
 QList<ScanFigures> benchScan(const Options& options, const QString& base) {
-    std::printf("\n== Folder scan: the five saves among other files, median of %d runs ==\n", options.scanRuns);
+    std::printf("\n== Folder scan: the five saves among other files, median of %d runs ==\n",
+                options.scanRuns);
     std::printf("scan = GameFolder::listSaves + SlotRules::slotsFrom, what the main window runs on each\n"
                 "activation (the folder window runs listSaves once more at start).\n\n");
     std::printf("%14s | %10s | %12s | %14s\n", "other files", "time us", "ns per file", "x previous");
@@ -368,7 +378,8 @@ StartupRun startOnce(const QString& probe, const QProcessEnvironment& environmen
     run.output = QString::fromLocal8Bit(output);
     run.maxRssKb = usage.ru_maxrss;
 
-    const qint64 startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    const qint64 startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
     bool filled = false;
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
         const QStringList parts = line.split(QLatin1Char(' '));
@@ -390,8 +401,9 @@ StartupRun startOnce(const QString& probe, const QProcessEnvironment& environmen
 }
 
 QList<StartupRun> benchStartup(const Options& options, const QString& base) {
-    std::printf("\n== Start-up: process start to a painted bj2 showing slot 1's status, median of %d runs ==\n",
-                options.startupRuns);
+    std::printf(
+        "\n== Start-up: process start to a painted bj2 showing slot 1's status, median of %d runs ==\n",
+        options.startupRuns);
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-startup");
     // A home of its own, holding the stored folder and the choice to skip the folder window.
     const QString home = base + QStringLiteral("/home");
@@ -399,7 +411,8 @@ QList<StartupRun> benchStartup(const Options& options, const QString& base) {
     makeGameFolder(game, 0, fixtureSave());
     IniSettingsStore settings(home + QStringLiteral("/.config/tarvolen-editor"));
     settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, game);
-    settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, QStringLiteral("1"));
+    settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                   QStringLiteral("1"));
     const QString runtime = base + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -410,10 +423,11 @@ QList<StartupRun> benchStartup(const Options& options, const QString& base) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    std::printf("offscreen platform; the usage notice is answered and a key pressed on the intro as soon as\n"
-                "each is shown; stored settings skip the folder window; the game folder holds five %lld-byte\n"
-                "saves. One run to warm up first.\n\n",
-                qint64(fixtureSave().size()));
+    std::printf(
+        "offscreen platform; the usage notice is answered and a key pressed on the intro as soon as\n"
+        "each is shown; stored settings skip the folder window; the game folder holds five %lld-byte\n"
+        "saves. One run to warm up first.\n\n",
+        qint64(fixtureSave().size()));
     QList<StartupRun> runs;
     for (int i = -1; i < options.startupRuns; ++i) {
         StartupRun run = startOnce(probe, environment);
@@ -432,14 +446,15 @@ QList<StartupRun> benchStartup(const Options& options, const QString& base) {
             values.push_back(field(run));
         return median(values);
     };
-    const auto mm = std::minmax_element(runs.begin(), runs.end(), [](const StartupRun& a, const StartupRun& b) {
-        return a.toFilled < b.toFilled;
-    });
-    const auto rss = std::minmax_element(runs.begin(), runs.end(), [](const StartupRun& a, const StartupRun& b) {
-        return a.maxRssKb < b.maxRssKb;
-    });
+    const auto mm =
+        std::minmax_element(runs.begin(), runs.end(),
+                            [](const StartupRun& a, const StartupRun& b) { return a.toFilled < b.toFilled; });
+    const auto rss =
+        std::minmax_element(runs.begin(), runs.end(),
+                            [](const StartupRun& a, const StartupRun& b) { return a.maxRssKb < b.maxRssKb; });
     std::printf("%-38s %8.1f ms\n", "main() entered", med([](const StartupRun& r) { return r.toMain; }));
-    std::printf("%-38s %8.1f ms\n", "usage notice shown", med([](const StartupRun& r) { return r.toNotice; }));
+    std::printf("%-38s %8.1f ms\n", "usage notice shown",
+                med([](const StartupRun& r) { return r.toNotice; }));
     std::printf("%-38s %8.1f ms\n", "intro fm1 shown", med([](const StartupRun& r) { return r.toIntro; }));
     std::printf("%-38s %8.1f ms  (min %.1f, max %.1f)\n", "bj2 shown and filled",
                 med([](const StartupRun& r) { return r.toFilled; }), mm.first->toFilled, mm.second->toFilled);
@@ -454,7 +469,8 @@ const char* verdict(bool met) {
     return met ? "met" : "NOT met";
 }
 
-void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans, const QList<StartupRun>& starts) {
+void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans,
+                  const QList<StartupRun>& starts) {
     std::printf("\n== Targets ==\n");
     const QList<SaveJob> list = saveJobs();
     if (!jobs.isEmpty() && jobs.first().oursCalls.measured) {
@@ -472,7 +488,8 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
                 twenty = twenty && r >= 20;
             }
         }
-        std::printf("at most one read and one write call per job, the read-back aside:  %s\n", verdict(oneEach));
+        std::printf("at most one read and one write call per job, the read-back aside:  %s\n",
+                    verdict(oneEach));
         std::printf("the same, counting the read-back check as reads:                 %s\n",
                     verdict(oneEachWithCheck));
         std::printf("table jobs at least 20x fewer calls than word by word:            %s (lowest %.1fx)\n",
@@ -485,12 +502,12 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
         // Linear: the cost per file at the largest folder no more than twice that at the one before it.
         bool linear = true;
         for (qsizetype i = 2; i < scans.size(); ++i)
-            linear = linear &&
-                     scans[i].micros / (scans[i].others + 5) <= 2 * scans[i - 1].micros / (scans[i - 1].others + 5);
+            linear = linear && scans[i].micros / (scans[i].others + 5) <=
+                                   2 * scans[i - 1].micros / (scans[i - 1].others + 5);
         std::printf("scan linear in the folder's size:                                 %s\n",
                     scans.size() >= 3 ? verdict(linear) : "not judged (fewer than 3 sizes)");
-        std::printf("scan under 50 ms with %d other files:                         %s (%.1f ms)\n", largest.others,
-                    verdict(largest.micros < 50000), largest.micros / 1000);
+        std::printf("scan under 50 ms with %d other files:                         %s (%.1f ms)\n",
+                    largest.others, verdict(largest.micros < 50000), largest.micros / 1000);
     }
     if (!starts.isEmpty()) {
         std::vector<double> times;
@@ -512,12 +529,15 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times the editor's save jobs, folder scan and start-up."));
+    parser.setApplicationDescription(
+        QStringLiteral("Times the editor's save jobs, folder scan and start-up."));
     parser.addHelpOption();
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per save job."), QStringLiteral("n"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per save job."),
+                                  QStringLiteral("n"));
     const QCommandLineOption smoke(QStringLiteral("smoke"),
                                    QStringLiteral("A short run: few runs, small folders, no call counts."));
-    const QCommandLineOption noCount(QStringLiteral("no-count"), QStringLiteral("Do not count system calls."));
+    const QCommandLineOption noCount(QStringLiteral("no-count"),
+                                     QStringLiteral("Do not count system calls."));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the temporary folders go."),
                                  QStringLiteral("folder"));
     const QCommandLineOption one(QStringLiteral("one"), QStringLiteral("Internal: run one job once."),
@@ -552,8 +572,9 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("tarvolen-bench on %s, %d logical CPUs, %s, Qt %s; temporary files on %s (%s)\n",
-                qPrintable(cpuModel()), int(sysconf(_SC_NPROCESSORS_ONLN)), qPrintable(QSysInfo::prettyProductName()),
-                qVersion(), qPrintable(QDir::toNativeSeparators(base.path())),
+                qPrintable(cpuModel()), int(sysconf(_SC_NPROCESSORS_ONLN)),
+                qPrintable(QSysInfo::prettyProductName()), qVersion(),
+                qPrintable(QDir::toNativeSeparators(base.path())),
                 QStorageInfo(base.path()).fileSystemType().constData());
 #ifdef NDEBUG
     std::printf("build: optimised (NDEBUG)\n");

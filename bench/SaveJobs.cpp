@@ -63,20 +63,18 @@ QList<SaveJob> saveJobs() {
                      values = bytesOf(attrs);
                      return ok;
                  }});
-    jobs.append({QStringLiteral("boost"), QStringLiteral("party boost"), true, true,
-                 [](const QString& path, QByteArray&) {
-                     return writeAttrRows(path, PartyEdits::boostRows()).ok();
-                 },
-                 [](const QString& path, QByteArray&) {
-                     return PlainPasses::writeAttrRows(path, PartyEdits::boostRows());
-                 }});
-    jobs.append({QStringLiteral("inventory"), QStringLiteral("full inventory"), true, true,
-                 [](const QString& path, QByteArray&) {
-                     return writeItems(path, PartyEdits::fullInventory()).ok();
-                 },
-                 [](const QString& path, QByteArray&) {
-                     return PlainPasses::writeItems(path, PartyEdits::fullInventory());
-                 }});
+    jobs.append(
+        {QStringLiteral("boost"), QStringLiteral("party boost"), true, true,
+         [](const QString& path, QByteArray&) { return writeAttrRows(path, PartyEdits::boostRows()).ok(); },
+         [](const QString& path, QByteArray&) {
+             return PlainPasses::writeAttrRows(path, PartyEdits::boostRows());
+         }});
+    jobs.append(
+        {QStringLiteral("inventory"), QStringLiteral("full inventory"), true, true,
+         [](const QString& path, QByteArray&) { return writeItems(path, PartyEdits::fullInventory()).ok(); },
+         [](const QString& path, QByteArray&) {
+             return PlainPasses::writeItems(path, PartyEdits::fullInventory());
+         }});
     jobs.append({QStringLiteral("spells-read"), QStringLiteral("spell read"), false, true,
                  [](const QString& path, QByteArray& values) {
                      SpellTable spells;
@@ -90,11 +88,10 @@ QList<SaveJob> saveJobs() {
                      values = bytesOf(spells);
                      return ok;
                  }});
-    jobs.append({QStringLiteral("spells-write"), QStringLiteral("spell write"), true, true,
-                 [](const QString& path, QByteArray&) { return writeSpells(path, chosenSpells()).ok(); },
-                 [](const QString& path, QByteArray&) {
-                     return PlainPasses::writeSpells(path, chosenSpells());
-                 }});
+    jobs.append(
+        {QStringLiteral("spells-write"), QStringLiteral("spell write"), true, true,
+         [](const QString& path, QByteArray&) { return writeSpells(path, chosenSpells()).ok(); },
+         [](const QString& path, QByteArray&) { return PlainPasses::writeSpells(path, chosenSpells()); }});
     jobs.append({QStringLiteral("money-read"), QStringLiteral("money read"), false, false,
                  [](const QString& path, QByteArray& values) {
                      qint32 value = 0;
@@ -108,9 +105,10 @@ QList<SaveJob> saveJobs() {
                      values = bytesOf(value);
                      return ok;
                  }});
-    jobs.append({QStringLiteral("money-write"), QStringLiteral("money write"), true, false,
-                 [](const QString& path, QByteArray&) { return writeFunds(path, chosenFunds).ok(); },
-                 [](const QString& path, QByteArray&) { return PlainPasses::writeFunds(path, chosenFunds); }});
+    jobs.append(
+        {QStringLiteral("money-write"), QStringLiteral("money write"), true, false,
+         [](const QString& path, QByteArray&) { return writeFunds(path, chosenFunds).ok(); },
+         [](const QString& path, QByteArray&) { return PlainPasses::writeFunds(path, chosenFunds); }});
     jobs.append({QStringLiteral("header-read"), QStringLiteral("header read"), false, false,
                  [](const QString& path, QByteArray& values) {
                      Header header;
@@ -124,11 +122,10 @@ QList<SaveJob> saveJobs() {
                      values = bytesOf(header);
                      return ok;
                  }});
-    jobs.append({QStringLiteral("header-write"), QStringLiteral("header write"), true, false,
-                 [](const QString& path, QByteArray&) { return writeHeader(path, chosenHeader).ok(); },
-                 [](const QString& path, QByteArray&) {
-                     return PlainPasses::writeHeader(path, chosenHeader);
-                 }});
+    jobs.append(
+        {QStringLiteral("header-write"), QStringLiteral("header write"), true, false,
+         [](const QString& path, QByteArray&) { return writeHeader(path, chosenHeader).ok(); },
+         [](const QString& path, QByteArray&) { return PlainPasses::writeHeader(path, chosenHeader); }});
     return jobs;
 }
 

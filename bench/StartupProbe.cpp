@@ -40,12 +40,14 @@ public:
                 mark("fm1");
                 // Posted, so it arrives once the start routine has returned, as a real key press would.
                 QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
-                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
-                                                                  QStringLiteral(" ")));
+                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
+                                                                  Qt::NoModifier, QStringLiteral(" ")));
             }
-        } else if (event->type() == QEvent::Paint && widget->objectName() == QLatin1String("bj2") && !m_done) {
+        } else if (event->type() == QEvent::Paint && widget->objectName() == QLatin1String("bj2") &&
+                   !m_done) {
             // Checked after the paint has run.
-            QMetaObject::invokeMethod(this, [this, widget] { painted(widget); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, widget] { painted(widget); }, Qt::QueuedConnection);
         }
         return false;
     }

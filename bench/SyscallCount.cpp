@@ -28,16 +28,23 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
     // -y names the file behind every descriptor, so a call is attributed by the file it touches, also for
     // the temporary file; -s 0 keeps the data out of the log; %file,%desc is every call on a path or a
     // descriptor.
-    QStringList straceArguments{QStringLiteral("-f"), QStringLiteral("-qq"),  QStringLiteral("-y"),
-                                QStringLiteral("-s"), QStringLiteral("0"),    QStringLiteral("-e"),
-                                QStringLiteral("trace=%file,%desc"),          QStringLiteral("-o"),
-                                log,                  program};
+    QStringList straceArguments{QStringLiteral("-f"),
+                                QStringLiteral("-qq"),
+                                QStringLiteral("-y"),
+                                QStringLiteral("-s"),
+                                QStringLiteral("0"),
+                                QStringLiteral("-e"),
+                                QStringLiteral("trace=%file,%desc"),
+                                QStringLiteral("-o"),
+                                log,
+                                program};
     straceArguments += arguments;
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(strace, straceArguments);
     if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        count.error = QStringLiteral("strace run failed: %1").arg(QString::fromLocal8Bit(run.readAll()).trimmed());
+        count.error =
+            QStringLiteral("strace run failed: %1").arg(QString::fromLocal8Bit(run.readAll()).trimmed());
         return count;
     }
     QFile file(log);

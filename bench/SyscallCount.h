@@ -7,7 +7,7 @@
 // strace for that single job and reading strace's log. Linux only.
 struct CallCount {
     bool measured = false;
-    QString error; // why nothing was measured
+    QString error;     // why nothing was measured
     int reads = 0;     // read-family calls before the first write: taking the save in
     int writes = 0;    // write-family calls (on the temporary file that becomes the save, or the save)
     int readBacks = 0; // read-family calls after a write: checking what reached the disk
