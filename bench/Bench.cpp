@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -211,8 +212,8 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
         std::printf(
             "\nWhere the calls go (bytes moved in brackets; 'other' = open, stat, seek, sync, rename,\n"
             "close on the same files, which move no data):\n");
-        std::printf("%-15s | %-42s | %s\n", "job", "editor", "word by word");
-        std::printf("%s\n", QByteArray(100, '-').constData());
+        std::printf("%-15s | %-50s | %s\n", "job", "editor", "word by word");
+        std::printf("%s\n", QByteArray(110, '-').constData());
         for (qsizetype i = 0; i < jobs.size(); ++i) {
             const CallCount& o = all[i].oursCalls;
             const CallCount& p = all[i].plainCalls;
@@ -233,7 +234,7 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
                                       .arg(p.writes)
                                       .arg(p.bytesRead + p.bytesWritten)
                                       .arg(p.other);
-            std::printf("%-15s | %-42s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
+            std::printf("%-15s | %-50s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
                         qPrintable(plain));
         }
         std::printf("The read-back of a written save is deliberate: the editor checks what reached the disk\n"
@@ -277,30 +278,62 @@ void makeGameFolder(const QString& folder, int others, const QByteArray& save) {
     }
 }
 
+// Yardsticks for the scan: Qt's own filtered listing (what the editor used before), and reading the names
+// alone, with no test at all, which is what the system itself costs.
+QStringList qdirListing(const QString& folder) {
+    QDir dir(folder);
+    dir.setNameFilters({GameFolder::savePattern});
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    return dir.entryList();
+}
+
+int readNamesOnly(const QString& folder) {
+    int names = 0;
+    if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+        while (readdir(dir))
+            ++names;
+        closedir(dir);
+    }
+    return names;
+}
+
+template <class Job> double medianMicros(int runs, Job job) {
+    std::vector<double> times;
+    for (int i = -2; i < runs; ++i) { // two runs to warm up
+        const auto start = Clock::now();
+        job();
+        const double micros = microsSince(start);
+        if (i >= 0)
+            times.push_back(micros);
+    }
+    return median(times);
+}
+
 QList<ScanFigures> benchScan(const Options& options, const QString& base) {
     std::printf("\n== Folder scan: the five saves among other files, median of %d runs ==\n",
                 options.scanRuns);
     std::printf("scan = GameFolder::listSaves + SlotRules::slotsFrom, what the main window runs on each\n"
-                "activation (the folder window runs listSaves once more at start).\n\n");
-    std::printf("%14s | %10s | %12s | %14s\n", "other files", "time us", "ns per file", "x previous");
-    std::printf("%s\n", QByteArray(60, '-').constData());
+                "activation (the folder window runs listSaves once more at start). Beside it: QDir's\n"
+                "filtered, sorted entryList of the same folder, and readdir(3) of the names alone, which\n"
+                "is the system's own share and the floor for any scan.\n\n");
+    std::printf("%11s | %10s %11s %19s | %10s | %10s\n", "other files", "scan us", "ns per file", "x previous",
+                "QDir us", "readdir us");
+    std::printf("%s\n", QByteArray(85, '-').constData());
     QList<ScanFigures> all;
     const QByteArray save = fixtureSave();
     for (int others : options.scanSizes) {
         const QString folder = base + QStringLiteral("/scan-%1").arg(others);
         makeGameFolder(folder, others, save);
-        std::vector<double> times;
         QList<Slot> found;
-        for (int i = -2; i < options.scanRuns; ++i) {
-            const auto start = Clock::now();
-            found = scan(folder);
-            const double micros = microsSince(start);
-            if (i >= 0)
-                times.push_back(micros);
-        }
+        ScanFigures f{others, medianMicros(options.scanRuns, [&] { found = scan(folder); })};
         check(found.size() == 5 && found[2].file == QLatin1String("3.rpg"),
               QStringLiteral("the scan of %1 other files did not find the five saves").arg(others));
-        ScanFigures f{others, median(times)};
+        QStringList listed;
+        const double qdir = medianMicros(options.scanRuns, [&] { listed = qdirListing(folder); });
+        check(listed == GameFolder::listSaves(folder),
+              QStringLiteral("the scan and QDir list different saves among %1 other files").arg(others));
+        const double names = medianMicros(options.scanRuns, [&] { readNamesOnly(folder); });
         QString growth = QStringLiteral("-");
         if (!all.isEmpty()) {
             const ScanFigures& before = all.last();
@@ -308,8 +341,8 @@ QList<ScanFigures> benchScan(const Options& options, const QString& base) {
                          .arg(f.micros / before.micros, 0, 'f', 1)
                          .arg(double(others + 5) / (before.others + 5), 0, 'f', 0);
         }
-        std::printf("%14d | %10.1f | %12.1f | %14s\n", others, f.micros, f.micros * 1000 / (others + 5),
-                    qPrintable(growth));
+        std::printf("%11d | %10.1f %11.1f %19s | %10.1f | %10.1f\n", others, f.micros,
+                    f.micros * 1000 / (others + 5), qPrintable(growth), qdir, names);
         all.append(f);
         QDir(folder).removeRecursively();
     }
