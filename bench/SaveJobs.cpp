@@ -48,85 +48,68 @@ QByteArray fixtureSave() {
     return save.bytes();
 }
 
+namespace {
+
+// A read job hands back what it read, so the two ways can be compared.
+template <class Value>
+SaveJob readJob(const char* id, const char* name, bool overTable, PassResult (*ours)(const QString&, Value&),
+                bool (*plain)(const QString&, Value&)) {
+    return {QLatin1String(id),
+            QLatin1String(name),
+            false,
+            overTable,
+            [ours](const QString& path, QByteArray& values) {
+                Value read{};
+                const bool ok = ours(path, read).ok();
+                values = bytesOf(read);
+                return ok;
+            },
+            [plain](const QString& path, QByteArray& values) {
+                Value read{};
+                const bool ok = plain(path, read);
+                values = bytesOf(read);
+                return ok;
+            }};
+}
+
+template <class Ours, class Plain>
+SaveJob writeJob(const char* id, const char* name, bool overTable, Ours ours, Plain plain) {
+    return {QLatin1String(id),
+            QLatin1String(name),
+            true,
+            overTable,
+            [ours](const QString& path, QByteArray&) { return ours(path).ok(); },
+            [plain](const QString& path, QByteArray&) { return plain(path); }};
+}
+
+} // namespace
+
 QList<SaveJob> saveJobs() {
-    QList<SaveJob> jobs;
-    jobs.append({QStringLiteral("attrs-read"), QStringLiteral("attribute read"), false, true,
-                 [](const QString& path, QByteArray& values) {
-                     AttrTable attrs;
-                     const bool ok = readAttrs(path, attrs).ok();
-                     values = bytesOf(attrs);
-                     return ok;
-                 },
-                 [](const QString& path, QByteArray& values) {
-                     AttrTable attrs;
-                     const bool ok = PlainPasses::readAttrs(path, attrs);
-                     values = bytesOf(attrs);
-                     return ok;
-                 }});
-    jobs.append(
-        {QStringLiteral("boost"), QStringLiteral("party boost"), true, true,
-         [](const QString& path, QByteArray&) { return writeAttrRows(path, PartyEdits::boostRows()).ok(); },
-         [](const QString& path, QByteArray&) {
-             return PlainPasses::writeAttrRows(path, PartyEdits::boostRows());
-         }});
-    jobs.append(
-        {QStringLiteral("inventory"), QStringLiteral("full inventory"), true, true,
-         [](const QString& path, QByteArray&) { return writeItems(path, PartyEdits::fullInventory()).ok(); },
-         [](const QString& path, QByteArray&) {
-             return PlainPasses::writeItems(path, PartyEdits::fullInventory());
-         }});
-    jobs.append({QStringLiteral("spells-read"), QStringLiteral("spell read"), false, true,
-                 [](const QString& path, QByteArray& values) {
-                     SpellTable spells;
-                     const bool ok = readSpells(path, spells).ok();
-                     values = bytesOf(spells);
-                     return ok;
-                 },
-                 [](const QString& path, QByteArray& values) {
-                     SpellTable spells;
-                     const bool ok = PlainPasses::readSpells(path, spells);
-                     values = bytesOf(spells);
-                     return ok;
-                 }});
-    jobs.append(
-        {QStringLiteral("spells-write"), QStringLiteral("spell write"), true, true,
-         [](const QString& path, QByteArray&) { return writeSpells(path, chosenSpells()).ok(); },
-         [](const QString& path, QByteArray&) { return PlainPasses::writeSpells(path, chosenSpells()); }});
-    jobs.append({QStringLiteral("money-read"), QStringLiteral("money read"), false, false,
-                 [](const QString& path, QByteArray& values) {
-                     qint32 value = 0;
-                     const bool ok = readFunds(path, value).ok();
-                     values = bytesOf(value);
-                     return ok;
-                 },
-                 [](const QString& path, QByteArray& values) {
-                     qint32 value = 0;
-                     const bool ok = PlainPasses::readFunds(path, value);
-                     values = bytesOf(value);
-                     return ok;
-                 }});
-    jobs.append(
-        {QStringLiteral("money-write"), QStringLiteral("money write"), true, false,
-         [](const QString& path, QByteArray&) { return writeFunds(path, chosenFunds).ok(); },
-         [](const QString& path, QByteArray&) { return PlainPasses::writeFunds(path, chosenFunds); }});
-    jobs.append({QStringLiteral("header-read"), QStringLiteral("header read"), false, false,
-                 [](const QString& path, QByteArray& values) {
-                     Header header;
-                     const bool ok = readHeader(path, header).ok();
-                     values = bytesOf(header);
-                     return ok;
-                 },
-                 [](const QString& path, QByteArray& values) {
-                     Header header;
-                     const bool ok = PlainPasses::readHeader(path, header);
-                     values = bytesOf(header);
-                     return ok;
-                 }});
-    jobs.append(
-        {QStringLiteral("header-write"), QStringLiteral("header write"), true, false,
-         [](const QString& path, QByteArray&) { return writeHeader(path, chosenHeader).ok(); },
-         [](const QString& path, QByteArray&) { return PlainPasses::writeHeader(path, chosenHeader); }});
-    return jobs;
+    using namespace PartyEdits;
+    return {
+        readJob<AttrTable>("attrs-read", "attribute read", true, readAttrs, PlainPasses::readAttrs),
+        writeJob(
+            "boost", "party boost", true, [](const QString& p) { return writeAttrRows(p, boostRows()); },
+            [](const QString& p) { return PlainPasses::writeAttrRows(p, boostRows()); }),
+        writeJob(
+            "inventory", "full inventory", true,
+            [](const QString& p) { return writeItems(p, fullInventory()); },
+            [](const QString& p) { return PlainPasses::writeItems(p, fullInventory()); }),
+        readJob<SpellTable>("spells-read", "spell read", true, readSpells, PlainPasses::readSpells),
+        writeJob(
+            "spells-write", "spell write", true,
+            [](const QString& p) { return writeSpells(p, chosenSpells()); },
+            [](const QString& p) { return PlainPasses::writeSpells(p, chosenSpells()); }),
+        readJob<qint32>("money-read", "money read", false, readFunds, PlainPasses::readFunds),
+        writeJob(
+            "money-write", "money write", false, [](const QString& p) { return writeFunds(p, chosenFunds); },
+            [](const QString& p) { return PlainPasses::writeFunds(p, chosenFunds); }),
+        readJob<Header>("header-read", "header read", false, readHeader, PlainPasses::readHeader),
+        writeJob(
+            "header-write", "header write", false,
+            [](const QString& p) { return writeHeader(p, chosenHeader); },
+            [](const QString& p) { return PlainPasses::writeHeader(p, chosenHeader); }),
+    };
 }
 
 const SaveJob* findJob(const QString& id) {
