@@ -114,6 +114,31 @@ private Q_SLOTS:
         QCOMPARE(m_bj1->findChild<QListWidget*>(QStringLiteral("File1"))->count(), 0);
     }
 
+    // The scan tests names before it looks at files; what it lists must be what QDir's own filtered
+    // listing gives, links and odd entries included.
+    void theSaveListIsQDirsListing() {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("mixed/4.RPG")));
+        for (const char* name : {"mixed/1.RPG", "mixed/2.rpg", "mixed/B.Rpg", "mixed/.3.RPG",
+                                 "mixed/x.RPG.bak", "mixed/RPG", "mixed/.RPG", "mixed/0.RP"})
+            touch(QLatin1String(name));
+        const QString mixed = m_dir->filePath(QStringLiteral("mixed"));
+        if (!QFile::link(mixed + QStringLiteral("/1.RPG"), mixed + QStringLiteral("/5.RPG")) ||
+            !QFile::link(mixed + QStringLiteral("/gone"), mixed + QStringLiteral("/6.RPG")) ||
+            !QFile::link(mixed + QStringLiteral("/4.RPG"), mixed + QStringLiteral("/7.RPG")))
+            QSKIP("no symbolic links here");
+
+        QDir dir(mixed);
+        dir.setNameFilters({GameFolder::savePattern});
+        dir.setFilter(QDir::Files);
+        dir.setSorting(QDir::Name | QDir::IgnoreCase);
+        const QStringList expected{QStringLiteral("1.RPG"), QStringLiteral("2.rpg"), QStringLiteral("5.RPG"),
+                                   QStringLiteral("B.Rpg")};
+        QCOMPARE(dir.entryList(), expected);
+        QCOMPARE(GameFolder::listSaves(native(QStringLiteral("mixed"))), expected);
+        QCOMPARE(GameFolder::listSaves(native(QStringLiteral("mixed")) + QDir::separator()), expected);
+        QCOMPARE(GameFolder::listSaves(native(QStringLiteral("gone"))), QStringList());
+    }
+
     void tickingBeepsClearingDoesNot() {
         m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
                                 native(QStringLiteral("withSave")));

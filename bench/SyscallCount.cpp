@@ -1,0 +1,88 @@
+#include "SyscallCount.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList readCalls{"read", "pread64", "readv", "preadv", "preadv2"};
+const QStringList writeCalls{"write", "pwrite64", "writev", "pwritev", "pwritev2"};
+// Calls that move file data without a read or write; none is expected, but each would count as data.
+const QStringList otherDataCalls{"sendfile", "copy_file_range", "splice", "mmap"};
+
+} // namespace
+
+QString findStrace() {
+    return QStandardPaths::findExecutable(QStringLiteral("strace"));
+}
+
+CallCount countCalls(const QString& strace, const QString& program, const QStringList& arguments,
+                     const QString& folder) {
+    CallCount count;
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("strace.log"));
+    // -y names the file behind every descriptor, so a call is attributed by the file it touches, also for
+    // the temporary file; -s 0 keeps the data out of the log; %file,%desc is every call on a path or a
+    // descriptor.
+    QStringList straceArguments{QStringLiteral("-f"),
+                                QStringLiteral("-qq"),
+                                QStringLiteral("-y"),
+                                QStringLiteral("-s"),
+                                QStringLiteral("0"),
+                                QStringLiteral("-e"),
+                                QStringLiteral("trace=%file,%desc"),
+                                QStringLiteral("-o"),
+                                log,
+                                program};
+    straceArguments += arguments;
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(strace, straceArguments);
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        count.error =
+            QStringLiteral("strace run failed: %1").arg(QString::fromLocal8Bit(run.readAll()).trimmed());
+        return count;
+    }
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        count.error = QStringLiteral("no strace log");
+        return count;
+    }
+    const QString inFolder = QDir(folder).absolutePath() + QLatin1Char('/');
+    // "1234 name(args) = result", the pid only with -f; a call cut by another thread's is "<unfinished ...>".
+    static const QRegularExpression callLine(QStringLiteral(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+))"));
+    static const QRegularExpression unfinished(QStringLiteral(R"(^(?:\d+\s+)?(\w+)\((.*)<unfinished)"));
+    bool wrote = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        QRegularExpressionMatch m = callLine.match(line);
+        if (!m.hasMatch())
+            m = unfinished.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.captured(1);
+        // A descriptor shows as 3</path>, a path argument as "/path".
+        const QString args = line.mid(m.capturedStart(2));
+        if (!args.contains(QLatin1Char('<') + inFolder) && !args.contains(QLatin1Char('"') + inFolder))
+            continue;
+        const qint64 result = m.lastCapturedIndex() >= 3 ? m.captured(3).toLongLong() : 0;
+        if (readCalls.contains(name)) {
+            (wrote ? count.readBacks : count.reads)++;
+            count.bytesRead += qMax<qint64>(result, 0);
+        } else if (otherDataCalls.contains(name)) {
+            count.mapped++;
+        } else if (writeCalls.contains(name)) {
+            wrote = true;
+            count.writes++;
+            count.bytesWritten += qMax<qint64>(result, 0);
+        } else {
+            count.other++;
+        }
+    }
+    count.measured = true;
+    return count;
+}
