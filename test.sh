@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the editor and runs every test, headless.
+# Builds the editor and runs every test, headless; then a short fuzzing run and the whole suite again
+# under AddressSanitizer and UBSan.
 set -eu
 cd "$(dirname "$0")"
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/fuzz.sh 15
+scripts/sanitize.sh

@@ -130,7 +130,9 @@ bool SaveFile::commit() {
         fail(QStringLiteral("无法写入（文件夹中不能新建文件？）：%1").arg(out.errorString()));
         return false;
     }
-    if (out.write(m_data) != m_data.size()) {
+    // A write cut short (a full disk, a file-size limit) must stop here: Qt can let a short flush pass
+    // without an error, and commit() would then put the short copy in place of the save.
+    if (out.write(m_data) != m_data.size() || !out.flush() || out.size() != m_data.size()) {
         fail(QStringLiteral("写入失败：%1").arg(out.errorString()));
         out.cancelWriting();
         return false;

@@ -1,0 +1,130 @@
+#include "app/IntroWindow.h"
+#include "app/Program.h"
+#include "app/Startup.h"
+#include "editor/MainWindow.h"
+#include "folder/FolderWindow.h"
+#include "folder/GameFolder.h"
+
+#include "FixtureSave.h"
+#include "RecordingPlatform.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Stored settings that the program never writes itself, through the whole start: the flag counts as 1
+// when it reads as the number 1, blanks around it allowed, and as 0 otherwise; a stored folder that is
+// not an existing folder gives way to the fallback folder, and stays stored as it was.
+class TestOddSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        m_startDir = QDir::currentPath();
+        m_home = qgetenv("HOME");
+    }
+    void cleanup() {
+        QDir::setCurrent(m_startDir);
+        qputenv("HOME", m_home);
+    }
+
+    void oddSettingsStartSensibly_data() {
+        QTest::addColumn<QString>("sele");
+        QTest::addColumn<QString>("path"); // "game", "file", "empty", "gone"
+        QTest::addColumn<bool>("skipsFolderWindow");
+        QTest::addColumn<bool>("onGameFolder");
+        QTest::newRow("sele abc") << "abc"
+                                  << "game" << false << true;
+        QTest::newRow("sele blank 1") << " 1"
+                                      << "game" << true << true;
+        QTest::newRow("sele 1.0") << "1.0"
+                                  << "game" << true << true;
+        QTest::newRow("sele 1abc") << "1abc"
+                                   << "game" << false << true;
+        QTest::newRow("sele empty") << ""
+                                    << "game" << false << true;
+        QTest::newRow("sele 2") << "2"
+                                << "game" << false << true;
+        QTest::newRow("path a file, skipped") << "1"
+                                              << "file" << true << false;
+        QTest::newRow("path a file, folder window") << "0"
+                                                    << "file" << false << false;
+        QTest::newRow("path empty, skipped") << "1"
+                                             << "empty" << true << false;
+        QTest::newRow("path empty, folder window") << "0"
+                                                   << "empty" << false << false;
+        QTest::newRow("path gone, skipped") << "1"
+                                            << "gone" << true << false;
+        QTest::newRow("path gone, folder window") << "abc"
+                                                  << "gone" << false << false;
+    }
+
+    void oddSettingsStartSensibly() {
+        QFETCH(QString, sele);
+        QFETCH(QString, path);
+        QFETCH(bool, skipsFolderWindow);
+        QFETCH(bool, onGameFolder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The fallback folder is the home folder: one of our own, without saves.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
+        qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("game")));
+        const QString game = QDir::toNativeSeparators(dir.filePath(QStringLiteral("game")));
+        const QString save = QDir::toNativeSeparators(dir.filePath(QStringLiteral("game/1.RPG")));
+        FixtureSave().writeTo(save);
+        const QString stored = path == QLatin1String("game")   ? game
+                               : path == QLatin1String("file") ? save
+                               : path == QLatin1String("gone")
+                                   ? QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone")))
+                                   : QString();
+
+        RecordingPlatform platform;
+        platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                             stored);
+        platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
+        Program program(platform);
+        Startup::Windows windows;
+        Startup::Main(program, windows);
+        QVERIFY(windows.fm1 && windows.bj1 && windows.bj2 && windows.money); // the start ran to its end
+        QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
+
+        QVERIFY(!windows.fm1->isVisible());
+        QCOMPARE(windows.bj2->isVisible(), skipsFolderWindow);
+        QCOMPARE(windows.bj1->isVisible(), !skipsFolderWindow);
+        const QString folder = onGameFolder ? game : GameFolder::fallbackFolder();
+        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(folder));
+        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), folder);
+        if (skipsFolderWindow) {
+            auto* label2 = windows.bj2->findChild<QLabel*>(QStringLiteral("Label2"));
+            auto* tab1 = windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"));
+            QCOMPARE(tab1->count(), onGameFolder ? 1 : 0);
+            QCOMPARE(label2->text(), onGameFolder ? save : QStringLiteral("此文件夹中没有找到存档"));
+            // Without a save the edits are not offered, so nothing can write into the fallback folder.
+            QCOMPARE(windows.bj2->findChild<QPushButton*>(QStringLiteral("bcsm"))->isEnabled(), onGameFolder);
+        } else {
+            QCOMPARE(windows.bj1->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled(),
+                     onGameFolder);
+        }
+        // No message but the usage notice, and the odd values stay until the folder window stores its own.
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(
+            platform.store.read(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey),
+            stored);
+        QCOMPARE(
+            platform.store.read(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey),
+            sele);
+    }
+
+private:
+    QString m_startDir;
+    QByteArray m_home;
+};
+
+QTEST_MAIN(TestOddSettings)
+#include "TestOddSettings.moc"

@@ -1,0 +1,544 @@
+#include "EditedFields.h"
+#include "FixtureSave.h"
+#include "RunningEditor.h"
+#include "editor/MainWindow.h"
+#include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
+#include "windows/MoneyWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace SaveLayout;
+using EditedFields::Edit;
+
+namespace {
+
+// Every job of the editor that reads or writes a save, run through the window that does it.
+enum class Job {
+    AttrRead,
+    Boost,
+    FullInventory,
+    SpellRead,
+    SpellWrite,
+    MoneyRead,
+    MoneyWrite,
+    HeaderRead,
+    HeaderWrite
+};
+const QList<Job> jobs{Job::AttrRead,  Job::Boost,      Job::FullInventory, Job::SpellRead,  Job::SpellWrite,
+                      Job::MoneyRead, Job::MoneyWrite, Job::HeaderRead,    Job::HeaderWrite};
+
+struct JobSpec {
+    const char* name;
+    qint64 needed; // the end of the job's last field
+    Edit edit;     // what a write may change; None for a read
+};
+
+JobSpec specOf(Job job) {
+    switch (job) {
+    case Job::AttrRead:
+        return {"attribute read", attr_table.end(), Edit::None};
+    case Job::Boost:
+        return {"boost", attr_table.end(), Edit::Boost};
+    case Job::FullInventory:
+        return {"full inventory", item_list.end(), Edit::FullInventory};
+    case Job::SpellRead:
+        return {"spell read", spell_table.end(), Edit::None};
+    case Job::SpellWrite:
+        return {"spell write", spell_table.end(), Edit::Spells};
+    case Job::MoneyRead:
+        return {"money read", funds.end(), Edit::None};
+    case Job::MoneyWrite:
+        return {"money write", funds.end(), Edit::Money};
+    case Job::HeaderRead:
+        return {"header read", header.end(), Edit::None};
+    case Job::HeaderWrite:
+        return {"header write", header.end(), Edit::Header};
+    }
+    return {};
+}
+
+bool writes(Job job) {
+    return specOf(job).edit != Edit::None;
+}
+
+// Write jobs of the editor windows: the window reads the save when it opens, the fault comes before OK.
+bool editsInAWindow(Job job) {
+    return job == Job::SpellWrite || job == Job::MoneyWrite || job == Job::HeaderWrite;
+}
+
+enum class Fault { Empty, OneShort, Exact, Missing, Folder, ReadOnly, Removed, WriteFails, ChineseFolder };
+const QList<Fault> faults{Fault::Empty,   Fault::OneShort,   Fault::Exact,
+                          Fault::Missing, Fault::Folder,     Fault::ReadOnly,
+                          Fault::Removed, Fault::WriteFails, Fault::ChineseFolder};
+
+const char* faultName(Fault fault) {
+    switch (fault) {
+    case Fault::Empty:
+        return "length 0";
+    case Fault::OneShort:
+        return "one byte short";
+    case Fault::Exact:
+        return "exactly long enough";
+    case Fault::Missing:
+        return "moved out of the folder";
+    case Fault::Folder:
+        return "a folder in its place";
+    case Fault::ReadOnly:
+        return "read-only";
+    case Fault::Removed:
+        return "removed after the scan";
+    case Fault::WriteFails:
+        return "write fails part-way";
+    case Fault::ChineseFolder:
+        return "Chinese folder name with blanks";
+    }
+    return "";
+}
+
+// The part of the message that gives the reason; empty when the job must succeed.
+QString reasonFor(Job job, Fault fault) {
+    switch (fault) {
+    case Fault::Empty:
+    case Fault::OneShort:
+        return QStringLiteral("太短");
+    case Fault::Missing:
+    case Fault::Removed:
+        return QStringLiteral("不存在");
+    case Fault::Folder:
+        return QStringLiteral("文件夹");
+    case Fault::ReadOnly:
+        return writes(job) ? QStringLiteral("只读") : QString();
+    case Fault::WriteFails:
+        return writes(job) ? QStringLiteral("写入失败") : QString();
+    case Fault::Exact:
+    case Fault::ChineseFolder:
+        return {};
+    }
+    return {};
+}
+
+// What the save that the jobs work on holds, so each read can be checked against the window.
+constexpr qint16 subjectLevel = 42;
+constexpr qint16 subjectSpell = 296; // box 2
+constexpr qint32 subjectFunds = 12345;
+const Header subjectHeader{7, 100, 200, 2, 5};
+
+FixtureSave subjectSave() {
+    FixtureSave save;
+    save.word(attr_table.offsetOf(1, 1), subjectLevel);
+    for (int slot = 1; slot <= spellSlots; ++slot)
+        save.word(spell_table.offsetOf(slot, 1), slot == 1 ? subjectSpell : 0);
+    save.longAt(funds.offset, subjectFunds);
+    save.word(save_count.offset, subjectHeader.save_count)
+        .word(view_x.offset, subjectHeader.view_x)
+        .word(view_y.offset, subjectHeader.view_y)
+        .word(party_less_one.offset, subjectHeader.party_less_one)
+        .word(scene.offset, subjectHeader.scene);
+    return save;
+}
+
+// What stands at a path: enough to tell that nothing at all changed there.
+struct Snapshot {
+    bool exists = false;
+    bool isDir = false;
+    QByteArray bytes;
+    QFileDevice::Permissions permissions;
+    QStringList folderEntries; // everything in the save's folder, temporary files included
+
+    static Snapshot of(const QString& path) {
+        const QFileInfo info(path);
+        Snapshot s;
+        s.exists = info.exists();
+        s.isDir = info.isDir();
+        if (s.exists && !s.isDir)
+            s.bytes = FixtureSave::readFile(path);
+        s.permissions = s.exists ? QFile::permissions(path) : QFileDevice::Permissions();
+        s.folderEntries =
+            info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return s;
+    }
+};
+
+// Bytes of the player's save that are gone or changed where `edit` does not write.
+qint64 bytesLost(const Snapshot& before, const Snapshot& after, Edit edit) {
+    if (before.exists != after.exists || before.isDir != after.isDir)
+        return qMax(before.bytes.size(), after.bytes.size()) + 1; // at least one, also for an empty file
+    return EditedFields::strayChanges(edit, before.bytes, after.bytes).size();
+}
+
+#ifdef Q_OS_UNIX
+// Files can grow only to `bytes` while this lives: the write of the new save stops part-way with EFBIG
+// (SIGXFSZ is ignored), as it would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+#endif
+
+} // namespace
+
+// Every job against every fault, through the real windows of a running program: the job succeeds, or it
+// shows a message that names the save and the reason; a refused or failed job leaves the save byte for
+// byte as it was; and the window goes on working, so that once the fault is cleared the same job works.
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+#ifdef Q_OS_UNIX
+        m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    }
+
+    void cleanupTestCase() {
+#ifdef Q_OS_UNIX
+        std::signal(SIGXFSZ, m_oldXfsz);
+#endif
+        qInfo("fault table: %d cases tried, %d faults explained, %d jobs done as asked, %d retried after "
+              "the fault was cleared, %lld bytes lost",
+              m_tried, m_explained, m_done, m_retried, m_bytesLost);
+        QCOMPARE(m_bytesLost, 0);
+    }
+
+    void everyJobAgainstEveryFault_data() {
+        QTest::addColumn<Job>("job");
+        QTest::addColumn<Fault>("fault");
+        for (Job job : jobs)
+            for (Fault fault : faults)
+                QTest::addRow("%s, %s", specOf(job).name, faultName(fault)) << job << fault;
+    }
+
+    void everyJobAgainstEveryFault() {
+        QFETCH(Job, job);
+        QFETCH(Fault, fault);
+#ifndef Q_OS_UNIX
+        if (fault == Fault::WriteFails)
+            QSKIP("the file-size limit is a POSIX facility");
+#endif
+        ++m_tried;
+        const JobSpec spec = specOf(job);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.filePath(fault == Fault::ChineseFolder ? QStringLiteral("存档 目录 一")
+                                                                           : QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(folder));
+        m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
+        const QString bystander = QDir::toNativeSeparators(folder + QStringLiteral("/1.RPG"));
+        const FixtureSave original = subjectSave();
+        original.writeTo(m_subject);
+        FixtureSave(6000).word(attr_table.offsetOf(1, 1), 11).writeTo(bystander);
+        const Snapshot bystanderBefore = Snapshot::of(bystander);
+
+        RunningEditor editor(folder);
+        m_editor = &editor;
+        QVERIFY(editor.bj2()->isVisible());
+        QCOMPARE(editor.tabCount(), 2);
+        QVERIFY(prepare(job));
+        QCOMPARE(editor.platform.messages.size(), 1); // the usage notice only
+
+        const QString aside = root.filePath(QStringLiteral("moved away.RPG"));
+        injectFault(fault, spec.needed, aside);
+        const Snapshot before = Snapshot::of(m_subject);
+        const qsizetype shownBefore = editor.platform.messages.size();
+        {
+#ifdef Q_OS_UNIX
+            std::optional<FileSizeLimit> limit;
+            if (fault == Fault::WriteFails) {
+                limit.emplace(1024); // the save is 8 KB
+                QVERIFY(limit->isSet());
+            }
+#endif
+            run(job);
+        }
+        const Snapshot after = Snapshot::of(m_subject);
+        const QStringList shown = errorsSince(shownBefore);
+        const QString reason = reasonFor(job, fault);
+
+        m_bytesLost += bytesLost(bystanderBefore, Snapshot::of(bystander), Edit::None);
+        if (!reason.isEmpty()) {
+            m_bytesLost += bytesLost(before, after, Edit::None);
+            QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+            QVERIFY2(shown[0].contains(m_subject) && shown[0].contains(reason), qPrintable(shown[0]));
+            ++m_explained;
+            QCOMPARE(after.exists, before.exists);
+            QCOMPARE(after.isDir, before.isDir);
+            QCOMPARE(after.bytes, before.bytes);
+            QCOMPARE(after.permissions, before.permissions);
+            QCOMPARE(after.folderEntries, before.folderEntries); // no temporary copy left behind
+            QVERIFY(stillUsable(job));
+
+            // Once the fault is cleared, the same window does the same job.
+            clearFault(fault, original, aside);
+            const Snapshot repaired = Snapshot::of(m_subject);
+            if (!editsInAWindow(job))
+                QVERIFY(prepare(job));
+            const qsizetype shownBeforeRetry = editor.platform.messages.size();
+            run(job);
+            const QStringList retried = errorsSince(shownBeforeRetry);
+            QVERIFY2(retried.isEmpty(), qPrintable(retried.join(QStringLiteral(" | "))));
+            QVERIFY(jobDone(job));
+            m_bytesLost += bytesLost(repaired, Snapshot::of(m_subject), spec.edit);
+            QCOMPARE(Snapshot::of(m_subject).permissions, repaired.permissions);
+            ++m_retried;
+        } else {
+            m_bytesLost += bytesLost(before, after, spec.edit);
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
+            QCOMPARE(after.bytes.size(), before.bytes.size());
+            QCOMPARE(after.permissions, before.permissions);
+            QCOMPARE(after.folderEntries, before.folderEntries);
+            QVERIFY(jobDone(job));
+            ++m_done;
+        }
+        QCOMPARE(Snapshot::of(bystander).bytes, bystanderBefore.bytes);
+        QVERIFY(editor.bj2()->isEnabled());
+        m_editor = nullptr;
+    }
+
+private:
+    QWidget* spellWindow() const {
+        return m_editor->shown(QStringLiteral("magicf"));
+    }
+    QWidget* moneyWindow() const {
+        return m_editor->shown(QStringLiteral("money"));
+    }
+    QWidget* specialWindow() const {
+        return m_editor->shown(QStringLiteral("ts"));
+    }
+
+    // Up to the moment before the job: the subject's tab chosen (except for the read that the tab click
+    // is), and for a window's write, the window open on the save with one edit made.
+    bool prepare(Job job) {
+        RunningEditor& e = *m_editor;
+        if (job == Job::AttrRead) {
+            e.selectTab(0);
+            return e.label2() != m_subject;
+        }
+        // A save that was gone when the main window last scanned has no tab; the scan runs again each
+        // time an editor window closes.
+        if (e.tabCount() < 2) {
+            e.press(e.bj2(), QStringLiteral("moneyb"));
+            e.press(moneyWindow(), QStringLiteral("Command2"));
+        }
+        e.selectTab(1);
+        if (e.label2() != m_subject)
+            return false;
+        switch (job) {
+        case Job::SpellWrite:
+            e.press(e.bj2(), QStringLiteral("Command5"));
+            if (!spellWindow())
+                return false;
+            spellWindow()->findChild<QCheckBox*>(QStringLiteral("magic(3)"))->setChecked(true);
+            return true;
+        case Job::MoneyWrite:
+            e.press(e.bj2(), QStringLiteral("moneyb"));
+            if (!moneyWindow())
+                return false;
+            moneyWindow()->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("777"));
+            return true;
+        case Job::HeaderWrite:
+            e.press(e.bj2(), QStringLiteral("Command4"));
+            if (!specialWindow())
+                return false;
+            specialWindow()->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("9"));
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    void run(Job job) {
+        RunningEditor& e = *m_editor;
+        switch (job) {
+        case Job::AttrRead:
+            e.selectTab(1);
+            break;
+        case Job::Boost:
+            e.press(e.bj2(), QStringLiteral("bcsm"));
+            break;
+        case Job::FullInventory:
+            e.press(e.bj2(), QStringLiteral("allt"));
+            break;
+        case Job::SpellRead:
+            e.press(e.bj2(), QStringLiteral("Command5"));
+            break;
+        case Job::MoneyRead:
+            e.press(e.bj2(), QStringLiteral("moneyb"));
+            break;
+        case Job::HeaderRead:
+            e.press(e.bj2(), QStringLiteral("Command4"));
+            break;
+        case Job::SpellWrite:
+            e.press(spellWindow(), QStringLiteral("Command1"));
+            break;
+        case Job::MoneyWrite:
+            e.press(moneyWindow(), QStringLiteral("Command1"));
+            break;
+        case Job::HeaderWrite:
+            e.platform.answers << Platform::Answer::Yes; // 真的要修改？
+            e.press(specialWindow(), QStringLiteral("Command1"));
+            break;
+        }
+    }
+
+    void injectFault(Fault fault, qint64 needed, const QString& aside) {
+        QFile file(m_subject);
+        switch (fault) {
+        case Fault::Empty:
+            QVERIFY(file.resize(0));
+            break;
+        case Fault::OneShort:
+            QVERIFY(file.resize(needed - 1));
+            break;
+        case Fault::Exact:
+            QVERIFY(file.resize(needed));
+            break;
+        case Fault::Missing:
+            QVERIFY(file.rename(aside));
+            break;
+        case Fault::Removed:
+            QVERIFY(file.remove());
+            break;
+        case Fault::Folder:
+            QVERIFY(file.remove());
+            QVERIFY(QDir().mkdir(m_subject));
+            break;
+        case Fault::ReadOnly:
+            // Refused by its marks even for root, whom the system would let write.
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            break;
+        case Fault::WriteFails:
+        case Fault::ChineseFolder:
+            break;
+        }
+    }
+
+    void clearFault(Fault fault, const FixtureSave& original, const QString& aside) {
+        switch (fault) {
+        case Fault::Missing:
+            QVERIFY(QFile::rename(aside, m_subject));
+            break;
+        case Fault::Folder:
+            QVERIFY(QDir().rmdir(m_subject));
+            original.writeTo(m_subject);
+            break;
+        case Fault::ReadOnly:
+            QVERIFY(
+                QFile::setPermissions(m_subject, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+            break;
+        case Fault::Empty:
+        case Fault::OneShort:
+        case Fault::Removed:
+            original.writeTo(m_subject);
+            break;
+        default:
+            break; // the file-size limit ended with the job
+        }
+    }
+
+    // Messages since `from` other than the question before the header is written and the notes of success.
+    QStringList errorsSince(qsizetype from) const {
+        static const QStringList routine{QStringLiteral("真的要修改？"),
+                                         QStringLiteral("已成功地将主角改造成为超人！"),
+                                         QStringLiteral("所有物品已装载！")};
+        QStringList texts;
+        const auto& messages = m_editor->platform.messages;
+        for (qsizetype i = from; i < messages.size(); ++i)
+            if (!routine.contains(messages[i].text))
+                texts << messages[i].text;
+        return texts;
+    }
+
+    // After a refusal: a read's window has closed itself and the main window is back in charge; a
+    // write's window is still open, with the edit, in front of the main window.
+    bool stillUsable(Job job) const {
+        QWidget* open = spellWindow() ? spellWindow() : moneyWindow() ? moneyWindow() : specialWindow();
+        if (editsInAWindow(job))
+            return open && !m_editor->bj2()->isEnabled();
+        return !open && m_editor->bj2()->isVisible() && m_editor->bj2()->isEnabled();
+    }
+
+    // The job did what it was for, as the window and the save show; a read's window is then closed.
+    bool jobDone(Job job) {
+        RunningEditor& e = *m_editor;
+        const QByteArray bytes = FixtureSave::readFile(m_subject);
+        auto wordAt = [&](qint64 offset) { return FixtureSave::wordIn(bytes, offset); };
+        auto closes = [&](QWidget* window) {
+            return window && e.press(window, QStringLiteral("Command2")) && !window->isVisible() &&
+                   e.bj2()->isEnabled();
+        };
+        switch (job) {
+        case Job::AttrRead:
+            return e.program.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
+        case Job::Boost:
+            return e.platform.lastMessage().text == QStringLiteral("已成功地将主角改造成为超人！") &&
+                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.program.state().attrs(1, 1) == 99;
+        case Job::FullInventory:
+            return e.platform.lastMessage().text == QStringLiteral("所有物品已装载！") &&
+                   bytes.mid(item_list.offset, 6) == QByteArray::fromHex("3d0064000000");
+        case Job::SpellRead: {
+            QWidget* w = spellWindow();
+            return w && w->findChild<QCheckBox*>(QStringLiteral("magic(2)"))->isChecked() && closes(w);
+        }
+        case Job::SpellWrite:
+            return !spellWindow() && wordAt(spell_table.offsetOf(1, 1)) == subjectSpell &&
+                   wordAt(spell_table.offsetOf(2, 1)) == subjectSpell + 1;
+        case Job::MoneyRead: {
+            QWidget* w = moneyWindow();
+            return w &&
+                   w->findChild<QLineEdit*>(QStringLiteral("Text1"))->text() == QStringLiteral("12345") &&
+                   closes(w);
+        }
+        case Job::MoneyWrite:
+            return !moneyWindow() && FixtureSave::longIn(bytes, funds.offset) == 777;
+        case Job::HeaderRead: {
+            QWidget* w = specialWindow();
+            return w && w->findChild<QLineEdit*>(QStringLiteral("Text3"))->text() == QStringLiteral("7") &&
+                   closes(w);
+        }
+        case Job::HeaderWrite:
+            return !specialWindow() && wordAt(save_count.offset) == 9 &&
+                   wordAt(view_x.offset) == subjectHeader.view_x &&
+                   wordAt(scene.offset) == subjectHeader.scene;
+        }
+        return false;
+    }
+
+    RunningEditor* m_editor = nullptr;
+    QString m_subject;
+    int m_tried = 0;
+    int m_explained = 0;
+    int m_done = 0;
+    int m_retried = 0;
+    qint64 m_bytesLost = 0;
+#ifdef Q_OS_UNIX
+    void (*m_oldXfsz)(int) = SIG_DFL;
+#endif
+};
+
+QTEST_MAIN(TestSaveFaults)
+#include "TestSaveFaults.moc"
