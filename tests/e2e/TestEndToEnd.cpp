@@ -94,9 +94,9 @@ const Place tsCommand1{3120, 120, 1335, 495};
 const QString mainTitle = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
 const QString boxTitle = QStringLiteral("Tarvolen修改器");
 
-// Children die with the test, even when it is killed.
+// Children end with the test, even when it is killed; asked politely, so Xvfb takes its socket along.
 void dieWithParent(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stop(QProcess& process) {
