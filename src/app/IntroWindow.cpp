@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,11 +264,16 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
     label3->setFont(Look::font(QStringLiteral("Times New Roman"), 12));
     Look::setTextColor(label3, Qt::black);
 
-    auto* label4 = new ClickLabel(QStringLiteral("简体中文Win95版\n磁盘进度专用"), this, leave);
+    auto* label4 = new ClickLabel(QString(), this, leave);
     label4->setObjectName(QStringLiteral("Label4"));
     Look::place(label4, 3960, 1440, 3375, 735);
     label4->setFont(Look::font(QStringLiteral("新宋体"), 15.75, true, true));
     Look::setTextColor(label4, Qt::red);
+    // Lines at most half the label's height apart: the fallback fonts space their lines wider than the
+    // designed font, and the second line would be cut off at the label's foot.
+    const int spacing = qMin(100, 100 * label4->height() / 2 / QFontMetrics(label4->font()).lineSpacing());
+    label4->setText(
+        QStringLiteral("<p style=\"line-height:%1%\">简体中文Win95版<br>磁盘进度专用</p>").arg(spacing));
     label4->setAutoFillBackground(true);
 
     for (QLabel* label : {static_cast<QLabel*>(label1), static_cast<QLabel*>(label2),

@@ -1,0 +1,645 @@
+// The built program, driven as a player drives it: its own X display and window manager, a fresh home
+// folder with three saves and no settings, keys and clicks at the controls' places (in twips, as the
+// windows are laid out), windows found by their titles. After every step the visible windows, the stored
+// settings and every byte of the three saves are checked.
+
+#include "FixtureSave.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSize>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtEndian>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// A failed check; the test reports it with the name of the step it happened in.
+struct StepFailed {
+    QString what;
+};
+
+[[noreturn]] void fail(const QString& what) {
+    throw StepFailed{what};
+}
+
+constexpr int waitMs = 10000; // for a window or a write that should come at once
+constexpr int quietMs = 700;  // for something that must not happen
+
+int px(int twips) {
+    return (twips + 7) / 15;
+}
+
+// The centre of a control given in twips, relative to its window's client area.
+struct Place {
+    int left, top, width, height;
+    Place in(const Place& container) const {
+        return {container.left + left, container.top + top, width, height};
+    }
+    int x() const { return px(left + width / 2); }
+    int y() const { return px(top + height / 2); }
+};
+
+// Window sizes and control places as the windows are designed.
+const QSize fm1Size(px(7470), px(4560));
+const QSize bj1Size(px(7245), px(3840));
+const QSize bj2Size(px(8730), px(5100));
+
+const Place bj1Dir1{2400, 1080, 2535, 1350};
+const Place bj1Command1{5640, 360, 1215, 375};
+const Place bj1Exit{5640, 840, 1215, 375};
+
+const Place bj2Frame1{360, 960, 1935, 2295};
+const Place bj2Frame2{2400, 960, 4215, 3015};
+const Place bj2Frame3 = Place{1440, 240, 2535, 2655}.in(bj2Frame2);
+const Place bj2Allt = Place{240, 360, 1455, 495}.in(bj2Frame1);
+const Place bj2Moneyb = Place{240, 960, 1455, 495}.in(bj2Frame1);
+const Place bj2Bcsm = Place{240, 240, 2055, 495}.in(bj2Frame3);
+const Place bj2Command5 = Place{240, 2040, 2055, 495}.in(bj2Frame3);
+const Place bj2Command4{600, 3480, 1455, 495};
+const Place bj2Command1{5760, 4440, 1335, 495};
+const Place bj2Command2{7200, 4440, 1335, 495};
+// The tab strip's tabs are as wide as their captions; with the program's 12 pt bold font each of
+// " 进度一 " to " 进度三 " is about 82 pixels wide, so this is the middle of the third tab.
+const int tab3X = px(240) + 205;
+const int tabsY = px(480) + 14;
+
+Place spellBox(int k) {
+    const int column = (k - 1) / 17, row = (k - 1) % 17;
+    return {120 + 1560 * column, 600 + 360 * row, 1335, 255};
+}
+
+const Place moneyCommand1{3480, 120, 1095, 495};
+// The slider's groove runs above its tick marks, in the upper half of the control; only the groove
+// takes a click.
+const int sliderGrooveY = px(1680) + 21;
+
+const Place tsFrame1{120, 1680, 2775, 1335};
+const Place tsText1 = Place{1440, 240, 615, 375}.in(tsFrame1);
+const Place tsText3{1200, 120, 735, 375};
+const Place tsText5{1200, 1080, 735, 375};
+const Place tsCommand1{3120, 120, 1335, 495};
+
+const QString mainTitle = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
+const QString boxTitle = QStringLiteral("Tarvolen修改器");
+
+// Children end with the test, even when it is killed; asked politely, so Xvfb takes its socket along.
+void dieWithParent(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void playerSession();
+    void cleanupTestCase();
+
+private:
+    // Desktop
+    void startDesktop();
+    bool windowManagerUp();
+    QString xdotool(const QStringList& args, int* exitCode = nullptr);
+    QList<qulonglong> visibleWindows(const QString& title);
+    QString titleOf(qulonglong window);
+    QSize sizeOf(qulonglong window);
+    qulonglong activeWindow();
+    qulonglong waitForWindow(const QString& title, const QSize& size = {});
+    void waitUntilGone(qulonglong window);
+    void expectNoWindow(const QString& title, const QString& what);
+    void click(qulonglong window, int x, int y);
+    void click(qulonglong window, const Place& place) { click(window, place.x(), place.y()); }
+    void key(qulonglong window, const QStringList& keys);
+    void type(qulonglong window, const QString& text);
+
+    // Program
+    void startProgram();
+    void waitForExit();
+    qulonglong passNoticeAndIntro(const QSize& next);
+    void answerBox(const QString& key);
+
+    // Saves and settings
+    QString savePath(int digit) const { return m_game + QStringLiteral("/%1.RPG").arg(digit); }
+    void expectSaves();
+    QString setting(const QString& key);
+    void putWord(int digit, int offset, qint16 value);
+    void putLong(int digit, int offset, qint32 value);
+
+    void step(const QString& name) { m_step = name; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home, m_game, m_ini, m_executable;
+    QProcessEnvironment m_env;
+    QProcess m_xvfb, m_wm, m_program;
+    QString m_step = QStringLiteral("setting up");
+    QByteArray m_expected[4]; // 1..3: what each save must hold now
+};
+
+void TestEndToEnd::initTestCase() {
+    m_executable = QStringLiteral(TARVOLEN_EXECUTABLE);
+    QVERIFY2(QFile::exists(m_executable), qPrintable(m_executable + QStringLiteral(" is not built")));
+    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing; scripts/deps.sh installs it").arg(tool)));
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_home = m_dir->filePath(QStringLiteral("home"));
+    m_game = m_home + QStringLiteral("/game");
+    m_ini = m_home + QStringLiteral("/.config/tarvolen-editor/myapp.ini");
+    QVERIFY(QDir().mkpath(m_game));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("run"))));
+    QFile::setPermissions(m_dir->filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    for (int digit = 1; digit <= 3; ++digit) {
+        FixtureSave save;
+        const qint16 header[5] = {qint16(10 + digit), 1216, 1008, 2, 279};
+        for (int i = 0; i < 5; ++i)
+            save.word(2 * i, header[i]);
+        save.longAt(40, 12345 * digit);
+        // Member 1 knows spells 300 and 295, the others three spells each; column 6 keeps its pattern.
+        for (int slot = 1; slot <= 32; ++slot)
+            for (int member = 1; member <= 5; ++member) {
+                qint16 spell = 0;
+                if (member == 1 && slot <= 2)
+                    spell = slot == 1 ? 300 : 295;
+                else if (member > 1 && slot <= 3)
+                    spell = qint16(300 + 10 * member + slot);
+                save.word(892 + 12 * (slot - 1) + 2 * (member - 1), spell);
+            }
+        save.writeTo(savePath(digit));
+        m_expected[digit] = save.bytes();
+    }
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "XDG_CONFIG_HOME",
+                             "LC_ALL", "LC_MESSAGES", "LANGUAGE", "SESSION_MANAGER"})
+        m_env.remove(QLatin1String(name));
+    m_env.insert(QStringLiteral("HOME"), m_home);
+    m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("run")));
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    try {
+        startDesktop();
+    } catch (const StepFailed& failed) {
+        QFAIL(qPrintable(failed.what));
+    }
+}
+
+void TestEndToEnd::cleanupTestCase() {
+    stop(m_program);
+    stop(m_wm);
+    stop(m_xvfb);
+}
+
+void TestEndToEnd::startDesktop() {
+    // Xvfb picks a free display itself and tells its number, so parallel runs never collide.
+    dieWithParent(m_xvfb);
+    m_xvfb.setProcessEnvironment(m_env);
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n')) {
+        if (clock.elapsed() > waitMs || m_xvfb.state() == QProcess::NotRunning)
+            fail(QStringLiteral("Xvfb did not start: ") +
+                 QString::fromLocal8Bit(m_xvfb.readAllStandardError()));
+        m_xvfb.waitForReadyRead(100);
+        number += m_xvfb.readAllStandardOutput();
+    }
+    m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+
+    dieWithParent(m_wm);
+    m_wm.setProcessEnvironment(m_env);
+    m_wm.setProcessChannelMode(QProcess::MergedChannels);
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // The window manager is up once the display claims to know an active window, even before there is one.
+    clock.restart();
+    while (!windowManagerUp()) {
+        if (clock.elapsed() > waitMs || m_wm.state() == QProcess::NotRunning)
+            fail(QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_wm.readAll()));
+        QThread::msleep(50);
+    }
+}
+
+bool TestEndToEnd::windowManagerUp() {
+    QProcess tool;
+    tool.setProcessEnvironment(m_env);
+    tool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    if (!tool.waitForFinished(5000))
+        fail(QStringLiteral("xdotool getactivewindow hung"));
+    return tool.exitCode() == 0 || !tool.readAllStandardError().contains("claims not to support");
+}
+
+QString TestEndToEnd::xdotool(const QStringList& args, int* exitCode) {
+    QProcess tool;
+    tool.setProcessEnvironment(m_env);
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(5000)) {
+        tool.kill();
+        tool.waitForFinished();
+        fail(QStringLiteral("xdotool %1 hung").arg(args.join(QLatin1Char(' '))));
+    }
+    if (exitCode)
+        *exitCode = tool.exitCode();
+    else if (tool.exitCode() != 0)
+        fail(QStringLiteral("xdotool %1 failed: %2")
+                 .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(tool.readAllStandardError())));
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The program's visible windows with that title. Titles are compared as the program sets them in UTF-8
+// (_NET_WM_NAME); the legacy name depends on the locale the desktop has installed.
+QList<qulonglong> TestEndToEnd::visibleWindows(const QString& title) {
+    QList<qulonglong> windows;
+    if (m_program.state() != QProcess::Running)
+        return windows;
+    int code = 0;
+    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(m_program.processId())},
+                                &code);
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qulonglong window = line.toULongLong();
+        if (title.isNull() || titleOf(window) == title)
+            windows.append(window);
+    }
+    return windows;
+}
+
+QString TestEndToEnd::titleOf(qulonglong window) {
+    int code = 0;
+    return xdotool({QStringLiteral("getwindowname"), QString::number(window)}, &code);
+}
+
+QSize TestEndToEnd::sizeOf(qulonglong window) {
+    int code = 0;
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)}, &code);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+qulonglong TestEndToEnd::activeWindow() {
+    int code = 0;
+    const QString out = xdotool({QStringLiteral("getactivewindow")}, &code);
+    return code == 0 ? out.toULongLong() : 0;
+}
+
+// Waits for one visible window with the title (and size, when given) to be the active window, at rest.
+qulonglong TestEndToEnd::waitForWindow(const QString& title, const QSize& size) {
+    QElapsedTimer clock;
+    clock.start();
+    QString seen;
+    while (clock.elapsed() < waitMs) {
+        QList<qulonglong> found = visibleWindows(title);
+        if (size.isValid())
+            found.removeIf([&](qulonglong w) { return sizeOf(w) != size; });
+        if (found.size() == 1 && activeWindow() == found.first()) {
+            // Give the window manager its moment to place the window before anything is clicked.
+            const QString before =
+                xdotool({QStringLiteral("getwindowgeometry"), QString::number(found.first())});
+            QThread::msleep(100);
+            if (xdotool({QStringLiteral("getwindowgeometry"), QString::number(found.first())}) == before)
+                return found.first();
+        }
+        seen = QStringLiteral("%1 matching, active window \"%2\"")
+                   .arg(found.size())
+                   .arg(titleOf(activeWindow()));
+        QThread::msleep(50);
+    }
+    fail(QStringLiteral("no active window titled %1%2 (%3)")
+             .arg(title,
+                  size.isValid() ? QStringLiteral(" of %1x%2").arg(size.width()).arg(size.height())
+                                 : QString(),
+                  seen));
+}
+
+void TestEndToEnd::waitUntilGone(qulonglong window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < waitMs) {
+        if (!visibleWindows(QString()).contains(window))
+            return;
+        QThread::msleep(50);
+    }
+    fail(QStringLiteral("the window \"%1\" did not close").arg(titleOf(window)));
+}
+
+void TestEndToEnd::expectNoWindow(const QString& title, const QString& what) {
+    QThread::msleep(quietMs);
+    if (!visibleWindows(title).isEmpty())
+        fail(what);
+}
+
+void TestEndToEnd::click(qulonglong window, int x, int y) {
+    // A short rest over the control first, as a hand makes, so the control sees the pointer before the press.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+             QString::number(x), QString::number(y), QStringLiteral("sleep"), QStringLiteral("0.1"),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TestEndToEnd::key(qulonglong window, const QStringList& keys) {
+    if (activeWindow() != window)
+        fail(QStringLiteral("keys %1 meant for \"%2\", but \"%3\" is active")
+                 .arg(keys.join(QLatin1Char(' ')), titleOf(window), titleOf(activeWindow())));
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+}
+
+void TestEndToEnd::type(qulonglong window, const QString& text) {
+    if (activeWindow() != window)
+        fail(QStringLiteral("typing meant for \"%1\", but \"%2\" is active")
+                 .arg(titleOf(window), titleOf(activeWindow())));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void TestEndToEnd::startProgram() {
+    dieWithParent(m_program);
+    m_program.setProcessEnvironment(m_env);
+    m_program.setWorkingDirectory(m_home);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.start(m_executable, {});
+    if (!m_program.waitForStarted(waitMs))
+        fail(QStringLiteral("the program did not start"));
+}
+
+void TestEndToEnd::waitForExit() {
+    if (!m_program.waitForFinished(waitMs))
+        fail(QStringLiteral("the program did not end"));
+    if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0)
+        fail(QStringLiteral("the program ended with code %1: %2")
+                 .arg(m_program.exitCode())
+                 .arg(QString::fromLocal8Bit(m_program.readAll())));
+}
+
+// The usage notice, closed with Enter, then a key on the intro window; returns the window that follows.
+qulonglong TestEndToEnd::passNoticeAndIntro(const QSize& next) {
+    const qulonglong notice = waitForWindow(QStringLiteral("使用提示"));
+    key(notice, {QStringLiteral("Return")});
+    waitUntilGone(notice);
+    const qulonglong fm1 = waitForWindow(mainTitle, fm1Size);
+    key(fm1, {QStringLiteral("space")});
+    waitUntilGone(fm1);
+    return waitForWindow(mainTitle, next);
+}
+
+// Message boxes are answered from the keyboard: Enter for OK, the underlined letters for Yes and No.
+void TestEndToEnd::answerBox(const QString& keyName) {
+    const qulonglong box = waitForWindow(boxTitle);
+    key(box, {keyName});
+    waitUntilGone(box);
+}
+
+void TestEndToEnd::putWord(int digit, int offset, qint16 value) {
+    qToLittleEndian(value, m_expected[digit].data() + offset);
+}
+
+void TestEndToEnd::putLong(int digit, int offset, qint32 value) {
+    qToLittleEndian(value, m_expected[digit].data() + offset);
+}
+
+// Reads each save afresh by its path (a save may be replaced rather than rewritten) until all three hold
+// what they should.
+void TestEndToEnd::expectSaves() {
+    QElapsedTimer clock;
+    clock.start();
+    QString report;
+    while (true) {
+        report.clear();
+        for (int digit = 1; digit <= 3; ++digit) {
+            const QByteArray actual = FixtureSave::readFile(savePath(digit));
+            if (actual.size() != m_expected[digit].size()) {
+                report += QStringLiteral("%1.RPG is %2 bytes long, not %3; ")
+                              .arg(digit)
+                              .arg(actual.size())
+                              .arg(m_expected[digit].size());
+                continue;
+            }
+            const QList<qint64> offsets = FixtureSave::differences(actual, m_expected[digit]);
+            if (offsets.isEmpty())
+                continue;
+            report += QStringLiteral("%1.RPG differs at %2 offsets:").arg(digit).arg(offsets.size());
+            for (qint64 offset : offsets.mid(0, 8))
+                report += QStringLiteral(" %1 holds %2, not %3;")
+                              .arg(offset)
+                              .arg(quint8(actual[offset]), 2, 16, QLatin1Char('0'))
+                              .arg(quint8(m_expected[digit][offset]), 2, 16, QLatin1Char('0'));
+            report += QLatin1Char(' ');
+        }
+        if (report.isEmpty())
+            return;
+        if (clock.elapsed() > waitMs)
+            fail(report.trimmed());
+        QThread::msleep(50);
+    }
+}
+
+QString TestEndToEnd::setting(const QString& key) {
+    QSettings ini(m_ini, QSettings::IniFormat);
+    return ini.value(QStringLiteral("tarvolen/") + key).toString();
+}
+
+void TestEndToEnd::playerSession() {
+    try {
+        step(QStringLiteral("leaving the intro"));
+        startProgram();
+        qulonglong bj1 = passNoticeAndIntro(bj1Size);
+        if (visibleWindows(mainTitle).size() != 1)
+            fail(QStringLiteral("another window shows beside the folder window"));
+        if (QFile::exists(m_ini))
+            fail(QStringLiteral("settings were stored before the folder window stored them"));
+        expectSaves();
+
+        step(QStringLiteral("folder window: game folder chosen, skip box ticked from the keyboard, OK"));
+        // The list stands on the home folder; the game folder is the last entry, below it.
+        click(bj1, bj1Dir1);
+        key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
+        // Alt+V, the access key of Label4, puts the focus on the drive list, and the box comes next.
+        key(bj1, {QStringLiteral("alt+v"), QStringLiteral("Tab"), QStringLiteral("space")});
+        click(bj1, bj1Command1);
+        waitUntilGone(bj1);
+        qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
+        if (setting(QStringLiteral("path")) != m_game ||
+            setting(QStringLiteral("sele")) != QLatin1String("1"))
+            fail(QStringLiteral("stored path \"%1\" and sele \"%2\", not \"%3\" and \"1\"")
+                     .arg(setting(QStringLiteral("path")), setting(QStringLiteral("sele")), m_game));
+        expectSaves();
+
+        step(QStringLiteral("ending the program from the main window"));
+        click(bj2, bj2Command2);
+        waitForExit();
+        expectSaves();
+
+        step(QStringLiteral("second start, straight to the main window"));
+        startProgram();
+        bj2 = passNoticeAndIntro(bj2Size);
+        if (visibleWindows(mainTitle).size() != 1)
+            fail(QStringLiteral("another window shows beside the main window"));
+        expectSaves();
+
+        step(QStringLiteral("third tab clicked, then the party boost"));
+        click(bj2, tab3X, tabsY);
+        click(bj2, bj2Bcsm);
+        for (int row : {1, 2, 3, 4, 5, 12, 13, 14, 15, 16})
+            for (int member = 1; member <= 5; ++member)
+                putWord(3, 580 + 12 * (row - 1) + 2 * (member - 1), row == 1 ? 99 : row <= 5 ? 999 : 5000);
+        expectSaves();
+        answerBox(QStringLiteral("Return"));
+
+        step(QStringLiteral("full inventory"));
+        click(bj2, bj2Allt);
+        for (int item = 61; item <= 294; ++item) {
+            const int offset = 1728 + 6 * (item - 61);
+            putWord(3, offset, qint16(item));
+            putWord(3, offset + 2, item <= 262 ? 100 : 5);
+            putWord(3, offset + 4, 0);
+        }
+        expectSaves();
+        answerBox(QStringLiteral("Return"));
+
+        step(QStringLiteral("spell editor: 295 unticked, 310 ticked, Enter"));
+        click(bj2, bj2Command5);
+        qulonglong magic = waitForWindow(QStringLiteral("修改法术 - ") + QStringLiteral(" 进度三 ") +
+                                         QLatin1Char(' ') + m_game + QStringLiteral("/3.RPG"));
+        click(magic, spellBox(1));
+        click(magic, spellBox(16));
+        key(magic, {QStringLiteral("Return")});
+        waitUntilGone(magic);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        putWord(3, 892, 300);
+        putWord(3, 892 + 12, 310);
+        expectSaves();
+
+        step(QStringLiteral("spell editor: a tick abandoned with Esc"));
+        click(bj2, bj2Command5);
+        // Back in the main window the first slot is the current one again.
+        magic = waitForWindow(QStringLiteral("修改法术 - ") + QStringLiteral(" 进度一 ") + QLatin1Char(' ') +
+                              m_game + QStringLiteral("/1.RPG"));
+        click(magic, spellBox(2));
+        key(magic, {QStringLiteral("Escape")});
+        waitUntilGone(magic);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
+
+        const QString moneyTitle = QStringLiteral("修改金钱 - ") + QStringLiteral(" 进度一 ") +
+                                   QLatin1Char(' ') + m_game + QStringLiteral("/1.RPG");
+        step(QStringLiteral("money editor: amount typed, Enter"));
+        click(bj2, bj2Moneyb);
+        qulonglong money = waitForWindow(moneyTitle);
+        // The focus starts on OK; Cancel and then the amount box follow.
+        key(money, {QStringLiteral("Tab"), QStringLiteral("Tab")});
+        type(money, QStringLiteral("654321"));
+        key(money, {QStringLiteral("Return")});
+        waitUntilGone(money);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        putLong(1, 40, 654321);
+        expectSaves();
+
+        step(QStringLiteral("money editor: amount from the slider, OK"));
+        click(bj2, bj2Moneyb);
+        money = waitForWindow(moneyTitle);
+        // The slider follows the amount box; three steps right is position 3, and a click on the track right
+        // of the handle adds a page of 5.
+        key(money, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                    QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right")});
+        click(money, px(600 + 2295 * 9 / 10), sliderGrooveY);
+        click(money, moneyCommand1);
+        waitUntilGone(money);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        putLong(1, 40, 2000 * 8 * 8);
+        expectSaves();
+
+        step(QStringLiteral("special edits: x, y and scene typed, confirmed with Yes"));
+        click(bj2, bj2Command4);
+        qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
+        click(ts, tsText1);
+        type(ts, QStringLiteral("1500"));
+        key(ts, {QStringLiteral("Tab")}); // on to Text2, whole text selected
+        type(ts, QStringLiteral("900"));
+        click(ts, tsText5);
+        type(ts, QStringLiteral("123"));
+        key(ts, {QStringLiteral("Return")});
+        expectNoWindow(boxTitle, QStringLiteral("Enter pressed a button of the special edits window"));
+        click(ts, tsCommand1);
+        answerBox(QStringLiteral("y"));
+        waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        putWord(1, 2, 1500);
+        putWord(1, 4, 900);
+        putWord(1, 8, 123);
+        expectSaves();
+
+        step(QStringLiteral("special edits: save counter typed, abandoned with No"));
+        click(bj2, bj2Command4);
+        ts = waitForWindow(QStringLiteral("特殊修改"));
+        click(ts, tsText3);
+        type(ts, QStringLiteral("300"));
+        key(ts, {QStringLiteral("Escape")});
+        QThread::msleep(quietMs);
+        if (!visibleWindows(QStringLiteral("特殊修改")).contains(ts))
+            fail(QStringLiteral("Esc closed the special edits window"));
+        click(ts, tsCommand1);
+        answerBox(QStringLiteral("n"));
+        waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
+
+        step(QStringLiteral("reset of the stored settings"));
+        click(bj2, bj2Command1);
+        QElapsedTimer clock;
+        clock.start();
+        while (!setting(QStringLiteral("path")).isEmpty() || !setting(QStringLiteral("sele")).isEmpty()) {
+            if (clock.elapsed() > waitMs)
+                fail(QStringLiteral("the settings are still stored"));
+            QThread::msleep(50);
+        }
+        expectSaves();
+        click(bj2, bj2Command2);
+        waitForExit();
+
+        step(QStringLiteral("start after the reset, to the folder window and out by its exit button"));
+        startProgram();
+        bj1 = passNoticeAndIntro(bj1Size);
+        click(bj1, bj1Exit);
+        waitForExit();
+        if (setting(QStringLiteral("sele")) != QLatin1String("0"))
+            fail(QStringLiteral("stored sele \"%1\", not \"0\"").arg(setting(QStringLiteral("sele"))));
+        expectSaves();
+    } catch (const StepFailed& failed) {
+        const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
+        QFAIL(qPrintable(
+            QStringLiteral("step \"%1\": %2%3")
+                .arg(m_step, failed.what,
+                     output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "TestEndToEnd.moc"
