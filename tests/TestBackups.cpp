@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "app/Program.h"
@@ -176,6 +177,29 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(save()), current);
         QCOMPARE(backups.list(save()).size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // A restore whose write stops part-way (a full disk, here a file-size limit) is reported, and the save
+    // stays as it was: never a cut-short copy of the backup in its place.
+    void aRestoreCutShortLeavesTheSave() {
+        withFunds(100).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(backups.backUp(save()).isEmpty());
+        withFunds(200).writeTo(save());
+        const QByteArray current = FixtureSave::readFile(save());
+        // With backups off, the restore writes the save straight away.
+        Backups unguarded(m_root, false);
+        QString error;
+        {
+            FileSizeLimit limit(1024); // the save is 8 KB
+            QVERIFY(limit.isSet());
+            error = unguarded.restore(save(), backups.list(save())[0].path);
+        }
+        QVERIFY2(error.contains(QDir::toNativeSeparators(save())), qPrintable(error));
+        QCOMPARE(FixtureSave::readFile(save()), current);
+        QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+    }
+#endif
 
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {

@@ -1,4 +1,5 @@
 #include "EditedFields.h"
+#include "FileSizeLimit.h"
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "editor/MainWindow.h"
@@ -14,11 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace SaveLayout;
 using EditedFields::Edit;
@@ -179,26 +175,6 @@ qint64 bytesLost(const Snapshot& before, const Snapshot& after, Edit edit) {
     return EditedFields::strayChanges(edit, before.bytes, after.bytes).size();
 }
 
-#ifdef Q_OS_UNIX
-// Files can grow only to `bytes` while this lives: the write of the new save stops part-way with EFBIG
-// (SIGXFSZ is ignored), as it would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
-#endif
-
 } // namespace
 
 // Every job against every fault, through the real windows of a running program: the job succeeds, or it
@@ -208,17 +184,9 @@ class TestSaveFaults : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-#ifdef Q_OS_UNIX
-        m_oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void cleanupTestCase() {
-#ifdef Q_OS_UNIX
-        std::signal(SIGXFSZ, m_oldXfsz);
-#endif
         qInfo("fault table: %d cases tried, %d faults explained, %d jobs done as asked, %d retried after "
               "the fault was cleared, %lld bytes lost",
               m_tried, m_explained, m_done, m_retried, m_bytesLost);
@@ -535,9 +503,6 @@ private:
     int m_done = 0;
     int m_retried = 0;
     qint64 m_bytesLost = 0;
-#ifdef Q_OS_UNIX
-    void (*m_oldXfsz)(int) = SIG_DFL;
-#endif
 };
 
 QTEST_MAIN(TestSaveFaults)

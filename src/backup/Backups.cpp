@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -31,39 +30,11 @@ QString identity(const QString& path) {
     return GameFolder::pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
 }
 
-bool readWhole(const QString& path, QByteArray& bytes, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.size() > SaveFile::maxSize) {
-        error = QStringLiteral("文件太大（%1 字节）").arg(file.size());
-        return false;
-    }
-    bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-// Replaces `path` with `bytes` through a synced temporary file, then reads it back.
-bool writeChecked(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    QByteArray back;
-    if (!readWhole(path, back, error))
-        return false;
-    if (back != bytes) {
-        error = QStringLiteral("读回的内容与原来的不一致");
-        return false;
-    }
-    return true;
+// A reason from the save-file routines, to stand inside a longer sentence: without its full stop.
+QString clause(QString reason) {
+    if (reason.endsWith(u'。'))
+        reason.chop(1);
+    return reason;
 }
 
 QString stampOf(const QDateTime& time) {
@@ -124,27 +95,30 @@ QString Backups::prepareFolder(const QString& save, QString& error) const {
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note)) {
-        QString ignored;
-        writeChecked(note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(),
-                     ignored);
+        SaveFile::replaceWhole(note,
+                               (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8());
     }
     return folder;
 }
 
 QString Backups::backUp(const QString& save, QString* made) {
     QByteArray bytes;
+    if (const QString error = SaveFile::readWhole(save, bytes); !error.isEmpty())
+        return QStringLiteral("无法读出要备份的内容：%1").arg(clause(error));
+    return store(save, bytes, made);
+}
+
+QString Backups::store(const QString& save, const QByteArray& bytes, QString* made) {
     QString error;
-    if (!readWhole(save, bytes, error))
-        return QStringLiteral("无法读出要备份的内容：%1").arg(error);
     const QString folder = prepareFolder(save, error);
     if (folder.isEmpty())
         return error;
 
     const QList<Entry> existing = list(save);
     QByteArray newest;
-    QString ignored;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && readWhole(existing.first().path, newest, ignored) && newest == bytes) {
+    if (!existing.isEmpty() && SaveFile::readWhole(existing.first().path, newest).isEmpty() &&
+        newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
             *made = existing.first().path;
@@ -163,9 +137,9 @@ QString Backups::backUp(const QString& save, QString* made) {
         time = time.addMSecs(1);
     } while (QFileInfo::exists(path));
 
-    if (!writeChecked(path, bytes, error)) {
+    if (const QString error = SaveFile::replaceWhole(path, bytes); !error.isEmpty()) {
         QFile::remove(path);
-        return QStringLiteral("备份 %1 没有写成：%2").arg(QDir::toNativeSeparators(path), error);
+        return QStringLiteral("备份 %1 没有写成：%2").arg(QDir::toNativeSeparators(path), clause(error));
     }
     m_backedUp.insert(identity(save));
     prune(save);
@@ -180,10 +154,10 @@ void Backups::prune(const QString& save) const {
         QFile::remove(entries[i].path);
 }
 
-QString Backups::beforeWrite(const QString& path) {
+QString Backups::beforeWrite(const QString& path, const QByteArray& current) {
     if (!m_enabled || m_backedUp.contains(identity(path)))
         return {};
-    const QString error = backUp(path);
+    const QString error = store(path, current);
     if (error.isEmpty())
         return {};
     return QStringLiteral("没有修改：修改前要先备份，备份没有成功（%1）。").arg(error);
@@ -194,21 +168,20 @@ QString Backups::restore(const QString& save, const QString& backup) {
         return QStringLiteral("进度文件 %1 没有恢复：%2。").arg(native(save), reason);
     };
     QByteArray bytes;
-    QString error;
-    if (!readWhole(backup, bytes, error))
-        return refused(QStringLiteral("无法读出备份 %1：%2").arg(QDir::toNativeSeparators(backup), error));
+    if (const QString error = SaveFile::readWhole(backup, bytes); !error.isEmpty())
+        return refused(
+            QStringLiteral("无法读出备份 %1：%2").arg(QDir::toNativeSeparators(backup), clause(error)));
     const QFileInfo info(save);
     if (info.exists()) {
         if (!(info.permissions() & QFileDevice::WriteOwner))
             return refused(QStringLiteral("它是只读文件"));
         if (m_enabled) {
-            error = backUp(save);
-            if (!error.isEmpty())
+            if (const QString error = backUp(save); !error.isEmpty())
                 return refused(QStringLiteral("恢复前要先备份现在的进度文件，备份没有成功（%1）").arg(error));
         }
     }
-    if (!writeChecked(save, bytes, error))
-        return refused(QStringLiteral("写入失败：%1").arg(error));
+    if (const QString error = SaveFile::replaceWhole(save, bytes); !error.isEmpty())
+        return refused(clause(error));
     // What was there before is in a copy now; the next write needs no other.
     m_backedUp.insert(identity(save));
     return {};

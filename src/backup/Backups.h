@@ -46,8 +46,8 @@ public:
     // The folder that holds the copies of the saves of `save`'s folder.
     QString folderFor(const QString& save) const;
 
-    // Backs `path` up unless that was done in this run already (or backups are off).
-    QString beforeWrite(const QString& path) override;
+    // Backs `path` up, as `current`, unless that was done in this run already (or backups are off).
+    QString beforeWrite(const QString& path, const QByteArray& current) override;
 
     // Backs the save up now, done in this run or not; empty on success, otherwise the reason, as the
     // end of a sentence that begins with the save's name. `made` receives the copy's path.
@@ -61,6 +61,8 @@ public:
     static QString timeText(const QDateTime& time);
 
 private:
+    // Keeps `bytes` as the newest copy of `save`, unless the newest copy holds them already.
+    QString store(const QString& save, const QByteArray& bytes, QString* made = nullptr);
     QString prepareFolder(const QString& save, QString& error) const;
     void prune(const QString& save) const;
 

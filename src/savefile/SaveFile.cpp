@@ -39,31 +39,58 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
         fail(QStringLiteral("是只读文件，不能修改。"));
         return false;
     }
-    QFile file(path);
-    // Unbuffered, so the whole save comes in one read.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("无法打开：%1").arg(file.errorString()));
+    if (const QString reason = readWhole(path, m_data); !reason.isEmpty()) {
+        fail(reason);
         return false;
     }
-    const qint64 size = file.size();
-    if (size < needed) {
+    if (m_data.size() < needed) {
         fail(QStringLiteral("太短（%1 字节，至少需要 %2 字节），不像是游戏的进度文件。")
-                 .arg(size)
+                 .arg(m_data.size())
                  .arg(needed));
-        return false;
-    }
-    if (size > maxSize) {
-        fail(QStringLiteral("太大（%1 字节），不像是游戏的进度文件。").arg(size));
-        return false;
-    }
-    m_data.resize(size);
-    if (size > 0 && file.read(m_data.data(), size) != size) {
-        fail(QStringLiteral("读取失败：%1").arg(file.errorString()));
         return false;
     }
     m_original = m_data;
     m_open = true;
     return true;
+}
+
+QString SaveFile::readWhole(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    // Unbuffered, so the whole file comes in one read.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("无法打开：%1").arg(file.errorString());
+    const qint64 size = file.size();
+    if (size > maxSize)
+        return QStringLiteral("太大（%1 字节），不像是游戏的进度文件。").arg(size);
+    bytes.resize(size);
+    if (size > 0 && file.read(bytes.data(), size) != size)
+        return QStringLiteral("读取失败：%1").arg(file.errorString());
+    return {};
+}
+
+QString SaveFile::replaceWhole(const QString& path, const QByteArray& bytes) {
+    // No temporary-file-less fallback: writing over the file in place could leave half of it behind.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("无法写入（文件夹中不能新建文件？）：%1").arg(out.errorString());
+    // A write cut short (a full disk, a file-size limit) must stop here: Qt can let a short flush pass
+    // without an error, and commit() would then put the short copy in place of the file.
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
+        const QString reason = QStringLiteral("写入失败：%1").arg(out.errorString());
+        out.cancelWriting();
+        return reason;
+    }
+    // commit() flushes, syncs to the disk and renames over the file; the old one stays until then.
+    if (!out.commit())
+        return QStringLiteral("写入失败：%1").arg(out.errorString());
+    // What reached the disk must be what was meant, and no longer.
+    QFile back(path);
+    if (!back.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QStringLiteral("写入后无法读回：%1").arg(back.errorString());
+    QByteArray read(bytes.size(), Qt::Uninitialized);
+    if (back.size() != bytes.size() || back.read(read.data(), read.size()) != read.size() || read != bytes)
+        return QStringLiteral("写入后读回的内容与写入的不一致。");
+    return {};
 }
 
 void SaveFile::seek(qint64 position) {
@@ -119,38 +146,13 @@ void SaveFile::put32at(qint64 position, qint32 value) {
 }
 
 bool SaveFile::commit() {
-    // The backup of the save as it is on disk comes first; without it the save stays as it was.
-    if (const QString refused = WriteGuard::check(m_path); !refused.isEmpty()) {
+    // The backup of the save as it was read comes first; without it the save stays as it was.
+    if (const QString refused = WriteGuard::check(m_path, m_original); !refused.isEmpty()) {
         fail(refused);
         return false;
     }
-    // No temporary-file-less fallback: writing over the save in place could leave half a save behind.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("无法写入（文件夹中不能新建文件？）：%1").arg(out.errorString()));
-        return false;
-    }
-    // A write cut short (a full disk, a file-size limit) must stop here: Qt can let a short flush pass
-    // without an error, and commit() would then put the short copy in place of the save.
-    if (out.write(m_data) != m_data.size() || !out.flush() || out.size() != m_data.size()) {
-        fail(QStringLiteral("写入失败：%1").arg(out.errorString()));
-        out.cancelWriting();
-        return false;
-    }
-    // commit() flushes, syncs to the disk and renames over the save; the old save stays until then.
-    if (!out.commit()) {
-        fail(QStringLiteral("写入失败：%1").arg(out.errorString()));
-        return false;
-    }
-    // What reached the disk must be what was meant, and no longer.
-    QFile back(m_path);
-    if (!back.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("写入后无法读回：%1").arg(back.errorString()));
-        return false;
-    }
-    QByteArray read(m_data.size(), Qt::Uninitialized);
-    if (back.size() != m_data.size() || back.read(read.data(), read.size()) != read.size() || read != m_data) {
-        fail(QStringLiteral("写入后读回的内容与写入的不一致。"));
+    if (const QString reason = replaceWhole(m_path, m_data); !reason.isEmpty()) {
+        fail(reason);
         return false;
     }
     return true;

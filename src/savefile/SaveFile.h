@@ -34,6 +34,13 @@ public:
     // Writes the changes back (see above); true when there was nothing to write or it all arrived.
     bool close();
 
+    // A whole file read or replaced as a save is, for every writer of saves (the backups too). Empty on
+    // success, otherwise the reason, as the end of a sentence that begins with the file's name.
+    // readWhole takes the file in one read and refuses one over maxSize; replaceWhole writes `bytes` to
+    // a temporary file beside it, puts that on the disk, renames it over the file, and reads it back.
+    static QString readWhole(const QString& path, QByteArray& bytes);
+    static QString replaceWhole(const QString& path, const QByteArray& bytes);
+
     bool ok() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
     // The absolute path in the form the user knows, as every message names it.

@@ -7,8 +7,9 @@ namespace {
 WriteGuard* installedGuard = nullptr;
 } // namespace
 
-QString WriteGuard::check(const QString& path) {
-    return installedGuard ? installedGuard->beforeWrite(QFileInfo(path).absoluteFilePath()) : QString();
+QString WriteGuard::check(const QString& path, const QByteArray& current) {
+    return installedGuard ? installedGuard->beforeWrite(QFileInfo(path).absoluteFilePath(), current)
+                          : QString();
 }
 
 WriteGuard::Scope::Scope(WriteGuard& guard) : m_previous(installedGuard) {

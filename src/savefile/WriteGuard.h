@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Something that has to agree before a save on disk is replaced: the program's backups. SaveFile asks
@@ -10,12 +11,13 @@ class WriteGuard {
 public:
     virtual ~WriteGuard() = default;
 
-    // `path` is the save's absolute path. Empty to let the write go ahead, otherwise the reason it may
-    // not, as the end of a sentence that begins with the save's name.
-    virtual QString beforeWrite(const QString& path) = 0;
+    // `path` is the save's absolute path, `current` what it holds now, as just read. Empty to let the
+    // write go ahead, otherwise the reason it may not, as the end of a sentence that begins with the
+    // save's name.
+    virtual QString beforeWrite(const QString& path, const QByteArray& current) = 0;
 
     // What the installed guard says about writing `path`; empty when none is installed.
-    static QString check(const QString& path);
+    static QString check(const QString& path, const QByteArray& current);
 
     class Scope {
     public:
