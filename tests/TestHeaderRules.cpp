@@ -2,6 +2,19 @@
 
 #include <QTest>
 
+using EditorRules::BoxCheck;
+using Change = BoxCheck::Change;
+Q_DECLARE_METATYPE(Change)
+
+namespace QTest {
+// What a failed comparison prints.
+template <> inline char* toString(const BoxCheck& checked) {
+    static const char* const names[] = {"None", "Substituted", "Limited"};
+    return toString(
+        QStringLiteral("\"%1\" (%2)").arg(checked.text, QLatin1String(names[int(checked.change)])));
+}
+} // namespace QTest
+
 using namespace HeaderRules;
 
 Q_DECLARE_METATYPE(HeaderRules::Limits)
@@ -14,57 +27,59 @@ private Q_SLOTS:
         QTest::addColumn<Limits>("limits");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("checked");
+        QTest::addColumn<Change>("change");
         const Limits xy = positionLimits;
         const Limits count = saveCountLimits;
         QTest::newRow("within") << xy << "1216"
-                                << "1216";
+                                << "1216" << Change::None;
         QTest::newRow("upper limit") << xy << "2000"
-                                     << "2000";
+                                     << "2000" << Change::None;
         QTest::newRow("above") << xy << "2500"
-                               << "2000";
+                               << "2000" << Change::Limited;
         QTest::newRow("just above, fraction") << xy << "2000.5"
-                                              << "2000";
+                                              << "2000" << Change::Limited;
         QTest::newRow("lower limit") << xy << "1"
-                                     << "1";
+                                     << "1" << Change::None;
         QTest::newRow("zero") << xy << "0"
-                              << "1";
+                              << "1" << Change::Limited;
         QTest::newRow("fraction below one") << xy << "0.9"
-                                            << "1";
+                                            << "1" << Change::Limited;
         QTest::newRow("negative") << xy << "-5"
-                                  << "1";
+                                  << "1" << Change::Limited;
         QTest::newRow("empty") << xy << ""
-                               << "1";
+                               << "1" << Change::Substituted;
         QTest::newRow("not a number") << xy << "abc"
-                                      << "1";
+                                      << "1" << Change::Substituted;
         QTest::newRow("sign only") << xy << "-"
-                                   << "1";
+                                   << "1" << Change::Substituted;
         QTest::newRow("trailing letters kept") << xy << "12abc"
-                                               << "12abc";
+                                               << "12abc" << Change::None;
         QTest::newRow("fraction kept") << xy << "12.5"
-                                       << "12.5";
+                                       << "12.5" << Change::None;
         QTest::newRow("leading blanks kept") << xy << "  7"
-                                             << "  7";
+                                             << "  7" << Change::None;
         QTest::newRow("exponent above") << xy << "3e3"
-                                        << "2000";
+                                        << "2000" << Change::Limited;
         QTest::newRow("exponent within") << xy << "1e3"
-                                         << "1e3";
+                                         << "1e3" << Change::None;
         QTest::newRow("huge") << xy << "1e400"
-                              << "2000";
+                              << "2000" << Change::Limited;
         QTest::newRow("save count above") << count << "500"
-                                          << "400";
+                                          << "400" << Change::Limited;
         QTest::newRow("save count limit") << count << "400"
-                                          << "400";
+                                          << "400" << Change::None;
         QTest::newRow("save count zero") << count << "0"
-                                         << "1";
+                                         << "1" << Change::Limited;
         QTest::newRow("save count within") << count << "12"
-                                           << "12";
+                                           << "12" << Change::None;
     }
     void limitCheck() {
         QFETCH(Limits, limits);
         QFETCH(QString, text);
         QFETCH(QString, checked);
-        QCOMPARE(limitChecked(text, limits), checked);
-        QCOMPARE(limitChecked(checked, limits), checked); // the replacement passes its own check
+        QFETCH(Change, change);
+        QCOMPARE(limitChecked(text, limits), (BoxCheck{checked, change}));
+        QCOMPARE(limitChecked(checked, limits), BoxCheck{checked}); // the replacement passes its own check
     }
 
     void spinRanges() {
@@ -157,6 +172,12 @@ private Q_SLOTS:
         QVERIFY(message.contains(QStringLiteral("“%1”").arg(box)));
         QVERIFY(message.contains(QStringLiteral("“%1”").arg(text)));
         QVERIFY(!message.contains(QLatin1Char('\n')));
+    }
+    // The word's range in the message comes from the type it is stored in, as it always read.
+    void refusalText() {
+        QCOMPARE(refusalMessage(toHeader({"1", "1", "1", "2", "12abc"})),
+                 QStringLiteral("“场景”的值“12abc”不是 -32768 到 32767 之间的整数，无法写入进度文件。\r"
+                                "请改正后再按“确  定”。进度文件没有修改。"));
     }
 };
 

@@ -162,10 +162,10 @@ private Q_SLOTS:
         }
 
         QCOMPARE(find<QPushButton>("moneyb")->toolTip(),
-                 QStringLiteral("钱不是万能的，但没钱是万万不能的(") + GameNames::spellOfBox(100) + "? )");
+                 QStringLiteral("钱不是万能的，但没钱是万万不能的(") + GameNames::spellName(100) + "? )");
         const QString joke = find<QPushButton>("Command5")->toolTip();
-        for (const QString& part : {GameNames::member(1), GameNames::spellOfBox(1), GameNames::member(2),
-                                    GameNames::spellOfBox(76)})
+        for (const QString& part :
+             {GameNames::member(1), GameNames::spellName(1), GameNames::member(2), GameNames::spellName(76)})
             QVERIFY2(joke.contains(part), qPrintable(joke));
         QVERIFY(joke.endsWith(QStringLiteral("？")));
         QCOMPARE(find<QPushButton>("bcsm")->toolTip(), QStringLiteral("这点小事由小的来办即可！"));
@@ -716,7 +716,7 @@ private:
     void openEditor() {
         m_editor = std::make_unique<QWidget>();
         m_program->activation().track(m_editor.get(), [] {});
-        m_program->editorActive();
+        m_program->editorActive(m_editor.get());
         m_program->activation().show(m_editor.get());
     }
     void closeEditor() {

@@ -217,6 +217,15 @@ private Q_SLOTS:
                                   << "1500000";
         QTest::newRow("not a number") << "abc"
                                       << "abc";
+        // A limit is not selected: the digits typed on keep it instead of replacing it.
+        QTest::newRow("far over the top") << "200000000"
+                                          << "16000000";
+        QTest::newRow("past the 32-bit range") << "2147483648"
+                                               << "16000000";
+        QTest::newRow("negative, typed on") << "-1234"
+                                            << "0";
+        QTest::newRow("over by a fraction, typed on") << "160000001.5"
+                                                      << "16000000";
     }
 
     void typingIsHeldBetweenTheLimits() {
@@ -229,6 +238,24 @@ private Q_SLOTS:
         QTest::keyClicks(m_text1, typed);
         QCOMPARE(m_text1->text(), shown);
         QCOMPARE(m_slider1->value(), 0); // typing does not move the slider
+    }
+
+    // A limit leaves the caret at its end, unselected; the "0" put into an emptied box is selected.
+    void replacementsAndTheCaret() {
+        save(1, 12345);
+        open();
+        m_text1->selectAll();
+        QTest::keyClicks(m_text1, QStringLiteral("20000000"));
+        QCOMPARE(m_text1->text(), QStringLiteral("16000000"));
+        QVERIFY(!m_text1->hasSelectedText());
+        QCOMPARE(m_text1->cursorPosition(), 8);
+        QTest::keyClick(m_text1, Qt::Key_Backspace); // an edit of its own: the limit is not followed
+        QCOMPARE(m_text1->text(), QStringLiteral("1600000"));
+        m_text1->selectAll();
+        QTest::keyClick(m_text1, Qt::Key_Backspace);
+        QCOMPARE(m_text1->selectedText(), QStringLiteral("0"));
+        QTest::keyClicks(m_text1, QStringLiteral("7"));
+        QCOMPARE(m_text1->text(), QStringLiteral("7"));
     }
 
     void sliderSetsTheAmount_data() {

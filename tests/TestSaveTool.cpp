@@ -126,8 +126,8 @@ private Q_SLOTS:
         const QJsonArray spells = members[1].toObject()["spells"].toArray();
         QCOMPARE(spells.size(), 3);
         QCOMPARE(spells[0].toObject()["number"].toInt(), 310);
-        QCOMPARE(spells[0].toObject()["name"].toString(), GameNames::spellOfBox(310 - 294));
-        QCOMPARE(spells[1].toObject()["name"].toString(), GameNames::spellOfBox(2));
+        QCOMPARE(spells[0].toObject()["name"].toString(), GameNames::spellName(310 - 294));
+        QCOMPARE(spells[1].toObject()["name"].toString(), GameNames::spellName(2));
         QVERIFY(spells[2].toObject()["name"].isNull()); // 500 has no name
         QCOMPARE(members[1].toObject()["spell_slots"].toArray().size(), 32);
 

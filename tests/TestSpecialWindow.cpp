@@ -140,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(after.mid(party_less_one.offset, 2), QByteArray("\xFF\xFF", 2));
     }
 
-    // Every change of a box runs its check, letter by letter as the user types.
+    // Every change of a box runs its check, letter by letter as the user types. A substituted "1" is
+    // selected, so the next key types over it; after a limit, keys typed on keep the limit.
     void limitChecksWhileTyping_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
@@ -153,7 +154,7 @@ private Q_SLOTS:
                              << "1";
         QTest::newRow("x letters") << "Text1"
                                    << "abc"
-                                   << "1bc"; // "a" becomes "1", which the rest follows
+                                   << "1"; // each letter replaces the "1" and becomes "1" again
         QTest::newRow("x 12abc passes") << "Text1"
                                         << "12abc"
                                         << "12abc";
@@ -162,7 +163,19 @@ private Q_SLOTS:
                                    << "1";
         QTest::newRow("y minus") << "Text2"
                                  << "-7"
-                                 << "17"; // "-" becomes "1", then the 7 follows
+                                 << "7"; // "-" becomes a selected "1", which the 7 replaces
+        QTest::newRow("x 0.5") << "Text1"
+                               << "0.5"
+                               << "1"; // what was typed is below the limit all along
+        QTest::newRow("x 25000") << "Text1"
+                                 << "25000"
+                                 << "2000";
+        QTest::newRow("count -12") << "Text3"
+                                   << "-12"
+                                   << "12";
+        QTest::newRow("count 4000.5") << "Text3"
+                                      << "4000.5"
+                                      << "400";
         QTest::newRow("y 1999") << "Text2"
                                 << "1999"
                                 << "1999";
@@ -466,12 +479,22 @@ private Q_SLOTS:
         QTest::keyClick(spin("UpDown3"), Qt::Key_Up);
         QCOMPARE(text("Text3"), QStringLiteral("13"));
 
-        // Enter presses no button and Esc does not close the window.
-        m_window->findChild<QPushButton*>(QStringLiteral("Command1"))->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Enter in a box presses no button and Esc does not close the window.
+        box("Text1")->setFocus();
         QTest::keyClick(box("Text1"), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(box("Text1"), Qt::Key_Escape);
         QVERIFY(m_bench->platform.messages.isEmpty());
+        QVERIFY(!isClosed());
+
+        // Enter on a focused button presses that button, as Space does.
+        for (const char* name : {"Command3", "Command1"}) {
+            auto* button = m_window->findChild<QPushButton*>(QLatin1String(name));
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+        }
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        QCOMPARE(m_bench->platform.messages[0].icon, Platform::Icon::Question); // the help
+        QCOMPARE(m_bench->platform.messages[1].text, confirmText);              // cancelled: stays
         QVERIFY(!isClosed());
     }
 

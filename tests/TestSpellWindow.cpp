@@ -340,7 +340,7 @@ private Q_SLOTS:
         QTEST(widget->font().bold(), "bold");
         if (name.startsWith(QLatin1String("magic(")))
             QCOMPARE(qobject_cast<QCheckBox*>(widget)->text(),
-                     GameNames::spellOfBox(name.mid(6, name.size() - 7).toInt()));
+                     GameNames::spellName(name.mid(6, name.size() - 7).toInt()));
     }
 
     void focusRunsThroughTheBoxesThenTheButtons() {

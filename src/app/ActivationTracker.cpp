@@ -26,8 +26,11 @@ void ActivationTracker::returnTo(QWidget* window) {
 
 bool ActivationTracker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        if (auto* window = qobject_cast<QWidget*>(watched))
+        if (auto* window = qobject_cast<QWidget*>(watched)) {
+            if (!window->isEnabled() && window->isVisible())
+                Q_EMIT disabledWindowActivated(window);
             activated(window);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -29,6 +29,11 @@ public:
     // The program window that was active last.
     QWidget* current() const { return m_current; }
 
+Q_SIGNALS:
+    // The desktop activated a tracked window that is disabled (a click on the main window behind an
+    // editor); its activation handling does not run.
+    void disabledWindowActivated(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

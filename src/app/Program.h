@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class Backups;
 class Platform;
 #include <QWidget>
@@ -13,7 +15,8 @@ class Platform;
 // editor window the editor windows stand in front of, and the way the program ends.
 class Program {
 public:
-    explicit Program(Platform& platform) : m_platform(platform) {}
+    explicit Program(Platform& platform);
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -28,10 +31,16 @@ public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
 
+    // Makes `editor` a window of the main window's, which the desktop keeps above it.
+    void standInFront(QWidget* editor);
     // An editor window opened or became active again: the main window waits behind it.
-    void editorActive();
+    void editorActive(QWidget* editor);
     // An editor window closed: the main window is enabled and becomes the active window again.
     void editorClosed();
+    // The editor window that is open, if any.
+    QWidget* openEditor() const { return m_editor; }
+    // Raises and activates the open editor window: what a click on the main window behind it does.
+    void showOpenEditor();
 
     // Ends the program at once.
     void end();
@@ -41,5 +50,7 @@ private:
     ProgramState m_state;
     ActivationTracker m_activation;
     QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_editor;
     Backups* m_backups = nullptr;
+    std::unique_ptr<QObject> m_enterClicks;
 };

@@ -41,7 +41,7 @@ QJsonObject memberJson(const AttrTable& attrs, const SpellTable& spells, int mem
         const int box = SpellRules::boxOfSpell(spell);
         known.append(QJsonObject{
             {QStringLiteral("number"), spell},
-            {QStringLiteral("name"), box ? QJsonValue(GameNames::spellOfBox(box)) : QJsonValue()}});
+            {QStringLiteral("name"), box ? QJsonValue(GameNames::spellName(box)) : QJsonValue()}});
     }
     return {
         {QStringLiteral("member"), member},
@@ -120,7 +120,7 @@ int report(QTextStream& out, QTextStream& err, const PassResult& result, const Q
 int setFunds(const QString& path, const QString& field, const QString& value, QTextStream& out,
              QTextStream& err) {
     const std::optional<qint32> amount = TextNumbers::toLong(value);
-    if (!amount || MoneyRules::checkedAmount(value) != value)
+    if (!amount || MoneyRules::checkedAmount(value).text != value)
         return refuse(err, field, value,
                       QStringLiteral("the funds take a number from 0 to %1").arg(MoneyRules::maxAmount));
     qint32 before = 0;
@@ -139,7 +139,7 @@ struct HeaderField {
 };
 
 std::optional<qint16> limited(const QString& text, HeaderRules::Limits limits) {
-    if (HeaderRules::limitChecked(text, limits) != text)
+    if (HeaderRules::limitChecked(text, limits).text != text)
         return std::nullopt;
     return TextNumbers::toWord(text);
 }

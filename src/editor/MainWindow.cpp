@@ -119,7 +119,7 @@ void MainWindow::buildWindow() {
     m_allt->setToolTip(QStringLiteral("使主角拥有游戏可能出现的所有物品"));
     m_moneyb = button(m_frame1, "moneyb", QStringLiteral("修改金钱"), 240, 960, 1455, 495);
     m_moneyb->setToolTip(QStringLiteral("钱不是万能的，但没钱是万万不能的") + QLatin1Char('(') +
-                         GameNames::spellOfBox(100) + QStringLiteral("? )"));
+                         GameNames::spellName(100) + QStringLiteral("? )"));
     m_diy = button(m_frame1, "diy", QStringLiteral("自 定 义"), 240, 1560, 1455, 495);
     m_diy->setToolTip(QStringLiteral("如果以上两条还不能满足您的要求的话"));
 
@@ -150,8 +150,8 @@ void MainWindow::buildWindow() {
     m_dress->setToolTip(QStringLiteral("快快快，把我的红斗篷拿来！"));
     m_command5 = button(m_frame3, "Command5", QStringLiteral("仙 术 编 辑"), 240, 2040, 2055, 495);
     m_command5->setToolTip(QStringLiteral("想让%1学会“%2”，还是想让%3玩一玩“%4”？")
-                               .arg(GameNames::member(1), withoutBlanks(GameNames::spellOfBox(1)),
-                                    GameNames::member(2), withoutBlanks(GameNames::spellOfBox(76))));
+                               .arg(GameNames::member(1), withoutBlanks(GameNames::spellName(1)),
+                                    GameNames::member(2), withoutBlanks(GameNames::spellName(76))));
 
     m_zt = new QLabel(this);
     m_zt->setObjectName(QStringLiteral("zt"));
@@ -216,6 +216,12 @@ void MainWindow::buildWindow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Behind an open editor the window is disabled: closing it would drop what the editor holds.
+    if (m_program.openEditor()) {
+        event->ignore();
+        m_program.showOpenEditor();
+        return;
+    }
     event->accept();
     m_program.end();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 class SettingsStore;
 
 // The thin seam between the program and the desktop: message boxes, the beep, starting another program,
@@ -19,6 +20,13 @@ public:
     // shows the program's title. Closing a Yes/No/Cancel box without choosing answers Cancel.
     virtual Answer messageBox(const QString& text, const QString& title = QString(),
                               Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
+    // The same box, belonging to `owner`: it stands in front of that window, and that window is active
+    // again once it closes.
+    virtual Answer messageBoxFor(QWidget* owner, const QString& text, const QString& title = QString(),
+                                 Buttons buttons = Buttons::Ok, Icon icon = Icon::None) {
+        (void)owner;
+        return messageBox(text, title, buttons, icon);
+    }
     virtual void beep() = 0;
     // Starts `program` with `arguments`, never through a shell, and does not wait for it.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 
 #ifdef Q_OS_WIN
@@ -14,7 +15,24 @@ QtPlatform::QtPlatform() : m_settings(IniSettingsStore::defaultFolder()) {}
 
 Platform::Answer QtPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,
                                         Icon icon) {
-    QMessageBox box(QApplication::activeWindow());
+    return messageBoxFor(QApplication::activeWindow(), text, title, buttons, icon);
+}
+
+Platform::Answer QtPlatform::messageBoxFor(QWidget* owner, const QString& text, const QString& title,
+                                           Buttons buttons, Icon icon) {
+    const QPointer<QWidget> window(owner);
+    const Answer answer = showBox(owner, text, title, buttons, icon);
+    // Back to the window the box belonged to, not to whichever window the desktop picks.
+    if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+    return answer;
+}
+
+Platform::Answer QtPlatform::showBox(QWidget* owner, const QString& text, const QString& title,
+                                     Buttons buttons, Icon icon) {
+    QMessageBox box(owner);
     box.setWindowTitle(title.isEmpty() ? programTitle : title);
     box.setTextFormat(Qt::PlainText);
     box.setText(displayText(text));

@@ -9,11 +9,16 @@ public:
     QtPlatform();
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    Answer messageBoxFor(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
+                         Icon icon) override;
     void beep() override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     SettingsStore& settings() override;
     void quit() override;
 
 private:
+    static Answer showBox(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
+                          Icon icon);
+
     IniSettingsStore m_settings;
 };

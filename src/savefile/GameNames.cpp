@@ -29,6 +29,6 @@ QString GameNames::member(int member) {
     return QString::fromUtf16(members.at(member - 1));
 }
 
-QString GameNames::spellOfBox(int box) {
+QString GameNames::spellName(int box) {
     return QString::fromUtf16(spells.at(box - 1));
 }

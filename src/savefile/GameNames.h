@@ -11,7 +11,7 @@ inline constexpr int spellCount = lastSpell - firstSpell + 1; // 103
 
 // member: 1 to 5.
 QString member(int member);
-// box: 1 to 103, the spell numbered box + 294.
-QString spellOfBox(int box);
+// The name of the spell that the spell editor's box `box` (1 to 103) stands for, spell box + 294.
+QString spellName(int box);
 
 } // namespace GameNames

@@ -7,12 +7,15 @@
 
 namespace HeaderRules {
 
-QString limitChecked(const QString& text, Limits limits) {
-    QString checked = text;
-    if (TextNumbers::leadingNumber(checked) > limits.high)
-        checked = QString::number(limits.high);
-    if (TextNumbers::leadingNumber(checked) < limits.low)
-        checked = QString::number(limits.low);
+EditorRules::BoxCheck limitChecked(const QString& text, Limits limits) {
+    using EditorRules::BoxCheck;
+    BoxCheck checked{text};
+    if (TextNumbers::leadingNumber(checked.text) > limits.high)
+        checked = {QString::number(limits.high), BoxCheck::Change::Limited};
+    if (TextNumbers::leadingNumber(checked.text) < limits.low)
+        checked = {QString::number(limits.low), TextNumbers::beginsWithNumber(checked.text)
+                                                    ? BoxCheck::Change::Limited
+                                                    : BoxCheck::Change::Substituted};
     return checked;
 }
 
@@ -62,9 +65,10 @@ Converted toHeader(const Texts& texts) {
 }
 
 QString refusalMessage(const Converted& converted) {
-    return QStringLiteral("“%1”的值“%2”不是 -32768 到 32767 之间的整数，无法写入进度文件。\r"
+    return QStringLiteral("“%1”的值“%2”不是 %3 到 %4 之间的整数，无法写入进度文件。\r"
                           "请改正后再按“确  定”。进度文件没有修改。")
-        .arg(converted.refusedBox, converted.refusedText);
+        .arg(converted.refusedBox, converted.refusedText, QString::number(std::numeric_limits<qint16>::min()),
+             QString::number(std::numeric_limits<qint16>::max()));
 }
 
 } // namespace HeaderRules

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorRules.h"
 #include "savefile/SavePasses.h"
 
 #include <QString>
@@ -18,8 +19,9 @@ inline constexpr Limits positionLimits{1, 2000}; // Text1 and Text2, the map pos
 inline constexpr Limits saveCountLimits{1, 400}; // Text3, the save counter
 
 // The text a box's limit check leaves: above `high` it becomes the high limit, then below `low` the low
-// one, judged by the number the text begins with. A text within the limits comes back as it was.
-QString limitChecked(const QString& text, Limits limits);
+// one, judged by the number the text begins with. A text that begins with no number at all (empty, say)
+// also becomes the low limit, as a substitute for it. A text within the limits comes back as it was.
+EditorRules::BoxCheck limitChecked(const QString& text, Limits limits);
 
 struct SpinRange {
     int minimum;

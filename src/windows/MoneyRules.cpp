@@ -2,14 +2,16 @@
 
 #include "TextNumbers.h"
 
-QString MoneyRules::checkedAmount(const QString& text) {
-    QString checked = text;
-    if (checked.isEmpty())
-        checked = QStringLiteral("0");
-    if (TextNumbers::leadingNumber(checked) > maxAmount)
-        checked = QString::number(maxAmount);
-    if (TextNumbers::leadingNumber(checked) < 0)
-        checked = QStringLiteral("0");
+using EditorRules::BoxCheck;
+
+BoxCheck MoneyRules::checkedAmount(const QString& text) {
+    BoxCheck checked{text};
+    if (checked.text.isEmpty())
+        checked = {QString::number(minAmount), BoxCheck::Change::Substituted};
+    if (TextNumbers::leadingNumber(checked.text) > maxAmount)
+        checked = {QString::number(maxAmount), BoxCheck::Change::Limited};
+    if (TextNumbers::leadingNumber(checked.text) < minAmount)
+        checked = {QString::number(minAmount), BoxCheck::Change::Limited};
     return checked;
 }
 
@@ -17,6 +19,7 @@ qint32 MoneyRules::sliderAmount(int position) {
     return 2000 * position * position;
 }
 
-QString MoneyRules::caption(const QString& slotCaption, const QString& folderPart, const QString& file) {
-    return QStringLiteral("修改金钱 - ") + slotCaption + QLatin1Char(' ') + folderPart + file;
+QString MoneyRules::notANumberMessage(const QString& text) {
+    return QStringLiteral("金额“%1”不是数字，进度文件没有修改。\r请输入 %2 到 %3 之间的数。")
+        .arg(text, QString::number(minAmount), QString::number(maxAmount));
 }

@@ -4,14 +4,9 @@
 #include "TextNumbers.h"
 #include "app/Program.h"
 #include "platform/Look.h"
-#include "platform/Platform.h"
 #include "savefile/SavePasses.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -20,21 +15,6 @@ namespace {
 
 const QString song = QStringLiteral("宋体");
 const QString times = QStringLiteral("Times New Roman");
-
-// A click anywhere in the amount box takes the whole amount, ready to be typed over.
-class AmountBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLineEdit::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) {
-            setSelection(0, int(text().size()));
-            setFocus(Qt::MouseFocusReason);
-        }
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
     auto* label = new QLabel(caption, parent);
@@ -55,26 +35,28 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+MoneyWindow::MoneyWindow(Program& program) : EditorWindow(program) {
     setObjectName(QStringLiteral("money"));
     setWindowTitle(QStringLiteral("Money"));
+    setCaptionTitle(QStringLiteral("修改金钱 - "));
+    setNoSaveMessage(noSaveToEdit(QStringLiteral("金钱")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Look::px(4725), Look::px(2475));
 
     // Made first so that it lies behind the amount box it reaches down to.
-    m_label1 =
+    QLabel* label1 =
         makeLabel(this, "Label1", QStringLiteral("Do It Yourself !"), Look::font(times, 21.75, true, true));
-    Look::place(m_label1, 240, 240, 3015, 1335);
-    Look::setTextColor(m_label1, QColor(255, 255, 0));
+    Look::place(label1, 240, 240, 3015, 1335);
+    Look::setTextColor(label1, QColor(255, 255, 0));
 
-    m_text1 = new AmountBox(this);
+    m_text1 = new SelectAllBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     Look::place(m_text1, 480, 1080, 2775, 405);
     m_text1->setFont(Look::font(times, 15.75));
     Look::setTextColor(m_text1, QColor(0, 0, 255));
     m_text1->setToolTip(QStringLiteral("你想要多少？"));
     // Typing and the window's own changes are checked alike.
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { amountCheck(); });
+    m_text1->setCheck(&MoneyRules::checkedAmount);
 
     m_slider1 = new QSlider(Qt::Horizontal, this);
     m_slider1->setObjectName(QStringLiteral("Slider1"));
@@ -90,16 +72,16 @@ MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m
     connect(m_slider1, &QSlider::valueChanged, this, [this] { sliderMoved(); });
     connect(m_slider1, &QSlider::sliderReleased, this, [this] { sliderMoved(); });
 
-    m_label2 = makeLabel(this, "Label2", QStringLiteral("少"), Look::font(song, 10.5));
-    Look::place(m_label2, 240, 1920, 255, 375);
-    m_label3 = makeLabel(this, "label3", QStringLiteral("多"), Look::font(song, 12, true));
-    Look::place(m_label3, 3000, 1920, 375, 375);
+    Look::place(makeLabel(this, "Label2", QStringLiteral("少"), Look::font(song, 10.5)), 240, 1920, 255, 375);
+    Look::place(makeLabel(this, "label3", QStringLiteral("多"), Look::font(song, 12, true)), 3000, 1920, 375,
+                375);
 
     m_command1 = makeButton(this, "Command1", QStringLiteral("确  定"), 120);
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
     m_command2 = makeButton(this, "Command2", QStringLiteral("取  消"), 840);
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
+    setKeyButtons(m_command1, nullptr);
 
     setTabOrder(m_command1, m_command2);
     setTabOrder(m_command2, m_text1);
@@ -107,46 +89,19 @@ MoneyWindow::MoneyWindow(Program& program, QWidget* parent) : QWidget(parent), m
     m_command1->setFocus();
 
     Look::centre(this);
-
-    m_program.activation().track(this, [this] { activation(); });
 }
 
-void MoneyWindow::activation() {
-    m_program.editorActive();
-    const ProgramState& state = m_program.state();
-    if (!state.hasCurrentSave()) {
-        closeWithMessage(QStringLiteral("当前没有可以修改的进度文件，无法修改金钱。\r"
-                                        "请先在游戏中存档，或在游戏目录窗口中选择正确的目录。"));
-        return;
-    }
-    const Slot& slot = state.selected();
-    setWindowTitle(MoneyRules::caption(slot.caption, state.folderPart(), slot.file));
-    if (!m_loaded) {
-        m_command1->setFocus();
-        readfile();
-    }
-}
-
-void MoneyWindow::readfile() {
-    m_loaded = true;
+bool MoneyWindow::readfile() {
+    m_command1->setFocus();
     // The bare file name: the game folder is the current directory.
     qint32 funds = 0;
-    const PassResult read = readFunds(m_program.state().selected().file, funds);
+    const PassResult read = readFunds(state().selected().file, funds);
     if (!read.ok()) {
-        closeWithMessage(QStringLiteral("无法读取金钱，什么也没有修改。\r") + read.error);
-        return;
+        message(QStringLiteral("无法读取金钱，什么也没有修改。\r") + read.error);
+        return false;
     }
     m_text1->setText(QString::number(funds));
-}
-
-void MoneyWindow::amountCheck() {
-    const QString text = m_text1->text();
-    const QString checked = MoneyRules::checkedAmount(text);
-    if (checked == text)
-        return;
-    m_text1->setText(checked); // checked again, and passes
-    // Selected, so the next key types over the replacement instead of running on after it.
-    m_text1->selectAll();
+    return true;
 }
 
 void MoneyWindow::sliderMoved() {
@@ -158,54 +113,23 @@ void MoneyWindow::command1() {
     const std::optional<qint32> value = TextNumbers::toLong(text);
     if (!value) {
         // The check lets text through that begins with no number; it cannot be written.
-        m_program.platform().messageBox(QStringLiteral("金额“%1”不是数字，进度文件没有修改。\r"
-                                                       "请输入 0 到 16000000 之间的数。")
-                                            .arg(text));
+        message(MoneyRules::notANumberMessage(text));
         return;
     }
-    if (!psl(*value))
-        return;
-    close();
-}
-
-bool MoneyWindow::psl(qint32 value) {
-    const PassResult result = writeFunds(m_program.state().selected().file, value);
+    const PassResult result = writeFunds(state().selected().file, *value);
     if (!result.ok()) {
         // Nothing was written; the amount stays so the user can try again or cancel.
-        m_program.platform().messageBox(QStringLiteral("无法写入金钱，进度文件没有修改。\r") + result.error);
-        return false;
+        message(QStringLiteral("无法写入金钱，进度文件没有修改。\r") + result.error);
+        return;
     }
-    return true;
-}
-
-void MoneyWindow::closeWithMessage(const QString& text) {
-    m_program.platform().messageBox(text);
     close();
 }
 
-void MoneyWindow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_command1->click();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void MoneyWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (!isVisible())
-        return; // never shown: no editor to leave
+void MoneyWindow::closed() {
     // The window stays for the next showing, which must start as fresh as a new one.
-    m_loaded = false;
-    {
-        const QSignalBlocker textBlocker(m_text1);
-        const QSignalBlocker sliderBlocker(m_slider1);
-        m_text1->clear();
-        m_slider1->setValue(MoneyRules::sliderMinimum);
-    }
+    const QSignalBlocker textBlocker(m_text1);
+    const QSignalBlocker sliderBlocker(m_slider1);
+    m_text1->clear();
+    m_slider1->setValue(MoneyRules::sliderMinimum);
     m_command1->setFocus();
-    m_program.editorClosed();
 }

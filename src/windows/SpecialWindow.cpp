@@ -1,15 +1,16 @@
 #include "SpecialWindow.h"
 
+#include "SelectAllBox.h"
 #include "app/Program.h"
 #include "platform/Look.h"
-#include "platform/Platform.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QToolButton>
 
 using namespace HeaderRules;
@@ -101,22 +102,29 @@ void UpDownButton::resizeEvent(QResizeEvent* event) {
     m_down->setGeometry(0, upper, width(), height() - upper);
 }
 
-void SelectingBox::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    setSelection(0, int(text().size()));
-    setFocus(Qt::MouseFocusReason);
+void UpDownButton::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The arrows take no focus themselves, so the spin button marks that it has it.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
-SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+SpecialWindow::SpecialWindow(Program& program) : EditorWindow(program) {
     setObjectName(QStringLiteral("ts"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("特殊修改"));
+    setNoSaveMessage(QStringLiteral("游戏文件夹里没有进度文件（*.RPG），没有可以修改的进度。"));
     resize(Look::px(4680), Look::px(3195));
 
     const QFont song = Look::font(QStringLiteral("宋体"), 10.5);
 
     label(this, "Label3", QStringLiteral("存盘次数"), {120, 120, 855, 375}, song);
-    m_text3 = box<SelectingBox>(this, "Text3", {1200, 120, 735, 375});
+    m_text3 = box<SelectAllBox>(this, "Text3", {1200, 120, 735, 375});
     m_upDown3 = spin(this, "UpDown3", saveCountSpin, {2040, 120, 270, 375});
 
     label(this, "Label4", QStringLiteral(" 人  数"), {120, 600, 855, 375}, song);
@@ -127,17 +135,17 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
     m_upDown4 = spin(this, "UpDown4", partySizeSpin, {2040, 600, 270, 375});
 
     label(this, "Label5", QStringLiteral(" 场  景 "), {120, 1080, 975, 375}, song);
-    m_text5 = box<SelectingBox>(this, "Text5", {1200, 1080, 735, 375});
+    m_text5 = box<SelectAllBox>(this, "Text5", {1200, 1080, 735, 375});
     m_upDown5 = spin(this, "UpDown5", sceneSpin, {2040, 1080, 270, 375});
 
     auto* frame = new QGroupBox(QStringLiteral("位置修改"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     Look::place(frame, 120, 1680, 2775, 1335);
     label(frame, "Label1", QStringLiteral("横坐标(X轴)"), {120, 360, 1335, 255}, song);
-    m_text1 = box<SelectingBox>(frame, "Text1", {1440, 240, 615, 375});
+    m_text1 = box<SelectAllBox>(frame, "Text1", {1440, 240, 615, 375});
     m_upDown1 = spin(frame, "UpDown1", xSpin, {2160, 240, 270, 375});
     label(frame, "Label2", QStringLiteral("纵坐标(Y轴)"), {120, 840, 1335, 375}, song);
-    m_text2 = box<SelectingBox>(frame, "Text2", {1440, 840, 615, 375});
+    m_text2 = box<SelectAllBox>(frame, "Text2", {1440, 840, 615, 375});
     m_upDown2 = spin(frame, "UpDown2", ySpin, {2160, 840, 270, 375});
 
     auto* command1 = command(this, "Command1", QStringLiteral("确  定"), {3120, 120, 1335, 495}, song);
@@ -154,9 +162,12 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
-    connect(m_text1, &QLineEdit::textChanged, this, [this] { limitCheck(m_text1, positionLimits); });
-    connect(m_text2, &QLineEdit::textChanged, this, [this] { limitCheck(m_text2, positionLimits); });
-    connect(m_text3, &QLineEdit::textChanged, this, [this] { limitCheck(m_text3, saveCountLimits); });
+    const auto limited = [](Limits limits) {
+        return [limits](const QString& text) { return limitChecked(text, limits); };
+    };
+    m_text1->setCheck(limited(positionLimits));
+    m_text2->setCheck(limited(positionLimits));
+    m_text3->setCheck(limited(saveCountLimits));
 
     connect(m_upDown1, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text1, v, true); });
     connect(m_upDown2, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text2, v, true); });
@@ -169,30 +180,14 @@ SpecialWindow::SpecialWindow(Program& program, QWidget* parent) : QWidget(parent
     connect(command3, &QPushButton::clicked, this, &SpecialWindow::help);
 
     Look::centre(this);
-
-    m_program.activation().track(this, [this] { activation(); });
-}
-
-void SpecialWindow::activation() {
-    m_program.editorActive();
-    if (m_loaded)
-        return; // the user's edits survive a return to this window
-    if (!m_program.state().hasCurrentSave()) {
-        m_program.platform().messageBox(
-            QStringLiteral("游戏文件夹里没有进度文件（*.RPG），没有可以修改的进度。"));
-        close();
-        return;
-    }
-    if (!rdts())
-        close();
 }
 
 bool SpecialWindow::rdts() {
-    m_path = m_program.state().currentSave;
+    m_path = state().currentSave;
     Header header;
     const PassResult result = readHeader(m_path, header);
     if (!result.ok()) {
-        m_program.platform().messageBox(result.error);
+        message(result.error);
         return false;
     }
     // Each box first, then its spin button; the spin button takes the value without writing it back into
@@ -208,7 +203,6 @@ bool SpecialWindow::rdts() {
     showValue(m_text5, m_upDown5, shown.scene);
     showValue(m_text1, m_upDown1, shown.x);
     showValue(m_text2, m_upDown2, shown.y);
-    m_loaded = true;
     return true;
 }
 
@@ -216,22 +210,21 @@ bool SpecialWindow::psts() {
     const Converted converted =
         toHeader({m_text1->text(), m_text2->text(), m_text3->text(), m_text4->text(), m_text5->text()});
     if (!converted.header) {
-        m_program.platform().messageBox(refusalMessage(converted));
+        message(refusalMessage(converted));
         return false;
     }
     // The save that was read, whatever the main window may show by now.
     const PassResult result = writeHeader(m_path, *converted.header);
     if (!result.ok()) {
-        m_program.platform().messageBox(result.error);
+        message(result.error);
         return false;
     }
-    m_program.platform().beep();
+    program().platform().beep();
     return true;
 }
 
 void SpecialWindow::confirm() {
-    switch (m_program.platform().messageBox(QStringLiteral("真的要修改？"), QString(),
-                                            Platform::Buttons::YesNoCancel)) {
+    switch (message(QStringLiteral("真的要修改？"), Platform::Buttons::YesNoCancel)) {
     case Platform::Answer::Yes:
         if (psts())
             close();
@@ -245,13 +238,7 @@ void SpecialWindow::confirm() {
 }
 
 void SpecialWindow::help() {
-    m_program.platform().messageBox(helpText, QString(), Platform::Buttons::Ok, Platform::Icon::Question);
-}
-
-void SpecialWindow::limitCheck(QLineEdit* box, Limits limits) {
-    const QString checked = limitChecked(box->text(), limits);
-    if (checked != box->text())
-        box->setText(checked); // runs the check again, which the limit passes
+    message(helpText, Platform::Buttons::Ok, Platform::Icon::Question);
 }
 
 void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select) {
@@ -260,13 +247,4 @@ void SpecialWindow::spinChanged(QLineEdit* box, int value, bool select) {
         box->setSelection(0, int(box->text().size()));
         box->setFocus();
     }
-}
-
-void SpecialWindow::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (m_closed)
-        return;
-    m_closed = true;
-    m_loaded = false;
-    m_program.editorClosed();
 }

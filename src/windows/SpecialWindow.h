@@ -1,12 +1,13 @@
 #pragma once
 
+#include "EditorWindow.h"
 #include "HeaderRules.h"
 
-#include <QLineEdit>
 #include <QWidget>
 
-class Program;
 class QAbstractButton;
+class QLineEdit;
+class SelectAllBox;
 
 // A spin button on its own: an up and a down arrow and a value that only the arrows (and the program)
 // change. Unlike QSpinBox it is not tied to a text, so typing into the box beside it leaves it alone.
@@ -31,6 +32,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     HeaderRules::SpinRange m_range;
@@ -39,44 +41,27 @@ private:
     QAbstractButton* m_down;
 };
 
-// A text box that selects its whole text when clicked.
-class SelectingBox : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
 // `ts`: the five header words of the current save. Made each time it is shown, deleted when it closes.
-class SpecialWindow : public QWidget {
-    Q_OBJECT
+class SpecialWindow : public EditorWindow {
 public:
-    explicit SpecialWindow(Program& program, QWidget* parent = nullptr);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    explicit SpecialWindow(Program& program);
 
 private:
-    void activation();
+    bool read() override { return rdts(); }
+
     bool rdts();
     bool psts();
     void confirm();
     void help();
-    void limitCheck(QLineEdit* box, HeaderRules::Limits limits);
     void spinChanged(QLineEdit* box, int value, bool select);
 
-    Program& m_program;
-    bool m_loaded = false;
-    bool m_closed = false;
     QString m_path; // the save read by rdts, and the one psts writes
 
-    SelectingBox* m_text1;
-    SelectingBox* m_text2;
-    SelectingBox* m_text3;
+    SelectAllBox* m_text1;
+    SelectAllBox* m_text2;
+    SelectAllBox* m_text3;
     QLineEdit* m_text4;
-    SelectingBox* m_text5;
+    SelectAllBox* m_text5;
     UpDownButton* m_upDown1;
     UpDownButton* m_upDown2;
     UpDownButton* m_upDown3;

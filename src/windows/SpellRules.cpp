@@ -6,7 +6,7 @@
 
 namespace SpellRules {
 
-qint16 spellOfBox(int box) {
+qint16 spellNumber(int box) {
     return qint16(box + GameNames::firstSpell - 1);
 }
 
@@ -49,7 +49,7 @@ SpellTable writtenBack(const SpellTable& spells, int member, const QList<int>& t
     QList<qint16> list;
     for (int box : boxesInOrder)
         if (box >= 1 && box <= boxes)
-            list.append(spellOfBox(box));
+            list.append(spellNumber(box));
     const QList<qint16> kept = unshownSpells(spells, member);
     // The kept spells always find room: the boxes give way to them.
     list = list.mid(0, limit - kept.size()) + kept;

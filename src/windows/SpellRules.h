@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
 #include <QList>
@@ -8,11 +9,11 @@
 // slots tick, which spells no box stands for, how many boxes may be ticked, and the list written back.
 namespace SpellRules {
 
-inline constexpr int boxes = 103;
+inline constexpr int boxes = GameNames::spellCount;  // one box per spell the editor offers
 inline constexpr int limit = SaveLayout::spellSlots; // the game keeps at most 32 spells per member
 
-// Box k stands for spell k + 294.
-qint16 spellOfBox(int box);
+// The spell number that box k stands for: k + 294.
+qint16 spellNumber(int box);
 // The box of a spell number, or 0 when no box stands for it.
 int boxOfSpell(int spell);
 

@@ -4,13 +4,11 @@
 #include "app/Program.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
-#include "platform/Platform.h"
 #include "savefile/GameNames.h"
+#include "savefile/SaveFile.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -67,14 +65,17 @@ protected:
     }
 };
 
-const QString limitMessage = QStringLiteral("由于游戏本身程序限制，每人最多只能拥有32种法术！");
+const QString limitMessage =
+    QStringLiteral("由于游戏本身程序限制，每人最多只能拥有%1种法术！").arg(SpellRules::limit);
 
 } // namespace
 
-SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+SpellWindow::SpellWindow(Program& program) : EditorWindow(program) {
     setObjectName(QStringLiteral("magicf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Magic"));
+    setCaptionTitle(QStringLiteral("修改法术 - "));
+    setNoSaveMessage(noSaveToEdit(QStringLiteral("法术")));
     setFont(Look::font(song, 12));
     setFixedSize(Look::px(9480), Look::px(6795));
     // A fixed layout: nothing to gain from maximizing.
@@ -105,7 +106,7 @@ SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m
 
     QWidget* previous = nullptr;
     for (int k = 1; k <= SpellRules::boxes; ++k) {
-        auto* box = new QCheckBox(GameNames::spellOfBox(k), this);
+        auto* box = new QCheckBox(GameNames::spellName(k), this);
         box->setObjectName(QStringLiteral("magic(%1)").arg(k));
         if (k <= 102) {
             const int column = (k - 1) / 17, row = (k - 1) % 17;
@@ -139,44 +140,27 @@ SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m
     m_command2->setAutoDefault(true); // Enter on the focused cancel button cancels
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
 
+    setKeyButtons(m_command1, m_command2);
+
     setTabOrder(previous, m_command1);
     setTabOrder(m_command1, m_command2);
     m_magic[1]->setFocus();
 
     Look::centre(this);
-
-    m_program.activation().track(this, [this] { activation(); });
-}
-
-void SpellWindow::activation() {
-    m_program.editorActive();
-    const ProgramState& state = m_program.state();
-    if (!state.hasCurrentSave() || state.currentSave.isEmpty()) {
-        closeWithMessage(QStringLiteral("当前没有可以修改的进度文件，无法修改法术。\r"
-                                        "请先在游戏中存档，或在游戏目录窗口中选择正确的目录。"));
-        return;
-    }
-    const Slot& slot = state.selected();
-    setWindowTitle(QStringLiteral("修改法术 - ") + slot.caption + QLatin1Char(' ') + state.folderPart() +
-                   slot.file);
-    if (!m_loaded && !rdxs())
-        return;
-    chk(2);
 }
 
 bool SpellWindow::rdxs() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = this->state();
     const int member = state.selectedMember;
     if (member < 1 || member > SaveLayout::members) {
-        closeWithMessage(QStringLiteral("没有选定队员，无法修改法术。"));
+        message(QStringLiteral("没有选定队员，无法修改法术。"));
         return false;
     }
     const PassResult read = readSpells(state.currentSave, state.spells);
     if (!read.ok()) {
-        closeWithMessage(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
+        message(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
         return false;
     }
-    m_loaded = true;
     m_who = member;
 
     // Spells without a box keep their slots; they take room from the 32 before any box is ticked.
@@ -191,13 +175,13 @@ bool SpellWindow::rdxs() {
         for (qint16 spell : unshown)
             numbers << QString::number(spell);
         const QString note = QStringLiteral("%1还会 %2 种本修改器无法显示的法术（编号 %3）。\r"
-                                            "确定时这些法术原样保留，并计入32种的上限。")
-                                 .arg(GameNames::member(m_who))
-                                 .arg(m_unshown)
-                                 .arg(numbers.join(QStringLiteral("、")));
+                                            "确定时这些法术原样保留，并计入%4种的上限。")
+                                 .arg(GameNames::member(m_who), QString::number(m_unshown),
+                                      numbers.join(QStringLiteral("、")), QString::number(SpellRules::limit));
         m_label1->setToolTip(displayText(note));
         m_label3->setToolTip(m_label1->toolTip());
-        m_program.platform().messageBox(note);
+        // The window's own notice: once it is answered, the window it speaks of is in front.
+        message(note);
     }
     return true;
 }
@@ -219,47 +203,33 @@ void SpellWindow::chk(int k) {
     if (ticked > m_boxLimit) {
         // Unticking counts again, so the label is back at the limit while the message is up.
         m_magic[k]->setChecked(false);
-        m_program.platform().messageBox(limitMessage);
+        message(limitMessage);
     }
 }
 
 void SpellWindow::command1() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = this->state();
     const SpellTable written = SpellRules::writtenBack(state.spells, m_who, tickedBoxes());
-    const PassResult result = writeSpells(state.currentSave, written);
-    if (!result.ok()) {
+    if (const QString error = ps(written); !error.isEmpty()) {
         // Nothing was written; the ticks stay so the user can try again or cancel.
-        m_program.platform().messageBox(QStringLiteral("无法写入法术，进度文件没有修改。\r") + result.error);
+        message(QStringLiteral("无法写入法术，进度文件没有修改。\r") + error);
         return;
     }
     state.spells = written;
     close();
 }
 
-void SpellWindow::closeWithMessage(const QString& text) {
-    m_program.platform().messageBox(text);
-    close();
-}
-
-void SpellWindow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_command1->click();
-        return;
-    case Qt::Key_Escape:
-        m_command2->click();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+// Only the member's own words are written, onto the save as it is now: a change the game (or another
+// window) made to the other members since this window read them stays.
+QString SpellWindow::ps(const SpellTable& written) {
+    using SaveLayout::spell_table;
+    SaveFile file;
+    if (!file.open(state().currentSave, SaveFile::Access::Write, spell_table.end()))
+        return file.errorString();
+    for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
+        file.seek(spell_table.offsetOf(slot, m_who) + 1);
+        file.put16(written(slot, m_who));
     }
-}
-
-void SpellWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (m_closing)
-        return;
-    m_closing = true;
-    m_loaded = false;
-    m_program.editorClosed();
+    file.close();
+    return file.errorString();
 }

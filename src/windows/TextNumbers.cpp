@@ -72,6 +72,10 @@ double TextNumbers::leadingNumber(const QString& text) {
                : (value > 0 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest());
 }
 
+bool TextNumbers::beginsWithNumber(const QString& text) {
+    return numberLength(text, skipBlanks(text, 0)) > 0;
+}
+
 std::optional<qint16> TextNumbers::toWord(const QString& text) {
     return toInteger<qint16>(text);
 }

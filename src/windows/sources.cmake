@@ -1,9 +1,12 @@
 list(APPEND CORE_SOURCES
     windows/TextNumbers.h windows/TextNumbers.cpp
+    windows/EditorRules.h windows/EditorRules.cpp
     windows/SpellRules.h windows/SpellRules.cpp
     windows/HeaderRules.h windows/HeaderRules.cpp
     windows/MoneyRules.h windows/MoneyRules.cpp)
 list(APPEND GUI_SOURCES
+    windows/EditorWindow.h windows/EditorWindow.cpp
+    windows/SelectAllBox.h windows/SelectAllBox.cpp
     windows/SpellWindow.h windows/SpellWindow.cpp
     windows/MoneyWindow.h windows/MoneyWindow.cpp
     windows/SpecialWindow.h windows/SpecialWindow.cpp)

@@ -27,7 +27,12 @@ void MemorySettingsStore::deleteSection(const QString& app, const QString& secti
 
 Platform::Answer RecordingPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,
                                                Icon icon) {
-    messages.append({text, title, buttons, icon});
+    return messageBoxFor(nullptr, text, title, buttons, icon);
+}
+
+Platform::Answer RecordingPlatform::messageBoxFor(QWidget* owner, const QString& text, const QString& title,
+                                                  Buttons buttons, Icon icon) {
+    messages.append({text, title, buttons, icon, owner});
     if (whileShown)
         whileShown(messages.last());
     if (buttons == Buttons::Ok)

@@ -30,9 +30,12 @@ public:
         QString title; // as the caller gave it; empty means the program's title
         Buttons buttons;
         Icon icon;
+        const QWidget* owner = nullptr; // the window the box belongs to; none when it gave none
     };
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+    Answer messageBoxFor(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
+                         Icon icon) override;
     void beep() override { ++beeps; }
     bool startProgram(const QString& program, const QStringList& arguments) override;
     SettingsStore& settings() override { return store; }

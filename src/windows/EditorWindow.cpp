@@ -1,0 +1,87 @@
+#include "EditorWindow.h"
+
+#include "EditorRules.h"
+#include "app/Program.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+EditorWindow::EditorWindow(Program& program) : m_program(program) {
+    m_program.activation().track(this, [this] { activation(); });
+}
+
+ProgramState& EditorWindow::state() const {
+    return m_program.state();
+}
+
+QString EditorWindow::noSaveToEdit(const QString& what) {
+    return QStringLiteral("当前没有可以修改的进度文件，无法修改%1。\r"
+                          "请先在游戏中存档，或在游戏目录窗口中选择正确的目录。")
+        .arg(what);
+}
+
+void EditorWindow::activation() {
+    m_open = true;
+    m_program.editorActive(this);
+    if (!m_loaded && !state().hasCurrentSave()) {
+        closeWithMessage(m_noSave);
+        return;
+    }
+    if (!m_captionTitle.isEmpty()) {
+        const Slot& slot = state().selected();
+        setWindowTitle(EditorRules::caption(m_captionTitle, slot.caption, state().folderPart(), slot.file));
+    }
+    if (!m_loaded) {
+        if (!read()) {
+            close();
+            return;
+        }
+        m_loaded = true;
+    }
+    activated();
+}
+
+void EditorWindow::setKeyButtons(QPushButton* enter, QPushButton* escape) {
+    m_enter = enter;
+    m_escape = escape;
+}
+
+Platform::Answer EditorWindow::message(const QString& text, Platform::Buttons buttons, Platform::Icon icon) {
+    return m_program.platform().messageBoxFor(this, text, QString(), buttons, icon);
+}
+
+void EditorWindow::closeWithMessage(const QString& text) {
+    message(text);
+    close();
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    // Before the window is mapped, so that the desktop keeps it above the main window from the start.
+    m_program.standInFront(this);
+    QWidget::showEvent(event);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_enter) {
+        m_enter->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && m_escape) {
+        m_escape->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // Closing twice (a write that closes, then the desktop's close) leaves the editor once.
+    if (!m_open)
+        return;
+    m_open = false;
+    m_loaded = false;
+    closed();
+    m_program.editorClosed();
+}

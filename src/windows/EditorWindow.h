@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QWidget>
+
+class Program;
+struct ProgramState;
+class QPushButton;
+
+// What the three editor windows share: each stands in front of the main window while it is open and
+// disables it, reads the current save on its first activation and keeps the user's edits on later ones,
+// refuses to open on a folder without a save, and shows its messages as its own. A window built on it
+// holds its widgets, its read and its write.
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Always a window of its own: as a child of the main window it would be disabled with it.
+    explicit EditorWindow(Program& program);
+
+protected:
+    Program& program() const { return m_program; }
+    ProgramState& state() const;
+    bool loaded() const { return m_loaded; }
+
+    // What the user is told when the folder holds no save to edit.
+    void setNoSaveMessage(const QString& text) { m_noSave = text; }
+    // "当前没有可以修改的进度文件，无法修改" `what`, and where a save comes from.
+    static QString noSaveToEdit(const QString& what);
+    // With a title, each activation sets the caption to it followed by the selected slot and its save;
+    // without one the caption stays as it is.
+    void setCaptionTitle(const QString& title) { m_captionTitle = title; }
+    // Reads the save into the widgets; false when it could not, after saying why.
+    virtual bool read() = 0;
+    // Runs on every activation once the save has been read.
+    virtual void activated() {}
+    // Runs when the window closes, after `loaded` is cleared.
+    virtual void closed() {}
+
+    // Enter anywhere presses `enter`; Esc presses `escape`. Either may be none.
+    void setKeyButtons(QPushButton* enter, QPushButton* escape);
+
+    // A message box of this window: it stands in front of it, and the window is active again once it closes.
+    Platform::Answer message(const QString& text, Platform::Buttons buttons = Platform::Buttons::Ok,
+                             Platform::Icon icon = Platform::Icon::None);
+    void closeWithMessage(const QString& text);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void activation();
+
+    Program& m_program;
+    QString m_noSave;
+    QString m_captionTitle;
+    QPushButton* m_enter = nullptr;
+    QPushButton* m_escape = nullptr;
+    bool m_open = false;
+    bool m_loaded = false;
+};
