@@ -186,6 +186,8 @@ private Q_SLOTS:
         const QByteArray before = writeSave(slots);
         open();
         QCOMPARE(m_bench->platform.messages.size(), 1);
+        // The notice belongs to the spell window, which is in front again once it is answered.
+        QCOMPARE(m_bench->platform.lastMessage().owner, m_window.data());
         const QString note = m_bench->platform.lastMessage().text;
         QVERIFY2(note.contains(QStringLiteral("1200")) && note.contains(QStringLiteral("400")),
                  qPrintable(note));
@@ -211,6 +213,29 @@ private Q_SLOTS:
         expected << 1200 << 400;
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(memberSlots(after), expected);
+        checkOnlyMemberChanged(before, after);
+    }
+
+    // Another program (the game, say) saves while the window is open: OK writes the member's own words
+    // onto the save as it is then, and what changed elsewhere stays.
+    void okKeepsChangesMadeMeanwhile() {
+        writeSave({295});
+        open();
+        QVERIFY(m_window);
+        FixtureSave changed = m_save;
+        changed.word(spell_table.offsetOf(1, 1), 310);  // another member's first spell
+        changed.word(spell_table.offsetOf(32, 5), 333); // and the last one's last
+        changed.word(header.offset, 77);                // the save counter
+        changed.writeTo(m_path);
+        const QByteArray before = changed.bytes();
+
+        magic(2)->click();
+        button(QStringLiteral("Command1"))->click();
+        QTRY_VERIFY(!m_window);
+        const QByteArray after = FixtureSave::readFile(m_path);
+        QCOMPARE(memberSlots(after), padded({295, 296}));
+        QCOMPARE(FixtureSave::wordIn(after, spell_table.offsetOf(1, 1)), qint16(310));
+        QCOMPARE(FixtureSave::wordIn(after, spell_table.offsetOf(32, 5)), qint16(333));
         checkOnlyMemberChanged(before, after);
     }
 
