@@ -43,6 +43,24 @@ private Q_SLOTS:
         QCOMPARE(m_mainRuns, 2);
     }
 
+    // A disabled window that the desktop activates is reported, so that the program can send the user to
+    // the window in front of it; an enabled one is not.
+    void aDisabledWindowActivatedIsReported() {
+        QList<QWidget*> reported;
+        connect(m_tracker.get(), &ActivationTracker::disabledWindowActivated, this,
+                [&reported](QWidget* window) { reported << window; });
+        m_tracker->show(m_main.get());
+        m_tracker->show(m_editor.get());
+        activate(m_main.get());
+        QVERIFY(reported.isEmpty());
+        m_tracker->show(m_editor.get());
+        m_main->setEnabled(false);
+        const int runs = m_mainRuns;
+        activate(m_main.get());
+        QCOMPARE(reported, QList<QWidget*>{m_main.get()});
+        QCOMPARE(m_mainRuns, runs); // its own handling waits until it is enabled again
+    }
+
     void windowsOutsideTheTrackerDoNotCount() {
         m_tracker->show(m_main.get());
         QWidget messageBox; // a message box or another program's window coming and going

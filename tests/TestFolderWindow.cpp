@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -250,6 +251,20 @@ private Q_SLOTS:
         // The stored value is only replaced by the next save.
         QCOMPARE(this->stored(GameFolder::pathKey), folder);
         QVERIFY(!check1()->isChecked());
+    }
+
+    // Clicked into rather than tabbed to, the folder list still marks the folder that has the focus.
+    void folderListShowsItsFocus() {
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        QVERIFY(dir1()->currentItem());
+        const QRect current = dir1()->visualItemRect(dir1()->currentItem());
+        button(QStringLiteral("exit"))->setFocus(Qt::MouseFocusReason);
+        const QImage without = dir1()->viewport()->grab(current).toImage();
+        dir1()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(dir1()->hasFocus());
+        QVERIFY(dir1()->viewport()->grab(current).toImage() != without);
     }
 
 private:

@@ -341,6 +341,35 @@ private Q_SLOTS:
         QCOMPARE(tabs().size(), 2);
     }
 
+    // Closing the window behind an open editor would drop what the editor holds: it is refused, and the
+    // editor comes forward instead.
+    void closingBehindAnEditorIsRefused() {
+        save("1.RPG", party(0));
+        show();
+        openEditor();
+        QVERIFY(!m_bj2->close());
+        QVERIFY(m_bj2->isVisible());
+        QCOMPARE(m_platform->quits, 0);
+        QVERIFY(m_editor->isVisible());
+        closeEditor();
+        QVERIFY(m_bj2->close());
+        QCOMPARE(m_platform->quits, 1);
+    }
+
+    // Enter on a focused button presses it, as Space does; the window has no default button.
+    void enterPressesTheFocusedButton() {
+        save("1.RPG", party(0));
+        show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj2.get()));
+        auto* about = find<QPushButton>("Command3");
+        about->setFocus();
+        QTest::keyClick(about, Qt::Key_Return);
+        QCOMPARE(m_platform->messages.size(), 1);
+        find<QPushButton>("Command6")->setFocus();
+        QTest::keyClick(find<QPushButton>("Command6"), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(m_platform->started.size(), 2); // the home page and the forum
+    }
+
     void editorWindowsOpenOnTheSelectedSave_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("window");

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -238,6 +239,30 @@ private Q_SLOTS:
         QTest::keyClicks(m_text1, typed);
         QCOMPARE(m_text1->text(), shown);
         QCOMPARE(m_slider1->value(), 0); // typing does not move the slider
+    }
+
+    // The desktop activating the disabled main window (a click on it) brings the editor forward instead,
+    // and the editor is a window the desktop keeps above the main window.
+    void clickOnTheMainWindowBringsTheEditorForward() {
+        save(1, 12345);
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(m_window->windowHandle());
+        QCOMPARE(m_window->windowHandle()->transientParent(), m_bench->main.windowHandle());
+        m_bench->main.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QVERIFY(!m_bench->main.isEnabled());
+        QCOMPARE(m_bench->mainRuns, 1);
+    }
+
+    // Its message boxes belong to it, so they stand in front of it and return to it.
+    void messagesBelongToTheWindow() {
+        save(1, 12345);
+        open();
+        m_text1->setText(QStringLiteral("abc"));
+        m_command1->click();
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        QCOMPARE(m_bench->platform.lastMessage().owner, m_window.get());
     }
 
     // A limit leaves the caret at its end, unselected; the "0" put into an emptied box is selected.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -496,6 +497,29 @@ private Q_SLOTS:
         QCOMPARE(m_bench->platform.messages[0].icon, Platform::Icon::Question); // the help
         QCOMPARE(m_bench->platform.messages[1].text, confirmText);              // cancelled: stays
         QVERIFY(!isClosed());
+    }
+
+    // The spin buttons' arrows take no focus; the spin button itself shows that it has it.
+    void spinButtonShowsItsFocus() {
+        writeSave(usual);
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        box("Text3")->setFocus(Qt::MouseFocusReason);
+        const QImage without = spin("UpDown3")->grab().toImage();
+        spin("UpDown3")->setFocus(Qt::MouseFocusReason);
+        QVERIFY(spin("UpDown3")->hasFocus());
+        QVERIFY(spin("UpDown3")->grab().toImage() != without);
+    }
+
+    // Its boxes belong to the window: the confirmation and the help stand in front of it.
+    void messagesBelongToTheWindow() {
+        writeSave(usual);
+        open();
+        press("Command3");
+        press("Command1");
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        for (const RecordingPlatform::Message& message : m_bench->platform.messages)
+            QCOMPARE(message.owner, m_window.data());
     }
 
     void noCurrentSave() {

@@ -11,7 +11,8 @@ class QPushButton;
 // What the three editor windows share: each stands in front of the main window while it is open and
 // disables it, reads the current save on its first activation and keeps the user's edits on later ones,
 // refuses to open on a folder without a save, and shows its messages as its own. A window built on it
-// holds its widgets, its read and its write.
+// holds its widgets, its read and its write, and is of the dialog type: desktops keep only such a window
+// above the one it belongs to.
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,8 @@ const QString helpText =
                    "场景的值不可大于 126h (294),否则游戏可能死机。\r\r\r"
                    "绝招： 如果您想欣赏结尾动画，请把“场景”设为279、“X轴”设为1216、“Y轴”设为1008");
 
+constexpr int focusRing = 2;
+
 QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -97,9 +99,11 @@ void UpDownButton::keyPressEvent(QKeyEvent* event) {
 
 void UpDownButton::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int upper = height() / 2;
-    m_up->setGeometry(0, 0, width(), upper);
-    m_down->setGeometry(0, upper, width(), height() - upper);
+    // A ring left free around the arrows for the focus mark.
+    const QRect inside = rect().adjusted(focusRing, focusRing, -focusRing, -focusRing);
+    const int upper = inside.height() / 2;
+    m_up->setGeometry(inside.x(), inside.y(), inside.width(), upper);
+    m_down->setGeometry(inside.x(), inside.y() + upper, inside.width(), inside.height() - upper);
 }
 
 void UpDownButton::paintEvent(QPaintEvent* event) {
@@ -110,6 +114,7 @@ void UpDownButton::paintEvent(QPaintEvent* event) {
     QStylePainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    option.state |= QStyle::State_KeyboardFocusChange; // shown however the focus came
     option.rect = rect();
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
@@ -120,6 +125,9 @@ SpecialWindow::SpecialWindow(Program& program) : EditorWindow(program) {
     setWindowTitle(QStringLiteral("特殊修改"));
     setNoSaveMessage(QStringLiteral("游戏文件夹里没有进度文件（*.RPG），没有可以修改的进度。"));
     resize(Look::px(4680), Look::px(3195));
+    // Sizable, with the usual minimize and maximize boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
     const QFont song = Look::font(QStringLiteral("宋体"), 10.5);
 

@@ -79,7 +79,7 @@ SpellWindow::SpellWindow(Program& program) : EditorWindow(program) {
     setFont(Look::font(song, 12));
     setFixedSize(Look::px(9480), Look::px(6795));
     // A fixed layout: nothing to gain from maximizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The menu colour of the desktop's scheme, as the style gives it.
     QPalette back = palette();
