@@ -117,6 +117,7 @@ class TestEndToEnd : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void playerSession();
+    void editorsStayInFront();
     void cleanupTestCase();
 
 private:
@@ -631,6 +632,65 @@ void TestEndToEnd::playerSession() {
         waitForExit();
         if (setting(QStringLiteral("sele")) != QLatin1String("0"))
             fail(QStringLiteral("stored sele \"%1\", not \"0\"").arg(setting(QStringLiteral("sele"))));
+        expectSaves();
+    } catch (const StepFailed& failed) {
+        const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
+        QFAIL(qPrintable(
+            QStringLiteral("step \"%1\": %2%3")
+                .arg(m_step, failed.what,
+                     output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output)));
+    }
+}
+
+// A new player's way through the editors: typing past the money limit a key at a time, a click on the
+// disabled main window behind an editor, and Enter on a focused button.
+void TestEndToEnd::editorsStayInFront() {
+    try {
+        step(QStringLiteral("start straight to the main window"));
+        {
+            QSettings ini(m_ini, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("tarvolen/path"), m_game);
+            ini.setValue(QStringLiteral("tarvolen/sele"), QStringLiteral("1"));
+        }
+        startProgram();
+        qulonglong bj2 = passNoticeAndIntro(bj2Size);
+
+        step(QStringLiteral("money editor: far past the limit, typed a key at a time"));
+        const QString moneyTitle = QStringLiteral("修改金钱 - ") + QStringLiteral(" 进度一 ") +
+                                   QLatin1Char(' ') + m_game + QStringLiteral("/1.RPG");
+        click(bj2, bj2Moneyb);
+        qulonglong money = waitForWindow(moneyTitle);
+        key(money, {QStringLiteral("Tab"), QStringLiteral("Tab")});
+        type(money, QStringLiteral("200000000"));
+
+        step(QStringLiteral("a click on the disabled main window beside the money editor"));
+        // Below the first frame, where the money editor does not cover the main window.
+        click(bj2, px(600), px(4500));
+        QThread::msleep(quietMs);
+        money = waitForWindow(moneyTitle);
+        QThread::msleep(quietMs);
+        if (activeWindow() != money)
+            fail(QStringLiteral("the main window took the front from the money editor: \"%1\" is active")
+                     .arg(titleOf(activeWindow())));
+        key(money, {QStringLiteral("Return")});
+        waitUntilGone(money);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        putLong(1, 40, 16000000);
+        expectSaves();
+
+        step(QStringLiteral("special edits: Enter on the focused OK button"));
+        click(bj2, bj2Command4);
+        const qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
+        click(ts, tsText1);
+        // Text1, Text2, UpDown1, UpDown2, Text3, UpDown3, then Command1.
+        key(ts, QStringList(6, QStringLiteral("Tab")) << QStringLiteral("Return"));
+        answerBox(QStringLiteral("n"));
+        waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
+
+        click(bj2, bj2Command2);
+        waitForExit();
         expectSaves();
     } catch (const StepFailed& failed) {
         const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
