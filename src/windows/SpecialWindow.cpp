@@ -7,10 +7,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QToolButton>
 
 using namespace HeaderRules;
@@ -110,13 +109,14 @@ void UpDownButton::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!hasFocus())
         return;
-    // The arrows take no focus themselves, so the spin button marks that it has it.
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.state |= QStyle::State_KeyboardFocusChange; // shown however the focus came
-    option.rect = rect();
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    // The arrows take no focus themselves, so the ring around them marks that the spin button has it.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(focusRing);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(
+        QRectF(rect()).adjusted(focusRing / 2.0, focusRing / 2.0, -focusRing / 2.0, -focusRing / 2.0));
 }
 
 SpecialWindow::SpecialWindow(Program& program) : EditorWindow(program) {
