@@ -79,6 +79,9 @@ void Program::editorClosed() {
 void Program::showOpenEditor() {
     if (!m_editor || !m_editor->isVisible())
         return;
+    // A minimized editor would leave nothing to click on but the disabled main window.
+    if (m_editor->isMinimized())
+        m_editor->setWindowState(m_editor->windowState() & ~Qt::WindowMinimized);
     m_editor->raise();
     m_editor->activateWindow();
 }

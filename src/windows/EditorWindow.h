@@ -22,7 +22,6 @@ public:
 protected:
     Program& program() const { return m_program; }
     ProgramState& state() const;
-    bool loaded() const { return m_loaded; }
 
     // What the user is told when the folder holds no save to edit.
     void setNoSaveMessage(const QString& text) { m_noSave = text; }
