@@ -219,9 +219,9 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>("Label2")->text(), path("1.RPG"));
         const ProgramState& state = m_program->state();
         QCOMPARE(state.slotCount, 2);
-        QCOMPARE(state.selectedSlot, 1);
+        QCOMPARE(state.selectedSlot(), 1);
         QCOMPARE(state.slots[2].file, QStringLiteral("3.RPG"));
-        QCOMPARE(state.currentSave, path("1.RPG"));
+        QCOMPARE(state.currentSave(), path("1.RPG"));
         QCOMPARE(state.selectedMember, 1);
         QCOMPARE(state.attrs(16, 5), qint16(1605));
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
@@ -299,8 +299,8 @@ private Q_SLOTS:
 
         clickTab(2);
         QCOMPARE(find<QLabel>("Label2")->text(), path("3.RPG"));
-        QCOMPARE(m_program->state().selectedSlot, 3);
-        QCOMPARE(m_program->state().currentSave, path("3.RPG"));
+        QCOMPARE(m_program->state().selectedSlot(), 3);
+        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
         QCOMPARE(m_program->state().selectedMember, 1);
         QCOMPARE(panel(), expectedPanel(2000, 1));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(tabs(), (QStringList{" 进度二 ", " 进度三 "}));
         QCOMPARE(find<QTabWidget>("tab1")->currentIndex(), 0);
         QCOMPARE(find<QLabel>("Label2")->text(), path("2.RPG"));
-        QCOMPARE(m_program->state().currentSave, path("2.RPG"));
+        QCOMPARE(m_program->state().currentSave(), path("2.RPG"));
         // Member 1 was selected already; the panel still shows the values just read.
         QCOMPARE(panel(), expectedPanel(3000, 1));
 
@@ -374,7 +374,7 @@ private Q_SLOTS:
                 editor = w;
         QVERIFY(editor);
         QVERIFY(!m_bj2->isEnabled());
-        QCOMPARE(m_program->state().currentSave, path("3.RPG"));
+        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
         QCOMPARE(m_program->state().selectedMember, 4);
 
         editor->close();
@@ -400,8 +400,8 @@ private Q_SLOTS:
             QVERIFY2(find<QWidget>(name)->isEnabled(), name);
         const ProgramState& state = m_program->state();
         QCOMPARE(state.slotCount, 0);
-        QCOMPARE(state.selectedSlot, 0);
-        QVERIFY(state.currentSave.isEmpty());
+        QCOMPARE(state.selectedSlot(), 0);
+        QVERIFY(state.currentSave().isEmpty());
         QVERIFY(caption().isEmpty());
         click("rw(2)");
         QVERIFY(caption().isEmpty());

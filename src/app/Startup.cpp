@@ -23,6 +23,14 @@ Windows::~Windows() {
     destroy();
 }
 
+FolderWindow* Windows::folderWindow(Program& program) {
+    if (!bj1 && folderTaken) {
+        bj1 = std::make_unique<FolderWindow>(program, *folderTaken);
+        bj1->setWindowTitle(fm1 ? fm1->windowTitle() : windowTitle);
+    }
+    return bj1.get();
+}
+
 void Windows::destroy() {
     bj2.reset();
     money.reset();
@@ -39,16 +47,16 @@ void Main(Program& program, Windows& windows) {
                                       Platform::Icon::Information);
         windows.fm1->show();
 
-        // Made now, before anything can be shown, so `rpgmask` and the current directory are set even when
-        // the folder window is skipped.
-        windows.bj1 = std::make_unique<FolderWindow>(program);
-        windows.fm1->setFolderWindow(windows.bj1.get());
+        // The folder window's load handling runs now, before anything can be shown, so `rpgmask` and the
+        // current directory are set even when the folder window is skipped; the window itself is built
+        // only when it is shown.
+        windows.folderTaken = FolderWindow::loadHandling(program);
+        windows.fm1->setFolderWindow([&program, &windows]() -> QWidget* { return windows.folderWindow(program); });
         windows.bj2 = std::make_unique<MainWindow>(program);
         windows.money = std::make_unique<MoneyWindow>(program);
         windows.bj2->setMoneyWindow(windows.money.get());
 
         windows.fm1->setWindowTitle(windowTitle);
-        windows.bj1->setWindowTitle(windows.fm1->windowTitle());
         windows.bj2->setWindowTitle(windows.fm1->windowTitle());
     } catch (const std::exception&) {
     } catch (...) {

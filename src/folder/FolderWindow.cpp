@@ -159,7 +159,31 @@ void DriveList::setDrive(const QString& root) {
 
 // ---- bj1 ----
 
-FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+FolderWindow::Loaded FolderWindow::loadHandling(Program& program) {
+    Loaded loaded;
+    loaded.startedIn = FolderList::normalized(QDir::currentPath());
+    loaded.stored = GameFolder::storedFolder(program.platform().settings());
+    loaded.folder = FolderList::normalized(GameFolder::folderExists(loaded.stored) ? loaded.stored
+                                                                                  : GameFolder::fallbackFolder());
+    ProgramState& state = program.state();
+    state.rpgmask = GameFolder::rpgmaskFor(loaded.folder);
+    loaded.saves = GameFolder::listSaves(loaded.folder);
+    state.keepListing(loaded.saves);
+    // The folder list reports the change from the start folder and the folder is then taken once more,
+    // so a folder with saves other than the start folder beeps twice.
+    if (!loaded.saves.isEmpty()) {
+        if (loaded.folder.compare(loaded.startedIn, GameFolder::pathCase()) != 0)
+            program.platform().beep();
+        program.platform().beep();
+    }
+    QDir::setCurrent(loaded.folder);
+    return loaded;
+}
+
+FolderWindow::FolderWindow(Program& program, QWidget* parent) : FolderWindow(program, loadHandling(program), parent) {}
+
+FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* parent)
+    : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj1"));
     setWindowTitle(designCaption);
     // Sizable in name only: the size is held, and there is no maximize box.
@@ -238,10 +262,13 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
             m_program.platform().beep();
     });
 
-    // Load handling. Both lists start where the program was started; the drive list stays on that drive.
-    m_dir1->setPath(QDir::currentPath());
-    m_drive1->setDrive(m_drive1->driveOf(m_dir1->path()));
+    // What the load handling took. The drive list stays on the drive the program was started on.
+    if (!m_dir1->setPath(loaded.folder))
+        m_dir1->setPath(loaded.startedIn); // gone since: the list needs a folder to show
+    m_drive1->setDrive(m_drive1->driveOf(loaded.startedIn));
     m_previousDrive = m_drive1->drive();
+    m_folderOnDrive.insert(m_drive1->driveOf(m_dir1->path()), m_dir1->path());
+    showTaken(m_dir1->path(), loaded.saves);
     connect(m_dir1, &FolderList::changed, this, [this](const QString& path) {
         ++m_moves;
         m_folderOnDrive.insert(m_drive1->driveOf(path), path);
@@ -249,18 +276,10 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     });
     connect(m_drive1, &DriveList::driveChanged, this, &FolderWindow::driveChosen);
 
-    const QString stored = m_program.platform().settings().read(
-        GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey);
-    const QString folder = GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder();
-    m_dir1->setPath(folder);
-    sele();
-
     // A first run, or the game moved: look for it where games are usually installed, unless the main
     // window comes straight up and the folder must stay what it is.
-    const bool skipped =
-        m_program.platform().settings().read(GameFolder::settingsApp, GameFolder::settingsSection,
-                                             GameFolder::seleKey) == QStringLiteral("1");
-    if (folder != stored && GameFolder::listSaves(folder).isEmpty() && !skipped)
+    if (loaded.folder != loaded.stored && loaded.saves.isEmpty() &&
+        !GameFolder::skipsFolderWindow(m_program.platform().settings()))
         searchForSaves();
     setAcceptDrops(true);
 
@@ -329,36 +348,30 @@ void FolderWindow::openFolder(const QString& folder) {
 
 void FolderWindow::sele() {
     const QString folder = m_dir1->path();
-    m_path->setText(folder);
     m_program.state().rpgmask = GameFolder::rpgmaskFor(folder);
-    m_label5->setText(m_program.state().rpgmask);
-    m_label5->setToolTip(m_program.state().rpgmask);
-    m_path->setToolTip(folder);
-
     const QStringList saves = GameFolder::listSaves(folder);
-    if (!saves.isEmpty()) {
-        m_command1->setEnabled(true);
-        m_check1->setEnabled(true);
+    m_program.state().keepListing(saves);
+    showTaken(folder, saves);
+    if (!saves.isEmpty())
         m_program.platform().beep();
-    } else {
-        m_command1->setEnabled(false);
-        m_check1->setEnabled(false);
-        m_check1->setChecked(false);
-    }
-
-    m_file1->clear();
-    m_file1->addItems(saves);
     QDir::setCurrent(folder);
 }
 
+void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
+    m_path->setText(folder);
+    m_path->setToolTip(folder);
+    m_label5->setText(m_program.state().rpgmask);
+    m_label5->setToolTip(m_program.state().rpgmask);
+    m_command1->setEnabled(!saves.isEmpty());
+    m_check1->setEnabled(!saves.isEmpty());
+    if (saves.isEmpty())
+        m_check1->setChecked(false);
+    m_file1->clear();
+    m_file1->addItems(saves);
+}
+
 void FolderWindow::save() {
-    SettingsStore& settings = m_program.platform().settings();
-    bool stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
-                                 m_path->text());
-    stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
-                            m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) &&
-             stored;
-    if (!stored)
+    if (!GameFolder::storeSettings(m_program.platform().settings(), m_path->text(), m_check1->isChecked()))
         m_program.platform().messageBox(QStringLiteral(
             "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。"));
 }

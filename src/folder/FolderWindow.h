@@ -65,7 +65,22 @@ public:
     // The caption it is designed with; start-up replaces it with the window title.
     static inline const QString designCaption = QStringLiteral("Form1");
 
+    // What the load handling took: the folder, its saves, and where the program was started.
+    struct Loaded {
+        QString stored;    // the stored "path"
+        QString folder;    // the folder taken: the stored one, or the fallback when that is not a folder
+        QStringList saves; // the folder's saves
+        QString startedIn; // the current directory before the folder was taken; the drive list shows its drive
+    };
+    // The load handling without the window, so that start-up takes the game folder (`rpgmask`, the current
+    // directory, the beep) even when the window is never built: the folder is read once, and its listing is
+    // kept for the main window's first scan.
+    static Loaded loadHandling(Program& program);
+
+    // Builds the window and runs its load handling.
     explicit FolderWindow(Program& program, QWidget* parent = nullptr);
+    // Builds the window on what the load handling took earlier, reading nothing more than its folder list.
+    FolderWindow(Program& program, const Loaded& loaded, QWidget* parent = nullptr);
     ~FolderWindow() override;
 
     // Takes the folder that `Dir1` shows as the game folder.
@@ -86,6 +101,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Shows the folder taken and its saves.
+    void showTaken(const QString& folder, const QStringList& saves);
     void searchForSaves();
     // Shows `folder` in Dir1 with the drive list on its drive, as though the user had opened it.
     void openFolder(const QString& folder);

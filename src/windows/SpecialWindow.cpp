@@ -188,7 +188,7 @@ void SpecialWindow::activation() {
 }
 
 bool SpecialWindow::rdts() {
-    m_path = m_program.state().currentSave;
+    m_path = m_program.state().currentSave();
     Header header;
     const PassResult result = readHeader(m_path, header);
     if (!result.ok()) {

@@ -151,7 +151,7 @@ SpellWindow::SpellWindow(Program& program, QWidget* parent) : QWidget(parent), m
 void SpellWindow::activation() {
     m_program.editorActive();
     const ProgramState& state = m_program.state();
-    if (!state.hasCurrentSave() || state.currentSave.isEmpty()) {
+    if (!state.hasCurrentSave() || state.currentSave().isEmpty()) {
         closeWithMessage(QStringLiteral("当前没有可以修改的进度文件，无法修改法术。\r"
                                         "请先在游戏中存档，或在游戏目录窗口中选择正确的目录。"));
         return;
@@ -171,7 +171,7 @@ bool SpellWindow::rdxs() {
         closeWithMessage(QStringLiteral("没有选定队员，无法修改法术。"));
         return false;
     }
-    const PassResult read = readSpells(state.currentSave, state.spells);
+    const PassResult read = readSpells(state.currentSave(), state.spells);
     if (!read.ok()) {
         closeWithMessage(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
         return false;
@@ -226,7 +226,7 @@ void SpellWindow::chk(int k) {
 void SpellWindow::command1() {
     ProgramState& state = m_program.state();
     const SpellTable written = SpellRules::writtenBack(state.spells, m_who, tickedBoxes());
-    const PassResult result = writeSpells(state.currentSave, written);
+    const PassResult result = writeSpells(state.currentSave(), written);
     if (!result.ok()) {
         // Nothing was written; the ticks stay so the user can try again or cancel.
         m_program.platform().messageBox(QStringLiteral("无法写入法术，进度文件没有修改。\r") + result.error);
