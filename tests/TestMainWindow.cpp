@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "editor/MainWindow.h"
 #include "folder/GameFolder.h"
+#include "platform/PathLabel.h"
 #include "savefile/GameNames.h"
 #include "windows/MoneyWindow.h"
 
@@ -583,6 +584,47 @@ private Q_SLOTS:
         QCOMPARE(panel(), panelBefore);
         QVERIFY(m_bj2->isEnabled());
         QVERIFY(find<QWidget>(button)->isEnabled());
+    }
+
+    // A Wine prefix's path is longer than Label2: its middle is left out, so the save and its folder show.
+    void aLongPathKeepsTheSaveAndItsFolderInView() {
+        const QString folder = m_dir->filePath(
+            QStringLiteral("home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95/SAVE"));
+        QVERIFY(QDir().mkpath(folder));
+        party(0).writeTo(folder + QStringLiteral("/1.RPG"));
+        m_program->state().rpgmask = GameFolder::rpgmaskFor(folder);
+        show();
+
+        auto* label2 = find<PathLabel>("Label2");
+        const QString full = QDir::toNativeSeparators(folder + QStringLiteral("/1.RPG"));
+        QCOMPARE(label2->text(), full);
+        QCOMPARE(label2->toolTip(), full);
+        const QString shown = label2->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown)); // cut, and the cut is marked
+        QVERIFY2(shown.endsWith(QDir::toNativeSeparators(QStringLiteral("/SAVE/1.RPG"))), qPrintable(shown));
+        QVERIFY2(shown.startsWith(full.left(3)), qPrintable(shown));
+        QVERIFY(label2->fontMetrics().horizontalAdvance(shown) <= label2->contentsRect().width());
+
+        // A path that fits is shown whole.
+        label2->setPath(QStringLiteral("C:\\1.RPG"));
+        QCOMPARE(label2->shownText(), QStringLiteral("C:\\1.RPG"));
+    }
+
+    // Each tab's tooltip tells its save from the others by its header; a save that cannot be read says so
+    // there, and the scan still shows no message.
+    void tabTipsTellTheSavesApart() {
+        save("1.RPG", party(0).word(0, 31).word(6, 4));
+        save("2.RPG", party(0).word(0, 7).word(6, 0));
+        save("3.RPG", FixtureSave(6));
+        show();
+        QCOMPARE(m_platform->messages.size(), 0);
+        const QTabBar* bar = find<QTabWidget>("tab1")->tabBar();
+        QCOMPARE(bar->count(), 3);
+        QVERIFY2(bar->tabToolTip(0).startsWith(QStringLiteral("1.RPG\n最后修改：")), qPrintable(bar->tabToolTip(0)));
+        QVERIFY(bar->tabToolTip(0).endsWith(QStringLiteral("存档次数：31　队伍人数：5")));
+        QVERIFY(bar->tabToolTip(1).endsWith(QStringLiteral("存档次数：7　队伍人数：1")));
+        QVERIFY2(bar->tabToolTip(2).startsWith(QStringLiteral("3.RPG\n读不出这个进度文件")),
+                 qPrintable(bar->tabToolTip(2)));
     }
 
     void unreadableSaveOnTabClick() {

@@ -5,6 +5,7 @@
 #include "app/CommonActions.h"
 #include "app/Program.h"
 #include "platform/Look.h"
+#include "platform/PathLabel.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
 
@@ -50,6 +51,8 @@ public:
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new IndentDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long folder name keeps its start and its end in view; the whole path is the item's tooltip.
+    setTextElideMode(Qt::ElideMiddle);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (!setPath(item->data(pathRole).toString()))
             refresh(); // the folder went away meanwhile
@@ -89,6 +92,7 @@ void FolderList::refresh() {
             new QListWidgetItem(open, name.isEmpty() ? QDir::toNativeSeparators(folder) : name, this);
         item->setData(pathRole, folder);
         item->setData(depthRole, depth++);
+        item->setToolTip(QDir::toNativeSeparators(folder));
     }
     QListWidgetItem* current = item(count() - 1);
 
@@ -99,6 +103,7 @@ void FolderList::refresh() {
         auto* item = new QListWidgetItem(closed, name, this);
         item->setData(pathRole, here.filePath(name));
         item->setData(depthRole, depth);
+        item->setToolTip(QDir::toNativeSeparators(here.filePath(name)));
     }
     if (current) {
         setCurrentItem(current);
@@ -223,17 +228,17 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
     Look::place(label4, 2280, 2640, 975, 255);
     label4->setBuddy(m_drive1);
 
-    m_label5 = new QLabel(this);
+    m_label5 = new PathLabel(this);
     m_label5->setObjectName(QStringLiteral("Label5"));
     Look::place(m_label5, 360, 480, 1695, 495);
 
-    m_path = new QLabel(this);
+    m_path = new PathLabel(this);
     m_path->setObjectName(QStringLiteral("path"));
     Look::place(m_path, 2400, 480, 2175, 495);
 
-    for (QLabel* label : {label1, label4, m_label5, m_path})
+    for (QLabel* label : std::initializer_list<QLabel*>{label1, label4, m_label5, m_path})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QLabel* label : {m_label5, m_path})
+    for (PathLabel* label : {m_label5, m_path})
         label->setWordWrap(true);
 
     m_check1 = new QCheckBox(QStringLiteral("下次运行跳过这一屏"), this);
@@ -323,16 +328,40 @@ QString FolderWindow::droppedFolder(const QMimeData* data) {
     return {};
 }
 
+namespace {
+
+// A dropped folder is only read, so the drop is taken as a link, or else as a copy, never as a move: a
+// file manager deletes the source of a move once the drop is taken.
+bool takeAsLinkOrCopy(QDropEvent* event) {
+    const Qt::DropActions possible = event->possibleActions();
+    if (possible & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else if (possible & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void FolderWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFolder(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        takeAsLinkOrCopy(event);
+}
+
+void FolderWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedFolder(event->mimeData()).isEmpty())
+        takeAsLinkOrCopy(event);
+    else
+        event->ignore();
 }
 
 void FolderWindow::dropEvent(QDropEvent* event) {
     const QString folder = droppedFolder(event->mimeData());
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !takeAsLinkOrCopy(event))
         return;
-    event->acceptProposedAction();
     openFolder(folder);
 }
 
@@ -358,10 +387,8 @@ void FolderWindow::sele() {
 }
 
 void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
-    m_path->setText(folder);
-    m_path->setToolTip(folder);
-    m_label5->setText(m_program.state().rpgmask);
-    m_label5->setToolTip(m_program.state().rpgmask);
+    m_path->setPath(folder);
+    m_label5->setPath(m_program.state().rpgmask);
     m_command1->setEnabled(!saves.isEmpty());
     m_check1->setEnabled(!saves.isEmpty());
     if (saves.isEmpty())

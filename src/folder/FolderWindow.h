@@ -13,6 +13,7 @@ class QMimeData;
 class QThread;
 class QCheckBox;
 class QLabel;
+class PathLabel;
 class QPushButton;
 
 // `Dir1`: the folder list. It shows the folders from the root down to the current one, then the current
@@ -98,6 +99,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -114,8 +116,8 @@ private:
     QPushButton* m_command1 = nullptr;
     FolderList* m_dir1 = nullptr;
     DriveList* m_drive1 = nullptr;
-    QLabel* m_label5 = nullptr;
-    QLabel* m_path = nullptr;
+    PathLabel* m_label5 = nullptr;
+    PathLabel* m_path = nullptr;
     QCheckBox* m_check1 = nullptr;
     QListWidget* m_file1 = nullptr;
     QString m_previousDrive;
