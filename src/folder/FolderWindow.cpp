@@ -164,15 +164,19 @@ void DriveList::setDrive(const QString& root) {
 
 // ---- bj1 ----
 
-FolderWindow::Loaded FolderWindow::loadHandling(Program& program) {
+QString FolderWindow::folderToTake(const QString& stored) {
+    return FolderList::normalized(GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder());
+}
+
+FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
+                                                const std::function<QStringList(const QString&)>& list) {
     Loaded loaded;
     loaded.startedIn = FolderList::normalized(QDir::currentPath());
     loaded.stored = GameFolder::storedFolder(program.platform().settings());
-    loaded.folder = FolderList::normalized(GameFolder::folderExists(loaded.stored) ? loaded.stored
-                                                                                  : GameFolder::fallbackFolder());
+    loaded.folder = folderToTake(loaded.stored);
     ProgramState& state = program.state();
     state.rpgmask = GameFolder::rpgmaskFor(loaded.folder);
-    loaded.saves = GameFolder::listSaves(loaded.folder);
+    loaded.saves = list(loaded.folder);
     state.keepListing(loaded.saves);
     // The folder list reports the change from the start folder and the folder is then taken once more,
     // so a folder with saves other than the start folder beeps twice.

@@ -5,7 +5,10 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include "GameFolder.h"
+
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class Program;
@@ -76,7 +79,12 @@ public:
     // The load handling without the window, so that start-up takes the game folder (`rpgmask`, the current
     // directory, the beep) even when the window is never built: the folder is read once, and its listing is
     // kept for the main window's first scan.
-    static Loaded loadHandling(Program& program);
+    // `list` lists a folder's saves; start-up hands in one that may have read the folder already.
+    static Loaded loadHandling(Program& program,
+                               const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
+    // The folder the load handling takes for a stored "path": that folder, or the fallback folder when it
+    // is not one.
+    static QString folderToTake(const QString& stored);
 
     // Builds the window and runs its load handling.
     explicit FolderWindow(Program& program, QWidget* parent = nullptr);
