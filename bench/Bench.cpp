@@ -327,15 +327,28 @@ QList<ScanFigures> benchScan(const Options& options, const QString& base) {
         const QString folder = base + QStringLiteral("/scan-%1").arg(others);
         makeGameFolder(folder, others, save);
         QList<Slot> found;
-        ScanFigures f{others, medianMicros(options.scanRuns, [&] { found = scan(folder); })};
+        // The scan and its floor, readdir alone, take turns, so both meet the same state of the caches.
+        std::vector<double> scanTimes, readdirTimes;
+        for (int i = -2; i < options.scanRuns; ++i) {
+            auto start = Clock::now();
+            found = scan(folder);
+            const double scanned = microsSince(start);
+            start = Clock::now();
+            readNamesOnly(folder);
+            const double read = microsSince(start);
+            if (i >= 0) {
+                scanTimes.push_back(scanned);
+                readdirTimes.push_back(read);
+            }
+        }
+        ScanFigures f{others, median(scanTimes), median(readdirTimes)};
         check(found.size() == 5 && found[2].file == QLatin1String("3.rpg"),
               QStringLiteral("the scan of %1 other files did not find the five saves").arg(others));
         QStringList listed;
         const double qdir = medianMicros(options.scanRuns, [&] { listed = qdirListing(folder); });
         check(listed == GameFolder::listSaves(folder),
               QStringLiteral("the scan and QDir list different saves among %1 other files").arg(others));
-        const double names = medianMicros(options.scanRuns, [&] { readNamesOnly(folder); });
-        f.readdirMicros = names;
+        const double names = f.readdirMicros;
         QString growth = QStringLiteral("-");
         if (!all.isEmpty()) {
             const ScanFigures& before = all.last();
@@ -363,9 +376,9 @@ struct StartupRun {
 
 // Start-up of the editor beside a Qt hello-world, each run in turn in the same run of the bench.
 struct StartupFigures {
-    QList<StartupRun> hello;    // a QApplication showing one label, to its first paint
+    QList<StartupRun> hello;     // a QApplication showing one label, to its first paint
     QList<StartupRun> fiveSaves; // the editor, the game folder holding the five saves only
-    QList<StartupRun> crowded;  // the same among `crowdedOthers` other files
+    QList<StartupRun> crowded;   // the same among `crowdedOthers` other files
     int crowdedOthers = 0;
     double crowdedReaddirMs = 0; // readdir of the crowded folder's names alone
 };
@@ -440,7 +453,8 @@ StartupRun startOnce(const QString& probe, const QProcessEnvironment& environmen
             else if (parts[1] == QLatin1String(hello ? "shown" : "bj2"))
                 run.toFilled = ms;
         }
-        filled = filled || (hello ? line == QLatin1String("hello") : line.startsWith(QLatin1String("filled tabs=5 save=")));
+        filled = filled || (hello ? line == QLatin1String("hello")
+                                  : line.startsWith(QLatin1String("filled tabs=5 save=")));
         if (line.startsWith(QLatin1String("folder reads ")))
             run.folderReads = line.mid(13).toInt();
     }
@@ -462,7 +476,8 @@ StartupFigures benchStartup(const Options& options, const QString& base) {
         "\n== Start-up: process start to a painted bj2 showing slot 1's status, median of %d runs ==\n",
         options.startupRuns);
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-startup");
-    const QString helloProbe = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-hello");
+    const QString helloProbe =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-hello");
     // A home of its own, holding the stored folder and the choice to skip the folder window.
     const auto prepare = [&](const QString& name, int others) {
         const QString home = base + QStringLiteral("/home-") + name;
@@ -485,8 +500,9 @@ StartupFigures benchStartup(const Options& options, const QString& base) {
     };
     const auto [fiveGame, fiveEnvironment] = prepare(QStringLiteral("five"), 0);
     const auto [crowdedGame, crowdedEnvironment] = prepare(QStringLiteral("crowded"), figures.crowdedOthers);
-    figures.crowdedReaddirMs =
-        medianMicros(options.smoke ? 3 : 21, [&, &crowdedGame = crowdedGame] { readNamesOnly(crowdedGame); }) / 1000;
+    figures.crowdedReaddirMs = medianMicros(options.smoke ? 3 : 21,
+                                            [&, &crowdedGame = crowdedGame] { readNamesOnly(crowdedGame); }) /
+                               1000;
 
     std::printf(
         "offscreen platform; the usage notice is answered and a key pressed on the intro as soon as\n"
@@ -517,9 +533,9 @@ StartupFigures benchStartup(const Options& options, const QString& base) {
     const auto mm =
         std::minmax_element(runs.begin(), runs.end(),
                             [](const StartupRun& a, const StartupRun& b) { return a.toFilled < b.toFilled; });
-    const auto rss =
-        std::max_element(runs.begin(), runs.end(),
-                         [](const StartupRun& a, const StartupRun& b) { return a.maxRssKb < b.maxRssKb; });
+    const auto rss = std::max_element(runs.begin(), runs.end(), [](const StartupRun& a, const StartupRun& b) {
+        return a.maxRssKb < b.maxRssKb;
+    });
     const double hello = medianOf(figures.hello, &StartupRun::toFilled);
     const double five = medianOf(figures.fiveSaves, &StartupRun::toFilled);
     const double crowded = medianOf(figures.crowded, &StartupRun::toFilled);
@@ -536,7 +552,8 @@ StartupFigures benchStartup(const Options& options, const QString& base) {
     std::printf("\n%-38s %8s %10s\n", "", "ms", "x hello");
     std::printf("%-38s %8.1f %10s\n", "Qt hello-world to its first paint", hello, "1.00");
     std::printf("%-38s %8.1f %10.2f\n", "editor, 5 saves", five, five / hello);
-    std::printf("%-38s %8.1f %10.2f\n", qPrintable(QStringLiteral("editor, 5 saves among %1 others").arg(figures.crowdedOthers)),
+    std::printf("%-38s %8.1f %10.2f\n",
+                qPrintable(QStringLiteral("editor, 5 saves among %1 others").arg(figures.crowdedOthers)),
                 crowded, crowded / hello);
     std::printf("%-38s %8.1f %10.2f\n", "readdir of that folder's names alone", figures.crowdedReaddirMs,
                 figures.crowdedReaddirMs / hello);
@@ -597,10 +614,12 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
     if (!starts.fiveSaves.isEmpty()) {
         const double hello = medianOf(starts.hello, &StartupRun::toFilled);
         const double bound = 2 * hello + starts.crowdedReaddirMs;
-        for (const auto& [runs, what] : {std::pair{&starts.fiveSaves, QStringLiteral("5 saves")},
-                                         std::pair{&starts.crowded, QStringLiteral("%1 others").arg(starts.crowdedOthers)}}) {
+        for (const auto& [runs, what] :
+             {std::pair{&starts.fiveSaves, QStringLiteral("5 saves")},
+              std::pair{&starts.crowded, QStringLiteral("%1 others").arg(starts.crowdedOthers)}}) {
             const double ms = medianOf(*runs, &StartupRun::toFilled);
-            std::printf("start-up, %-16s at most 2x hello + one readdir:    %s (%.2fx hello; %.1f ms against %.1f ms)\n",
+            std::printf("start-up, %-16s at most 2x hello + one readdir:    %s (%.2fx hello; %.1f ms against "
+                        "%.1f ms)\n",
                         qPrintable(what), verdict(ms <= bound), ms / hello, ms, bound);
         }
         std::printf("start-up lists the game folder once:                             %s (%d)\n",

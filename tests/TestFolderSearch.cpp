@@ -230,7 +230,9 @@ private Q_SLOTS:
 
 private:
     // Whether the window takes the drag, then the drop.
-    bool drop(const QMimeData& data) { return dropAs(data, Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction; }
+    bool drop(const QMimeData& data) {
+        return dropAs(data, Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction;
+    }
     // The action the window takes a drag and drop with, offered `possible` and proposed `proposed`;
     // IgnoreAction when it refuses either.
     Qt::DropAction dropAs(const QMimeData& data, Qt::DropActions possible, Qt::DropAction proposed) {

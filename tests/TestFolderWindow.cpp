@@ -256,8 +256,8 @@ private Q_SLOTS:
     // A folder deep in a Wine prefix: the labels leave out the middle of its path and the folder list the
     // middle of a long name, so the folder's own name shows; the whole path is each one's tooltip.
     void longPathsKeepTheirEndsInView() {
-        const QString relative = QStringLiteral(
-            "home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95 (Chinese edition)/SAVE");
+        const QString relative = QStringLiteral("home/player/.wine/drive_c/Program Files/Tarvolen "
+                                                "Software/Tarvolen for Windows 95 (Chinese edition)/SAVE");
         QVERIFY(QDir(m_dir->path()).mkpath(relative));
         touch(relative + QStringLiteral("/1.RPG"));
         const QString folder = native(relative);
@@ -283,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(dir1()->textElideMode(), Qt::ElideMiddle);
         QListWidgetItem* parent = itemNamed(QStringLiteral("Tarvolen for Windows 95 (Chinese edition)"));
         QVERIFY(parent);
-        QCOMPARE(parent->toolTip(), QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(folder)).absolutePath()));
+        QCOMPARE(parent->toolTip(),
+                 QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(folder)).absolutePath()));
         QCOMPARE(dir1()->currentItem()->toolTip(), folder);
     }
 

@@ -588,8 +588,8 @@ private Q_SLOTS:
 
     // A Wine prefix's path is longer than Label2: its middle is left out, so the save and its folder show.
     void aLongPathKeepsTheSaveAndItsFolderInView() {
-        const QString folder = m_dir->filePath(
-            QStringLiteral("home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95/SAVE"));
+        const QString folder = m_dir->filePath(QStringLiteral(
+            "home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95/SAVE"));
         QVERIFY(QDir().mkpath(folder));
         party(0).writeTo(folder + QStringLiteral("/1.RPG"));
         m_program->state().rpgmask = GameFolder::rpgmaskFor(folder);
@@ -620,7 +620,8 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages.size(), 0);
         const QTabBar* bar = find<QTabWidget>("tab1")->tabBar();
         QCOMPARE(bar->count(), 3);
-        QVERIFY2(bar->tabToolTip(0).startsWith(QStringLiteral("1.RPG\n最后修改：")), qPrintable(bar->tabToolTip(0)));
+        QVERIFY2(bar->tabToolTip(0).startsWith(QStringLiteral("1.RPG\n最后修改：")),
+                 qPrintable(bar->tabToolTip(0)));
         QVERIFY(bar->tabToolTip(0).endsWith(QStringLiteral("存档次数：31　队伍人数：5")));
         QVERIFY(bar->tabToolTip(1).endsWith(QStringLiteral("存档次数：7　队伍人数：1")));
         QVERIFY2(bar->tabToolTip(2).startsWith(QStringLiteral("3.RPG\n读不出这个进度文件")),

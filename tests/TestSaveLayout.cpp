@@ -49,10 +49,11 @@ private Q_SLOTS:
             next = field.end();
         }
         QCOMPARE(next, untouchedTail);
-        for (const Field& named : {save_count, view_x, view_y, party_less_one, scene, funds, attr_table,
-                                   spell_table, item_list}) {
+        for (const Field& named :
+             {save_count, view_x, view_y, party_less_one, scene, funds, attr_table, spell_table, item_list}) {
             const bool listed = std::any_of(walk.begin(), walk.end(), [&](const Field& f) {
-                return f.offset == named.offset && f.end() == named.end() && std::strcmp(f.name, named.name) == 0;
+                return f.offset == named.offset && f.end() == named.end() &&
+                       std::strcmp(f.name, named.name) == 0;
             });
             QVERIFY2(listed, named.name);
         }

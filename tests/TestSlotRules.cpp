@@ -154,7 +154,8 @@ private Q_SLOTS:
             save.writeTo(path);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)),
+                                     QFileDevice::FileModificationTime));
         }
         const QStringList lines = SlotRules::tabTip(path).split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("2.RPG"));

@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,7 +99,8 @@ private Q_SLOTS:
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
         QVERIFY(m_windows->bj1 && m_windows->bj1->isVisible());
         QCOMPARE(m_windows->bj1->windowTitle(), title);
-        QCOMPARE(m_windows->bj1->findChild<QLabel*>(QStringLiteral("path"))->text(), native(QStringLiteral("game")));
+        QCOMPARE(m_windows->bj1->findChild<QLabel*>(QStringLiteral("path"))->text(),
+                 native(QStringLiteral("game")));
         QVERIFY(m_windows->bj1->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
         QCOMPARE(m_platform->beeps, 2); // shown without taking the folder again
     }

@@ -45,7 +45,8 @@ void Main(Program& program, Windows& windows) {
         // The stored game folder is listed while the usage notice is up: a game folder may hold many
         // thousands of files, and the player reads the notice anyway. The folder window's load handling
         // takes the listing when it runs, as though it had read the folder itself.
-        const QString folder = FolderWindow::folderToTake(GameFolder::storedFolder(program.platform().settings()));
+        const QString folder =
+            FolderWindow::folderToTake(GameFolder::storedFolder(program.platform().settings()));
         std::future<QStringList> listing =
             std::async(std::launch::async, [folder] { return GameFolder::listSaves(folder); });
         const auto list = [&folder, &listing](const QString& wanted) {
@@ -62,7 +63,8 @@ void Main(Program& program, Windows& windows) {
         // current directory are set even when the folder window is skipped; the window itself is built
         // only when it is shown.
         windows.folderTaken = FolderWindow::loadHandling(program, list);
-        windows.fm1->setFolderWindow([&program, &windows]() -> QWidget* { return windows.folderWindow(program); });
+        windows.fm1->setFolderWindow(
+            [&program, &windows]() -> QWidget* { return windows.folderWindow(program); });
         windows.bj2 = std::make_unique<MainWindow>(program);
         windows.money = std::make_unique<MoneyWindow>(program);
         windows.bj2->setMoneyWindow(windows.money.get());

@@ -266,8 +266,8 @@ void MainWindow::showCurrentSave() {
         return;
     }
     m_label2->setText(QStringLiteral("此文件夹中没有找到存档"));
-    m_label2->setToolTip(
-        QStringLiteral("在文件夹 %1 中没有找到存档文件（%2）").arg(state.folderPart(), GameFolder::savePattern));
+    m_label2->setToolTip(QStringLiteral("在文件夹 %1 中没有找到存档文件（%2）")
+                             .arg(state.folderPart(), GameFolder::savePattern));
 }
 
 void MainWindow::tabClicked(int index) {

@@ -13,8 +13,10 @@ QString build(const QString& name, const AttrTable& attrs, int member) {
     QString text;
     text += QStringLiteral("姓名：") + name + cr;
     text += QStringLiteral("修行等级： ") + a(level) + cr;
-    text += QStringLiteral("体力 当前/最大：       ") + a(hitPoints) + QLatin1Char('/') + a(maxHitPoints) + cr;
-    text += QStringLiteral("真气 当前/最大：       ") + a(magicPoints) + QLatin1Char('/') + a(maxMagicPoints) + cr;
+    text +=
+        QStringLiteral("体力 当前/最大：       ") + a(hitPoints) + QLatin1Char('/') + a(maxHitPoints) + cr;
+    text += QStringLiteral("真气 当前/最大：       ") + a(magicPoints) + QLatin1Char('/') +
+            a(maxMagicPoints) + cr;
     text += QStringLiteral("武术： ") + a(martialArts) + cr;
     text += QStringLiteral("灵力： ") + a(spiritPower) + cr;
     text += QStringLiteral("防御： ") + a(defence) + cr;

@@ -189,7 +189,8 @@ FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
     return loaded;
 }
 
-FolderWindow::FolderWindow(Program& program, QWidget* parent) : FolderWindow(program, loadHandling(program), parent) {}
+FolderWindow::FolderWindow(Program& program, QWidget* parent)
+    : FolderWindow(program, loadHandling(program), parent) {}
 
 FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* parent)
     : QWidget(parent), m_program(program) {
@@ -287,7 +288,7 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
 
     // A first run, or the game moved: look for it where games are usually installed, unless the main
     // window comes straight up and the folder must stay what it is.
-    if (loaded.folder != loaded.stored && loaded.saves.isEmpty() &&
+    if (!GameFolder::folderExists(loaded.stored) && loaded.saves.isEmpty() &&
         !GameFolder::skipsFolderWindow(m_program.platform().settings()))
         searchForSaves();
     setAcceptDrops(true);

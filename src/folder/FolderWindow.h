@@ -74,14 +74,16 @@ public:
         QString stored;    // the stored "path"
         QString folder;    // the folder taken: the stored one, or the fallback when that is not a folder
         QStringList saves; // the folder's saves
-        QString startedIn; // the current directory before the folder was taken; the drive list shows its drive
+        QString
+            startedIn; // the current directory before the folder was taken; the drive list shows its drive
     };
     // The load handling without the window, so that start-up takes the game folder (`rpgmask`, the current
     // directory, the beep) even when the window is never built: the folder is read once, and its listing is
     // kept for the main window's first scan.
     // `list` lists a folder's saves; start-up hands in one that may have read the folder already.
-    static Loaded loadHandling(Program& program,
-                               const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
+    static Loaded
+    loadHandling(Program& program,
+                 const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
     // The folder the load handling takes for a stored "path": that folder, or the fallback folder when it
     // is not one.
     static QString folderToTake(const QString& stored);

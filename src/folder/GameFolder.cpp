@@ -65,8 +65,8 @@ bool skipsFolderWindow(const SettingsStore& settings) {
 
 bool storeSettings(SettingsStore& settings, const QString& folder, bool skip) {
     const bool folderStored = settings.write(settingsApp, settingsSection, pathKey, folder);
-    const bool skipStored =
-        settings.write(settingsApp, settingsSection, seleKey, skip ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool skipStored = settings.write(settingsApp, settingsSection, seleKey,
+                                           skip ? QStringLiteral("1") : QStringLiteral("0"));
     return folderStored && skipStored;
 }
 

@@ -47,8 +47,8 @@ inline constexpr qint64 untouchedTail = item_list.end();
 
 // The whole file from its first byte to untouchedTail, in order: each byte lies in exactly one of these.
 // (header is the five words together, so it is not listed beside them.)
-inline constexpr std::array<Field, 13> walk{save_count, view_x,    view_y,      party_less_one, scene,
-                                            gap_header, funds,     gap_funds,   attr_table,     gap_attrs,
+inline constexpr std::array<Field, 13> walk{save_count,  view_x,     view_y,    party_less_one, scene,
+                                            gap_header,  funds,      gap_funds, attr_table,     gap_attrs,
                                             spell_table, gap_spells, item_list};
 
 // The rows of attr_table, with what the status panel shows of each. Rows 6 to 11 are neither shown nor
