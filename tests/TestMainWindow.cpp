@@ -605,6 +605,18 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(full.left(3)), qPrintable(shown));
         QVERIFY(label2->fontMetrics().horizontalAdvance(shown) <= label2->contentsRect().width());
 
+        // However narrow the label, the save and its folder stay whole while they fit beside the cut mark.
+        const QString ending = QDir::toNativeSeparators(QStringLiteral("/SAVE/1.RPG"));
+        const QFontMetrics metrics = label2->fontMetrics();
+        for (int width = 40; width <= 600; width += 7) {
+            label2->resize(width, label2->height());
+            const QString cut = label2->shownText();
+            QVERIFY2(metrics.horizontalAdvance(cut) <= label2->contentsRect().width(), qPrintable(cut));
+            if (metrics.horizontalAdvance(QChar(0x2026) + ending) + 2 * metrics.averageCharWidth() <
+                label2->contentsRect().width())
+                QVERIFY2(cut.endsWith(ending), qPrintable(QStringLiteral("%1 at %2 px").arg(cut).arg(width)));
+        }
+
         // A path that fits is shown whole.
         label2->setPath(QStringLiteral("C:\\1.RPG"));
         QCOMPARE(label2->shownText(), QStringLiteral("C:\\1.RPG"));
