@@ -258,6 +258,7 @@ int runOne(const QString& id, const QString& way, const QString& save) {
 struct ScanFigures {
     int others = 0;
     double micros = 0;
+    double readdirMicros = 0; // readdir of the names alone, the same folder, the same run
 };
 
 // The scan the main window makes on each activation: the folder's saves, then the slots made of them.
@@ -314,26 +315,40 @@ QList<ScanFigures> benchScan(const Options& options, const QString& base) {
     std::printf("\n== Folder scan: the five saves among other files, median of %d runs ==\n",
                 options.scanRuns);
     std::printf("scan = GameFolder::listSaves + SlotRules::slotsFrom, what the main window runs on each\n"
-                "activation (the folder window runs listSaves once more at start). Beside it: QDir's\n"
+                "activation but the first, which takes start-up's own listing. Beside it: QDir's\n"
                 "filtered, sorted entryList of the same folder, and readdir(3) of the names alone, which\n"
                 "is the system's own share and the floor for any scan.\n\n");
-    std::printf("%11s | %10s %11s %19s | %10s | %10s\n", "other files", "scan us", "ns per file", "x previous",
-                "QDir us", "readdir us");
-    std::printf("%s\n", QByteArray(85, '-').constData());
+    std::printf("%11s | %10s %11s %19s | %10s | %10s %10s\n", "other files", "scan us", "ns per file",
+                "x previous", "QDir us", "readdir us", "x readdir");
+    std::printf("%s\n", QByteArray(96, '-').constData());
     QList<ScanFigures> all;
     const QByteArray save = fixtureSave();
     for (int others : options.scanSizes) {
         const QString folder = base + QStringLiteral("/scan-%1").arg(others);
         makeGameFolder(folder, others, save);
         QList<Slot> found;
-        ScanFigures f{others, medianMicros(options.scanRuns, [&] { found = scan(folder); })};
+        // The scan and its floor, readdir alone, take turns, so both meet the same state of the caches.
+        std::vector<double> scanTimes, readdirTimes;
+        for (int i = -2; i < options.scanRuns; ++i) {
+            auto start = Clock::now();
+            found = scan(folder);
+            const double scanned = microsSince(start);
+            start = Clock::now();
+            readNamesOnly(folder);
+            const double read = microsSince(start);
+            if (i >= 0) {
+                scanTimes.push_back(scanned);
+                readdirTimes.push_back(read);
+            }
+        }
+        ScanFigures f{others, median(scanTimes), median(readdirTimes)};
         check(found.size() == 5 && found[2].file == QLatin1String("3.rpg"),
               QStringLiteral("the scan of %1 other files did not find the five saves").arg(others));
         QStringList listed;
         const double qdir = medianMicros(options.scanRuns, [&] { listed = qdirListing(folder); });
         check(listed == GameFolder::listSaves(folder),
               QStringLiteral("the scan and QDir list different saves among %1 other files").arg(others));
-        const double names = medianMicros(options.scanRuns, [&] { readNamesOnly(folder); });
+        const double names = f.readdirMicros;
         QString growth = QStringLiteral("-");
         if (!all.isEmpty()) {
             const ScanFigures& before = all.last();
@@ -341,8 +356,8 @@ QList<ScanFigures> benchScan(const Options& options, const QString& base) {
                          .arg(f.micros / before.micros, 0, 'f', 1)
                          .arg(double(others + 5) / (before.others + 5), 0, 'f', 0);
         }
-        std::printf("%11d | %10.1f %11.1f %19s | %10.1f | %10.1f\n", others, f.micros,
-                    f.micros * 1000 / (others + 5), qPrintable(growth), qdir, names);
+        std::printf("%11d | %10.1f %11.1f %19s | %10.1f | %10.1f %10.2f\n", others, f.micros,
+                    f.micros * 1000 / (others + 5), qPrintable(growth), qdir, names, f.micros / names);
         all.append(f);
         QDir(folder).removeRecursively();
     }
@@ -355,12 +370,23 @@ struct StartupRun {
     bool ok = false;
     double toMain = 0, toNotice = 0, toIntro = 0, toFilled = 0; // ms from the start of the process
     long maxRssKb = 0;
+    int folderReads = -1; // listings of the game folder before bj2 was filled, as the probe counts them
     QString output;
+};
+
+// Start-up of the editor beside a Qt hello-world, each run in turn in the same run of the bench.
+struct StartupFigures {
+    QList<StartupRun> hello;     // a QApplication showing one label, to its first paint
+    QList<StartupRun> fiveSaves; // the editor, the game folder holding the five saves only
+    QList<StartupRun> crowded;   // the same among `crowdedOthers` other files
+    int crowdedOthers = 0;
+    double crowdedReaddirMs = 0; // readdir of the crowded folder's names alone
 };
 
 // Starts the probe with posix_spawn, so the time runs from before the process exists, and takes its
 // peak resident size from wait4.
-StartupRun startOnce(const QString& probe, const QProcessEnvironment& environment) {
+// `hello` runs the hello-world probe, which marks "shown" instead of filling a bj2.
+StartupRun startOnce(const QString& probe, const QProcessEnvironment& environment, bool hello = false) {
     StartupRun run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -424,76 +450,116 @@ StartupRun startOnce(const QString& probe, const QProcessEnvironment& environmen
                 run.toNotice = ms;
             else if (parts[1] == QLatin1String("fm1"))
                 run.toIntro = ms;
-            else if (parts[1] == QLatin1String("bj2"))
+            else if (parts[1] == QLatin1String(hello ? "shown" : "bj2"))
                 run.toFilled = ms;
         }
-        filled = filled || line.startsWith(QLatin1String("filled tabs=5 save="));
+        filled = filled || (hello ? line == QLatin1String("hello")
+                                  : line.startsWith(QLatin1String("filled tabs=5 save=")));
+        if (line.startsWith(QLatin1String("folder reads ")))
+            run.folderReads = line.mid(13).toInt();
     }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && filled && run.toFilled > 0;
     return run;
 }
 
-QList<StartupRun> benchStartup(const Options& options, const QString& base) {
+double medianOf(const QList<StartupRun>& runs, double StartupRun::*field) {
+    std::vector<double> values;
+    for (const StartupRun& run : runs)
+        values.push_back(run.*field);
+    return values.empty() ? 0 : median(values);
+}
+
+StartupFigures benchStartup(const Options& options, const QString& base) {
+    StartupFigures figures;
+    figures.crowdedOthers = options.smoke ? 1000 : 100000;
     std::printf(
         "\n== Start-up: process start to a painted bj2 showing slot 1's status, median of %d runs ==\n",
         options.startupRuns);
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-startup");
+    const QString helloProbe =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-hello");
     // A home of its own, holding the stored folder and the choice to skip the folder window.
-    const QString home = base + QStringLiteral("/home");
-    const QString game = base + QStringLiteral("/game");
-    makeGameFolder(game, 0, fixtureSave());
-    IniSettingsStore settings(home + QStringLiteral("/.config/tarvolen-editor"));
-    settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, game);
-    settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
-                   QStringLiteral("1"));
-    const QString runtime = base + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto prepare = [&](const QString& name, int others) {
+        const QString home = base + QStringLiteral("/home-") + name;
+        const QString game = base + QStringLiteral("/game-") + name;
+        makeGameFolder(game, others, fixtureSave());
+        IniSettingsStore settings(home + QStringLiteral("/.config/tarvolen-editor"));
+        settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, game);
+        settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                       QStringLiteral("1"));
+        const QString runtime = base + QStringLiteral("/runtime-") + name;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return std::make_pair(game, environment);
+    };
+    const auto [fiveGame, fiveEnvironment] = prepare(QStringLiteral("five"), 0);
+    const auto [crowdedGame, crowdedEnvironment] = prepare(QStringLiteral("crowded"), figures.crowdedOthers);
+    figures.crowdedReaddirMs = medianMicros(options.smoke ? 3 : 21,
+                                            [&, &crowdedGame = crowdedGame] { readNamesOnly(crowdedGame); }) /
+                               1000;
 
     std::printf(
         "offscreen platform; the usage notice is answered and a key pressed on the intro as soon as\n"
         "each is shown; stored settings skip the folder window; the game folder holds five %lld-byte\n"
-        "saves. One run to warm up first.\n\n",
-        qint64(fixtureSave().size()));
-    QList<StartupRun> runs;
+        "saves, alone or among %d other files. The hello-world is a QApplication showing one label,\n"
+        "timed to its first paint. The three run in turn, after one run each to warm up.\n\n",
+        qint64(fixtureSave().size()), figures.crowdedOthers);
     for (int i = -1; i < options.startupRuns; ++i) {
-        StartupRun run = startOnce(probe, environment);
-        if (!run.ok) {
-            check(false, QStringLiteral("start-up did not reach a filled bj2:\n") + run.output);
-            return {};
+        const StartupRun hello = startOnce(helloProbe, fiveEnvironment, true);
+        const StartupRun five = startOnce(probe, fiveEnvironment);
+        const StartupRun crowded = startOnce(probe, crowdedEnvironment);
+        for (const StartupRun* run : {&hello, &five, &crowded}) {
+            if (!run->ok) {
+                check(false, QStringLiteral("a start-up did not reach its window:\n") + run->output);
+                return {};
+            }
         }
-        check(run.output.contains(QDir::toNativeSeparators(game + QStringLiteral("/1.RPG"))),
-              QStringLiteral("bj2 does not show the first save:\n") + run.output);
-        if (i >= 0)
-            runs.append(run);
+        check(five.output.contains(QDir::toNativeSeparators(fiveGame + QStringLiteral("/1.RPG"))) &&
+                  crowded.output.contains(QDir::toNativeSeparators(crowdedGame + QStringLiteral("/1.RPG"))),
+              QStringLiteral("bj2 does not show the first save:\n") + five.output + crowded.output);
+        if (i >= 0) {
+            figures.hello.append(hello);
+            figures.fiveSaves.append(five);
+            figures.crowded.append(crowded);
+        }
     }
-    auto med = [&](auto field) {
-        std::vector<double> values;
-        for (const StartupRun& run : runs)
-            values.push_back(field(run));
-        return median(values);
-    };
+    const QList<StartupRun>& runs = figures.fiveSaves;
     const auto mm =
         std::minmax_element(runs.begin(), runs.end(),
                             [](const StartupRun& a, const StartupRun& b) { return a.toFilled < b.toFilled; });
-    const auto rss =
-        std::minmax_element(runs.begin(), runs.end(),
-                            [](const StartupRun& a, const StartupRun& b) { return a.maxRssKb < b.maxRssKb; });
-    std::printf("%-38s %8.1f ms\n", "main() entered", med([](const StartupRun& r) { return r.toMain; }));
-    std::printf("%-38s %8.1f ms\n", "usage notice shown",
-                med([](const StartupRun& r) { return r.toNotice; }));
-    std::printf("%-38s %8.1f ms\n", "intro fm1 shown", med([](const StartupRun& r) { return r.toIntro; }));
-    std::printf("%-38s %8.1f ms  (min %.1f, max %.1f)\n", "bj2 shown and filled",
-                med([](const StartupRun& r) { return r.toFilled; }), mm.first->toFilled, mm.second->toFilled);
-    std::printf("%-38s %8.1f MB  (max %.1f)\n", "peak resident memory (ru_maxrss)",
-                med([](const StartupRun& r) { return r.maxRssKb / 1024.0; }), rss.second->maxRssKb / 1024.0);
-    return runs;
+    const auto rss = std::max_element(runs.begin(), runs.end(), [](const StartupRun& a, const StartupRun& b) {
+        return a.maxRssKb < b.maxRssKb;
+    });
+    const double hello = medianOf(figures.hello, &StartupRun::toFilled);
+    const double five = medianOf(figures.fiveSaves, &StartupRun::toFilled);
+    const double crowded = medianOf(figures.crowded, &StartupRun::toFilled);
+    std::printf("%-38s %8.1f ms\n", "main() entered", medianOf(runs, &StartupRun::toMain));
+    std::printf("%-38s %8.1f ms\n", "usage notice shown", medianOf(runs, &StartupRun::toNotice));
+    std::printf("%-38s %8.1f ms\n", "intro fm1 shown", medianOf(runs, &StartupRun::toIntro));
+    std::printf("%-38s %8.1f ms  (min %.1f, max %.1f)\n", "bj2 shown and filled", five, mm.first->toFilled,
+                mm.second->toFilled);
+    std::vector<double> residents;
+    for (const StartupRun& run : runs)
+        residents.push_back(run.maxRssKb / 1024.0);
+    std::printf("%-38s %8.1f MB  (max %.1f)\n", "peak resident memory (ru_maxrss)", median(residents),
+                rss->maxRssKb / 1024.0);
+    std::printf("\n%-38s %8s %10s\n", "", "ms", "x hello");
+    std::printf("%-38s %8.1f %10s\n", "Qt hello-world to its first paint", hello, "1.00");
+    std::printf("%-38s %8.1f %10.2f\n", "editor, 5 saves", five, five / hello);
+    std::printf("%-38s %8.1f %10.2f\n",
+                qPrintable(QStringLiteral("editor, 5 saves among %1 others").arg(figures.crowdedOthers)),
+                crowded, crowded / hello);
+    std::printf("%-38s %8.1f %10.2f\n", "readdir of that folder's names alone", figures.crowdedReaddirMs,
+                figures.crowdedReaddirMs / hello);
+    std::printf("game folder listings before bj2 was filled: %d (5 saves), %d (crowded)\n",
+                runs.first().folderReads, figures.crowded.first().folderReads);
+    return figures;
 }
 
 // ---- targets ----------------------------------------------------------------------------------------
@@ -503,7 +569,7 @@ const char* verdict(bool met) {
 }
 
 void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans,
-                  const QList<StartupRun>& starts) {
+                  const StartupFigures& starts) {
     std::printf("\n== Targets ==\n");
     const QList<SaveJob> list = saveJobs();
     if (!jobs.isEmpty() && jobs.first().oursCalls.measured) {
@@ -541,20 +607,33 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
                     scans.size() >= 3 ? verdict(linear) : "not judged (fewer than 3 sizes)");
         std::printf("scan under 50 ms with %d other files:                         %s (%.1f ms)\n",
                     largest.others, verdict(largest.micros < 50000), largest.micros / 1000);
+        const double overReaddir = largest.micros / largest.readdirMicros;
+        std::printf("scan at most 1.2x a bare readdir with %d other files:        %s (%.2fx)\n",
+                    largest.others, verdict(overReaddir <= 1.2), overReaddir);
     }
-    if (!starts.isEmpty()) {
-        std::vector<double> times;
-        std::vector<double> rss;
-        for (const StartupRun& run : starts) {
-            times.push_back(run.toFilled);
-            rss.push_back(run.maxRssKb / 1024.0);
+    if (!starts.fiveSaves.isEmpty()) {
+        const double hello = medianOf(starts.hello, &StartupRun::toFilled);
+        const double bound = 2 * hello + starts.crowdedReaddirMs;
+        for (const auto& [runs, what] :
+             {std::pair{&starts.fiveSaves, QStringLiteral("5 saves")},
+              std::pair{&starts.crowded, QStringLiteral("%1 others").arg(starts.crowdedOthers)}}) {
+            const double ms = medianOf(*runs, &StartupRun::toFilled);
+            std::printf("start-up, %-16s at most 2x hello + one readdir:    %s (%.2fx hello; %.1f ms against "
+                        "%.1f ms)\n",
+                        qPrintable(what), verdict(ms <= bound), ms / hello, ms, bound);
         }
-        std::printf("start-up to a filled bj2 under 150 ms:                            %s (%.1f ms)\n",
-                    verdict(median(times) < 150), median(times));
+        std::printf("start-up lists the game folder once:                             %s (%d)\n",
+                    verdict(starts.crowded.first().folderReads == 1), starts.crowded.first().folderReads);
+        std::vector<double> rss;
+        for (const StartupRun& run : starts.fiveSaves)
+            rss.push_back(run.maxRssKb / 1024.0);
         std::printf("peak resident memory under 60 MB:                                 %s (%.1f MB)\n",
                     verdict(*std::max_element(rss.begin(), rss.end()) < 60),
                     *std::max_element(rss.begin(), rss.end()));
     }
+    // Reads and writes of the save per tarvolen-save command (target: one read, one write, plus the
+    // read-back) belong here once the tool counts them.
+    std::printf("reads and writes per tarvolen-save command:                       not measured yet\n");
 }
 
 } // namespace
@@ -616,7 +695,7 @@ int main(int argc, char* argv[]) {
 #endif
     const QList<JobFigures> jobs = benchJobs(options, base.path());
     const QList<ScanFigures> scans = benchScan(options, base.path());
-    const QList<StartupRun> starts = benchStartup(options, base.path());
+    const StartupFigures starts = benchStartup(options, base.path());
     if (!options.smoke)
         printTargets(jobs, scans, starts);
     if (failures) {

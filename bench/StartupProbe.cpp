@@ -2,6 +2,7 @@
 // notice and presses a key on the intro as soon as each is shown, and reports when the main editor window
 // has been painted with a save's status in it. tarvolen-bench starts this program and times it.
 #include "app/Startup.h"
+#include "platform/DirectoryLoop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,6 +64,7 @@ private:
         mark("bj2");
         std::printf("filled tabs=%d save=%s\n", tab1 ? tab1->count() : -1,
                     label2 ? qPrintable(label2->text()) : "");
+        std::printf("folder reads %d\n", DirectoryLoop::listings());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }

@@ -250,7 +250,7 @@ private Q_SLOTS:
                  QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(second, when));
         // As a click on the tab: slot 2 current, its attributes read again, member 1 shown.
         QCOMPARE(bar->currentIndex(), 1);
-        QCOMPARE(program.state().currentSave, second);
+        QCOMPARE(program.state().currentSave(), second);
         QCOMPARE(program.state().attrs(1, 1), qint16(8));
         QCOMPARE(program.state().selectedMember, 1);
         // The level-99 save was backed up before it was replaced.

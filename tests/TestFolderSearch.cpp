@@ -177,6 +177,31 @@ private Q_SLOTS:
         QCOMPARE(shown(), canonical(storedFolder ? QStringLiteral("stored") : QStringLiteral("home")));
     }
 
+    // The folder is only read: a drop is a link or a copy, so the file manager never deletes the source.
+    void aDropIsALinkOrACopyNeverAMove_data() {
+        QTest::addColumn<int>("possible");
+        QTest::addColumn<int>("proposed");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("copy") << int(Qt::CopyAction) << int(Qt::CopyAction) << int(Qt::CopyAction);
+        QTest::newRow("copy or move possible")
+            << int(Qt::MoveAction | Qt::CopyAction) << int(Qt::MoveAction) << int(Qt::CopyAction);
+        QTest::newRow("link possible") << int(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction)
+                                       << int(Qt::MoveAction) << int(Qt::LinkAction);
+        QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+    }
+    void aDropIsALinkOrACopyNeverAMove() {
+        QFETCH(int, possible);
+        QFETCH(int, proposed);
+        QFETCH(int, taken);
+        touch(QStringLiteral("game/1.RPG"));
+        makeWindow(m_dir->filePath(QStringLiteral("stored-but-gone")), QStringLiteral("1"));
+        const QString before = shown();
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("game")))});
+        QCOMPARE(int(dropAs(folder, Qt::DropActions(possible), Qt::DropAction(proposed))), taken);
+        QCOMPARE(shown(), taken == Qt::IgnoreAction ? before : canonical(QStringLiteral("game")));
+    }
+
     void aDroppedFolderOrFileOpensThere() {
         touch(QStringLiteral("game/1.RPG"));
         touch(QStringLiteral("other/2.RPG"));
@@ -206,14 +231,29 @@ private Q_SLOTS:
 private:
     // Whether the window takes the drag, then the drop.
     bool drop(const QMimeData& data) {
+        return dropAs(data, Qt::CopyAction, Qt::CopyAction) != Qt::IgnoreAction;
+    }
+    // The action the window takes a drag and drop with, offered `possible` and proposed `proposed`;
+    // IgnoreAction when it refuses either.
+    Qt::DropAction dropAs(const QMimeData& data, Qt::DropActions possible, Qt::DropAction proposed) {
         const QPoint at = m_bj1->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, possible, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(proposed);
+        enter.ignore();
         QApplication::sendEvent(m_bj1.get(), &enter);
         if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            return Qt::IgnoreAction;
+        QDragMoveEvent move(at, possible, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(proposed);
+        move.ignore();
+        QApplication::sendEvent(m_bj1.get(), &move);
+        if (!move.isAccepted() || move.dropAction() != enter.dropAction())
+            return Qt::IgnoreAction;
+        QDropEvent dropped(QPointF(at), possible, &data, Qt::LeftButton, Qt::NoModifier);
+        dropped.setDropAction(proposed);
+        dropped.ignore();
         QApplication::sendEvent(m_bj1.get(), &dropped);
-        return dropped.isAccepted();
+        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
     }
 
     void makeWindow(const QString& stored = QString(), const QString& sele = QStringLiteral("0")) {

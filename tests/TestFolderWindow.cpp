@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "folder/FolderWindow.h"
 #include "folder/GameFolder.h"
+#include "platform/PathLabel.h"
 
 #include "RecordingPlatform.h"
 
@@ -265,6 +266,41 @@ private Q_SLOTS:
         dir1()->setFocus(Qt::MouseFocusReason);
         QVERIFY(dir1()->hasFocus());
         QVERIFY(dir1()->viewport()->grab(current).toImage() != without);
+    }
+
+    // A folder deep in a Wine prefix: the labels leave out the middle of its path and the folder list the
+    // middle of a long name, so the folder's own name shows; the whole path is each one's tooltip.
+    void longPathsKeepTheirEndsInView() {
+        const QString relative = QStringLiteral("home/player/.wine/drive_c/Program Files/Tarvolen "
+                                                "Software/Tarvolen for Windows 95 (Chinese edition)/SAVE");
+        QVERIFY(QDir(m_dir->path()).mkpath(relative));
+        touch(relative + QStringLiteral("/1.RPG"));
+        const QString folder = native(relative);
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                                folder);
+        makeWindow();
+
+        auto* path = m_bj1->findChild<PathLabel*>(QStringLiteral("path"));
+        auto* label5 = m_bj1->findChild<PathLabel*>(QStringLiteral("Label5"));
+        QCOMPARE(path->text(), folder);
+        QCOMPARE(path->toolTip(), folder);
+        QCOMPARE(label5->toolTip(), GameFolder::rpgmaskFor(folder));
+        for (PathLabel* label : {path, label5}) {
+            const QString shown = label->shownText();
+            QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(shown.startsWith(folder.left(3)), qPrintable(shown));
+        }
+        const QString sep = QDir::separator();
+        QVERIFY2(path->shownText().endsWith(sep + QStringLiteral("SAVE")), qPrintable(path->shownText()));
+        QVERIFY2(label5->shownText().endsWith(sep + QStringLiteral("SAVE") + sep + GameFolder::savePattern),
+                 qPrintable(label5->shownText()));
+
+        QCOMPARE(dir1()->textElideMode(), Qt::ElideMiddle);
+        QListWidgetItem* parent = itemNamed(QStringLiteral("Tarvolen for Windows 95 (Chinese edition)"));
+        QVERIFY(parent);
+        QCOMPARE(parent->toolTip(),
+                 QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(folder)).absolutePath()));
+        QCOMPARE(dir1()->currentItem()->toolTip(), folder);
     }
 
 private:

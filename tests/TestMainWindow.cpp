@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "editor/MainWindow.h"
 #include "folder/GameFolder.h"
+#include "platform/PathLabel.h"
 #include "savefile/GameNames.h"
 #include "windows/MoneyWindow.h"
 
@@ -219,9 +220,9 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>("Label2")->text(), path("1.RPG"));
         const ProgramState& state = m_program->state();
         QCOMPARE(state.slotCount, 2);
-        QCOMPARE(state.selectedSlot, 1);
+        QCOMPARE(state.selectedSlot(), 1);
         QCOMPARE(state.slots[2].file, QStringLiteral("3.RPG"));
-        QCOMPARE(state.currentSave, path("1.RPG"));
+        QCOMPARE(state.currentSave(), path("1.RPG"));
         QCOMPARE(state.selectedMember, 1);
         QCOMPARE(state.attrs(16, 5), qint16(1605));
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
@@ -299,8 +300,8 @@ private Q_SLOTS:
 
         clickTab(2);
         QCOMPARE(find<QLabel>("Label2")->text(), path("3.RPG"));
-        QCOMPARE(m_program->state().selectedSlot, 3);
-        QCOMPARE(m_program->state().currentSave, path("3.RPG"));
+        QCOMPARE(m_program->state().selectedSlot(), 3);
+        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
         QCOMPARE(m_program->state().selectedMember, 1);
         QCOMPARE(panel(), expectedPanel(2000, 1));
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(tabs(), (QStringList{" 进度二 ", " 进度三 "}));
         QCOMPARE(find<QTabWidget>("tab1")->currentIndex(), 0);
         QCOMPARE(find<QLabel>("Label2")->text(), path("2.RPG"));
-        QCOMPARE(m_program->state().currentSave, path("2.RPG"));
+        QCOMPARE(m_program->state().currentSave(), path("2.RPG"));
         // Member 1 was selected already; the panel still shows the values just read.
         QCOMPARE(panel(), expectedPanel(3000, 1));
 
@@ -403,7 +404,7 @@ private Q_SLOTS:
                 editor = w;
         QVERIFY(editor);
         QVERIFY(!m_bj2->isEnabled());
-        QCOMPARE(m_program->state().currentSave, path("3.RPG"));
+        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
         QCOMPARE(m_program->state().selectedMember, 4);
 
         editor->close();
@@ -429,8 +430,8 @@ private Q_SLOTS:
             QVERIFY2(find<QWidget>(name)->isEnabled(), name);
         const ProgramState& state = m_program->state();
         QCOMPARE(state.slotCount, 0);
-        QCOMPARE(state.selectedSlot, 0);
-        QVERIFY(state.currentSave.isEmpty());
+        QCOMPARE(state.selectedSlot(), 0);
+        QVERIFY(state.currentSave().isEmpty());
         QVERIFY(caption().isEmpty());
         click("rw(2)");
         QVERIFY(caption().isEmpty());
@@ -612,6 +613,60 @@ private Q_SLOTS:
         QCOMPARE(panel(), panelBefore);
         QVERIFY(m_bj2->isEnabled());
         QVERIFY(find<QWidget>(button)->isEnabled());
+    }
+
+    // A Wine prefix's path is longer than Label2: its middle is left out, so the save and its folder show.
+    void aLongPathKeepsTheSaveAndItsFolderInView() {
+        const QString folder = m_dir->filePath(QStringLiteral(
+            "home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95/SAVE"));
+        QVERIFY(QDir().mkpath(folder));
+        party(0).writeTo(folder + QStringLiteral("/1.RPG"));
+        m_program->state().rpgmask = GameFolder::rpgmaskFor(folder);
+        show();
+
+        auto* label2 = find<PathLabel>("Label2");
+        const QString full = QDir::toNativeSeparators(folder + QStringLiteral("/1.RPG"));
+        QCOMPARE(label2->text(), full);
+        QCOMPARE(label2->toolTip(), full);
+        const QString shown = label2->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown)); // cut, and the cut is marked
+        QVERIFY2(shown.endsWith(QDir::toNativeSeparators(QStringLiteral("/SAVE/1.RPG"))), qPrintable(shown));
+        QVERIFY2(shown.startsWith(full.left(3)), qPrintable(shown));
+        QVERIFY(label2->fontMetrics().horizontalAdvance(shown) <= label2->contentsRect().width());
+
+        // However narrow the label, the save and its folder stay whole while they fit beside the cut mark.
+        const QString ending = QDir::toNativeSeparators(QStringLiteral("/SAVE/1.RPG"));
+        const QFontMetrics metrics = label2->fontMetrics();
+        for (int width = 40; width <= 600; width += 7) {
+            label2->resize(width, label2->height());
+            const QString cut = label2->shownText();
+            QVERIFY2(metrics.horizontalAdvance(cut) <= label2->contentsRect().width(), qPrintable(cut));
+            if (metrics.horizontalAdvance(QChar(0x2026) + ending) + 2 * metrics.averageCharWidth() <
+                label2->contentsRect().width())
+                QVERIFY2(cut.endsWith(ending), qPrintable(QStringLiteral("%1 at %2 px").arg(cut).arg(width)));
+        }
+
+        // A path that fits is shown whole.
+        label2->setPath(QStringLiteral("C:\\1.RPG"));
+        QCOMPARE(label2->shownText(), QStringLiteral("C:\\1.RPG"));
+    }
+
+    // Each tab's tooltip tells its save from the others by its header; a save that cannot be read says so
+    // there, and the scan still shows no message.
+    void tabTipsTellTheSavesApart() {
+        save("1.RPG", party(0).word(0, 31).word(6, 4));
+        save("2.RPG", party(0).word(0, 7).word(6, 0));
+        save("3.RPG", FixtureSave(6));
+        show();
+        QCOMPARE(m_platform->messages.size(), 0);
+        const QTabBar* bar = find<QTabWidget>("tab1")->tabBar();
+        QCOMPARE(bar->count(), 3);
+        QVERIFY2(bar->tabToolTip(0).startsWith(QStringLiteral("1.RPG\n最后修改：")),
+                 qPrintable(bar->tabToolTip(0)));
+        QVERIFY(bar->tabToolTip(0).endsWith(QStringLiteral("存档次数：31　队伍人数：5")));
+        QVERIFY(bar->tabToolTip(1).endsWith(QStringLiteral("存档次数：7　队伍人数：1")));
+        QVERIFY2(bar->tabToolTip(2).startsWith(QStringLiteral("3.RPG\n读不出这个进度文件")),
+                 qPrintable(bar->tabToolTip(2)));
     }
 
     void unreadableSaveOnTabClick() {

@@ -80,7 +80,7 @@ private Q_SLOTS:
         save(3, 333);
         ProgramState& state = m_bench->program.state();
         state.rpgmask = QStringLiteral("C:\\GAME\\*.RPG"); // the caption shows it; the file is found here
-        state.selectedSlot = 2;
+        state.selectSlot(2);
 
         open();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度三  C:\\GAME\\3.RPG"));
@@ -368,8 +368,7 @@ private Q_SLOTS:
     void withoutASaveTheWindowDoesNotStay() {
         ProgramState& state = m_bench->program.state();
         state.slotCount = 0;
-        state.selectedSlot = 0;
-        state.currentSave.clear();
+        state.selectSlot(0);
         open();
         QCOMPARE(m_bench->platform.messages.size(), 1);
         QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("没有可以修改的进度文件")));
@@ -380,7 +379,7 @@ private Q_SLOTS:
         // A save found later opens normally.
         save(1, 42);
         state.slotCount = 2;
-        state.selectedSlot = 1;
+        state.selectSlot(1);
         open();
         QCOMPARE(m_text1->text(), QStringLiteral("42"));
     }

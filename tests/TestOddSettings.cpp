@@ -91,12 +91,15 @@ private Q_SLOTS:
         Program program(platform);
         Startup::Windows windows;
         Startup::Main(program, windows);
-        QVERIFY(windows.fm1 && windows.bj1 && windows.bj2 && windows.money); // the start ran to its end
+        QVERIFY(windows.fm1 && windows.bj2 && windows.money); // the start ran to its end
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
 
         QVERIFY(!windows.fm1->isVisible());
         QCOMPARE(windows.bj2->isVisible(), skipsFolderWindow);
-        QCOMPARE(windows.bj1->isVisible(), !skipsFolderWindow);
+        // The folder window is built only to be shown.
+        QCOMPARE(bool(windows.bj1), !skipsFolderWindow);
+        if (windows.bj1)
+            QVERIFY(windows.bj1->isVisible());
         const QString folder = onGameFolder ? game : GameFolder::fallbackFolder();
         QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(folder));
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), folder);
@@ -119,6 +122,42 @@ private Q_SLOTS:
         QCOMPARE(
             platform.store.read(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey),
             sele);
+    }
+
+    // However the flag is written, once it skips the folder window nothing may move the game folder behind
+    // the main window: not even the search for saves that a gone folder starts in the folder window.
+    void aSkippingFlagLeavesTheFolderAlone_data() {
+        QTest::addColumn<QString>("sele");
+        QTest::newRow("1") << "1";
+        QTest::newRow("blank 1") << " 1";
+        QTest::newRow("1 blank") << "1 ";
+        QTest::newRow("1.0") << "1.0";
+    }
+    void aSkippingFlagLeavesTheFolderAlone() {
+        QFETCH(QString, sele);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen")));
+        qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
+        FixtureSave().writeTo(dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG")));
+
+        RecordingPlatform platform;
+        platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                             QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone"))));
+        platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
+        Program program(platform);
+        Startup::Windows windows;
+        Startup::Main(program, windows);
+        QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
+        QVERIFY(windows.bj2->isVisible());
+        // Wait out a search, should one have started.
+        QTRY_VERIFY(!windows.bj1 || !windows.bj1->isSearching());
+        QCoreApplication::processEvents();
+
+        const QString fallback = GameFolder::fallbackFolder();
+        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(fallback));
+        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), fallback);
+        QCOMPARE(windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 0);
     }
 
 private:

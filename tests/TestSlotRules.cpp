@@ -1,5 +1,12 @@
 #include "editor/SlotRules.h"
+#include "savefile/SaveLayout.h"
 
+#include "FixtureSave.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The slot table the scan makes from the folder's list of saves.
@@ -87,6 +94,74 @@ private Q_SLOTS:
         QCOMPARE(gotNames, names);
         QCOMPARE(gotKeys, keys);
         QCOMPARE(gotCaptions, captions);
+    }
+
+    // The current save is always the selected slot's file in the folder of `rpgmask`: it cannot name one
+    // slot while another is selected, and a slot that no tab leads to is no save.
+    void theCurrentSaveFollowsTheSelectedSlot_data() {
+        QTest::addColumn<QString>("rpgmask");
+        QTest::addColumn<int>("select");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("root") << "C:\\*.RPG" << 2 << "C:\\3.RPG";
+        QTest::newRow("folder") << "D:\\GAME\\*.RPG" << 1 << "D:\\GAME\\1.RPG";
+        QTest::newRow("lower case") << "D:\\GAME\\*.RPG" << 3 << "D:\\GAME\\5.rpg";
+        QTest::newRow("past the tabs") << "D:\\GAME\\*.RPG" << 4 << "";
+        QTest::newRow("none") << "D:\\GAME\\*.RPG" << 0 << "";
+    }
+    void theCurrentSaveFollowsTheSelectedSlot() {
+        QFETCH(QString, rpgmask);
+        QFETCH(int, select);
+        QFETCH(QString, current);
+        ProgramState state;
+        state.rpgmask = rpgmask;
+        // A scan of five saves, then one of three: slots 4 and 5 keep their old names but lead nowhere.
+        state.setSlots(SlotRules::slotsFrom({"1.RPG", "2.RPG", "3.RPG", "4.RPG", "5.RPG"}));
+        state.setSlots(SlotRules::slotsFrom({"1.RPG", "3.RPG", "5.rpg"}));
+        QCOMPARE(state.selectedSlot(), 1); // a scan selects slot 1
+        state.selectSlot(select);
+        QCOMPARE(state.currentSave(), current);
+        QCOMPARE(state.hasCurrentSave(), !current.isEmpty());
+        QCOMPARE(state.selectedSlot(), current.isEmpty() ? 0 : select);
+        if (!current.isEmpty()) {
+            QCOMPARE(state.savePath(select), current);
+            QVERIFY(current.endsWith(state.selected().file));
+        }
+    }
+
+    // A tab's tooltip tells its save from the others by a read of the header alone.
+    void tabTip_data() {
+        QTest::addColumn<int>("size"); // bytes of the save; -1 for no file, -2 for a folder
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a save") << 4096 << "存档次数：12　队伍人数：3";
+        QTest::newRow("header only") << 10 << "存档次数：12　队伍人数：3";
+        QTest::newRow("too short") << 9 << "读不出这个进度文件：文件只有 9 个字节";
+        QTest::newRow("empty") << 0 << "读不出这个进度文件：文件只有 0 个字节";
+        QTest::newRow("gone") << -1 << "读不出这个进度文件：文件不存在";
+        QTest::newRow("a folder") << -2 << "读不出这个进度文件：不是普通文件";
+    }
+    void tabTip() {
+        QFETCH(int, size);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("2.RPG"));
+        if (size == -2)
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("2.RPG")));
+        if (size >= 0) {
+            FixtureSave save;
+            save.word(SaveLayout::save_count.offset, 12).word(SaveLayout::party_less_one.offset, 2);
+            save.bytes().resize(size);
+            save.writeTo(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)),
+                                     QFileDevice::FileModificationTime));
+        }
+        const QStringList lines = SlotRules::tabTip(path).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("2.RPG"));
+        QVERIFY2(lines.last().startsWith(says), qPrintable(lines.last()));
+        if (size >= 10)
+            QCOMPARE(lines.at(1), QStringLiteral("最后修改：2026-03-04 05:06:07"));
     }
 };
 

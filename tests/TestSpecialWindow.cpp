@@ -40,7 +40,7 @@ private Q_SLOTS:
         m_bench = std::make_unique<EditorBench>();
         QVERIFY(m_bench->dir.isValid());
         m_bench->useSlots({QStringLiteral("1.RPG")});
-        m_path = m_bench->program.state().currentSave;
+        m_path = m_bench->program.state().currentSave();
     }
     void cleanup() {
         if (m_window)
@@ -523,8 +523,7 @@ private Q_SLOTS:
     }
 
     void noCurrentSave() {
-        m_bench->program.state().selectedSlot = 0;
-        m_bench->program.state().currentSave.clear();
+        m_bench->program.state().selectSlot(0);
         open();
         QCOMPARE(m_bench->platform.messages.size(), 1);
         QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("没有")));

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QVERIFY(m_bench->dir.isValid());
         m_bench->useSlots({QStringLiteral("1.RPG")});
         m_bench->program.state().selectedMember = m_member;
-        m_path = m_bench->program.state().currentSave;
+        m_path = m_bench->program.state().currentSave();
         m_save = FixtureSave();
     }
     void cleanup() {
@@ -287,8 +287,7 @@ private Q_SLOTS:
     }
 
     void noSaveToEdit() {
-        m_bench->program.state().selectedSlot = 0;
-        m_bench->program.state().currentSave.clear();
+        m_bench->program.state().selectSlot(0);
         open();
         QTRY_VERIFY(!m_window);
         QCOMPARE(m_bench->platform.messages.size(), 1);

@@ -4,6 +4,7 @@
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "folder/GameFolder.h"
+#include "platform/DirectoryLoop.h"
 #include "windows/MoneyWindow.h"
 
 #include "RecordingPlatform.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,20 +80,45 @@ private Q_SLOTS:
         storePath(native(QStringLiteral("game")));
         Startup::Main(*m_program, *m_windows);
 
-        QVERIFY(m_windows->bj1 && m_windows->bj2 && m_windows->money);
-        QVERIFY(!m_windows->bj1->isVisible());
+        QVERIFY(m_windows->bj2 && m_windows->money);
         QVERIFY(!m_windows->bj2->isVisible());
         QVERIFY(!m_windows->money->isVisible());
         QCOMPARE(m_program->mainWindow(), m_windows->bj2.get());
         const QString title = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
         QCOMPARE(m_windows->fm1->windowTitle(), title);
-        QCOMPARE(m_windows->bj1->windowTitle(), title);
         QCOMPARE(m_windows->bj2->windowTitle(), title);
 
-        // The folder window has taken the stored folder although nobody has seen it.
+        // The folder window's load handling has taken the stored folder, and beeped for its save, although
+        // the window is not even built until it is shown.
+        QVERIFY(!m_windows->bj1);
         QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(native(QStringLiteral("game"))));
         QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(),
                  QFileInfo(m_dir->filePath(QStringLiteral("game"))).canonicalFilePath());
+        QCOMPARE(m_platform->beeps, 2); // the stored folder is not the one the program started in
+
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
+        QVERIFY(m_windows->bj1 && m_windows->bj1->isVisible());
+        QCOMPARE(m_windows->bj1->windowTitle(), title);
+        QCOMPARE(m_windows->bj1->findChild<QLabel*>(QStringLiteral("path"))->text(),
+                 native(QStringLiteral("game")));
+        QVERIFY(m_windows->bj1->findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+        QCOMPARE(m_platform->beeps, 2); // shown without taking the folder again
+    }
+
+    // Skipping the folder window, start-up lists the game folder once, and the main window's first scan
+    // takes that listing; each later scan reads the folder afresh.
+    void theSkippedStartReadsTheFolderOnce() {
+        storePath(native(QStringLiteral("game")));
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                                QStringLiteral("1"));
+        const int before = DirectoryLoop::listings();
+        Startup::Main(*m_program, *m_windows);
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
+        QVERIFY(m_windows->bj2->isVisible());
+        QVERIFY(!m_windows->bj1);
+        QCOMPARE(m_windows->bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 1);
+        QCOMPARE(DirectoryLoop::listings() - before, 1);
+        QVERIFY(!m_program->state().takeListing()); // used up: the next scan reads the folder
     }
 
     void leavingTheIntroWithNothingStoredShowsTheFolderWindow() {
@@ -112,7 +140,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
 
         QVERIFY(m_windows->bj2->isVisible());
-        QVERIFY(!m_windows->bj1->isVisible());
+        QVERIFY(!m_windows->bj1);
         QVERIFY(!m_windows->fm1->isVisible());
         QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
         // Nothing was stored on the way: the gone folder stays until the folder window saves.
@@ -125,6 +153,8 @@ private Q_SLOTS:
         Startup::Main(*m_program, *m_windows);
         QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command2")),
                           Qt::LeftButton);
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
+        QVERIFY(m_windows->bj1);
         QTest::mouseClick(m_windows->bj1->findChild<QPushButton*>(QStringLiteral("Command2")),
                           Qt::LeftButton);
         QVERIFY(m_platform->messages.size() >= 3);

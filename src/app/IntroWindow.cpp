@@ -327,12 +327,10 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
 }
 
 void IntroWindow::jr() {
-    const QString sele = m_program.platform().settings().read(
-        GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, QStringLiteral("0"));
-    // Only "1" is ever stored; anything that is not a number counts as "0" and shows the folder window.
-    bool isNumber = false;
-    const double value = sele.trimmed().toDouble(&isNumber);
-    QWidget* next = isNumber && value == 1 ? m_program.mainWindow() : m_bj1.data();
+    const bool skip = GameFolder::skipsFolderWindow(m_program.platform().settings());
+    if (!skip && !m_bj1 && m_makeBj1)
+        m_bj1 = m_makeBj1();
+    QWidget* next = skip ? m_program.mainWindow() : m_bj1.data();
     // Without a window to lead on to, the intro stays up, so the program can still be closed.
     if (!next)
         return;

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class Program;
 class QLabel;
 class QPushButton;
@@ -19,6 +21,8 @@ public:
 
     // The folder window that `jr` shows unless the stored choice skips it.
     void setFolderWindow(QWidget* bj1) { m_bj1 = bj1; }
+    // Or the way to make it, so that it is built only when it is shown.
+    void setFolderWindow(std::function<QWidget*()> makeBj1) { m_makeBj1 = std::move(makeBj1); }
 
     // Leaves the intro.
     void jr();
@@ -32,5 +36,6 @@ protected:
 private:
     Program& m_program;
     QPointer<QWidget> m_bj1;
+    std::function<QWidget*()> m_makeBj1;
     bool m_pressed = false;
 };

@@ -15,12 +15,21 @@
 #include <QTranslator>
 
 #include <exception>
+#include <future>
 
 namespace Startup {
 
 Windows::Windows() = default;
 Windows::~Windows() {
     destroy();
+}
+
+FolderWindow* Windows::folderWindow(Program& program) {
+    if (!bj1 && folderTaken) {
+        bj1 = std::make_unique<FolderWindow>(program, *folderTaken);
+        bj1->setWindowTitle(fm1 ? fm1->windowTitle() : windowTitle);
+    }
+    return bj1.get();
 }
 
 void Windows::destroy() {
@@ -33,22 +42,34 @@ void Windows::destroy() {
 void Main(Program& program, Windows& windows) {
     // The start-up guard: whatever fails skips the rest, silently, and the intro stays usable.
     try {
+        // The stored game folder is listed while the usage notice is up: a game folder may hold many
+        // thousands of files, and the player reads the notice anyway. The folder window's load handling
+        // takes the listing when it runs, as though it had read the folder itself.
+        const QString folder =
+            FolderWindow::folderToTake(GameFolder::storedFolder(program.platform().settings()));
+        std::future<QStringList> listing =
+            std::async(std::launch::async, [folder] { return GameFolder::listSaves(folder); });
+        const auto list = [&folder, &listing](const QString& wanted) {
+            return wanted == folder && listing.valid() ? listing.get() : GameFolder::listSaves(wanted);
+        };
+
         windows.fm1 = std::make_unique<IntroWindow>(program);
         program.platform().messageBox(QStringLiteral("本程序仅供学习交流,切务用于商业!"),
                                       QStringLiteral("使用提示"), Platform::Buttons::Ok,
                                       Platform::Icon::Information);
         windows.fm1->show();
 
-        // Made now, before anything can be shown, so `rpgmask` and the current directory are set even when
-        // the folder window is skipped.
-        windows.bj1 = std::make_unique<FolderWindow>(program);
-        windows.fm1->setFolderWindow(windows.bj1.get());
+        // The folder window's load handling runs now, before anything can be shown, so `rpgmask` and the
+        // current directory are set even when the folder window is skipped; the window itself is built
+        // only when it is shown.
+        windows.folderTaken = FolderWindow::loadHandling(program, list);
+        windows.fm1->setFolderWindow(
+            [&program, &windows]() -> QWidget* { return windows.folderWindow(program); });
         windows.bj2 = std::make_unique<MainWindow>(program);
         windows.money = std::make_unique<MoneyWindow>(program);
         windows.bj2->setMoneyWindow(windows.money.get());
 
         windows.fm1->setWindowTitle(windowTitle);
-        windows.bj1->setWindowTitle(windows.fm1->windowTitle());
         windows.bj2->setWindowTitle(windows.fm1->windowTitle());
     } catch (const std::exception&) {
     } catch (...) {

@@ -1,27 +1,32 @@
 #pragma once
 
+#include "folder/FolderWindow.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Program;
 class QApplication;
 class IntroWindow;
-class FolderWindow;
 class MainWindow;
 class MoneyWindow;
 
 namespace Startup {
 
-// The windows that live from start-up to the end of the program.
+// The windows that live from start-up to the end of the program; the folder window from when it is shown.
 struct Windows {
     std::unique_ptr<IntroWindow> fm1;
     std::unique_ptr<FolderWindow> bj1;
     std::unique_ptr<MainWindow> bj2;
     std::unique_ptr<MoneyWindow> money;
+    std::optional<FolderWindow::Loaded> folderTaken; // what start-up took, for the folder window
 
     Windows();
     ~Windows();
+    // The folder window, built on what start-up's load handling took the first time it is asked for.
+    FolderWindow* folderWindow(Program& program);
     // Destroys every window without running its closing handling, the main window before its money editor.
     void destroy();
 };

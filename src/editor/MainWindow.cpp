@@ -9,6 +9,7 @@
 #include "folder/GameFolder.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
+#include "platform/PathLabel.h"
 #include "platform/Platform.h"
 #include "savefile/GameNames.h"
 #include "windows/MoneyWindow.h"
@@ -88,7 +89,7 @@ void MainWindow::buildWindow() {
     Look::place(m_label1, 600, 120, 1695, 255);
     m_label1->setFont(Look::font(songti, 10.5));
 
-    m_label2 = new QLabel(QStringLiteral("Label2"), this);
+    m_label2 = new PathLabel(QStringLiteral("Label2"), this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     Look::place(m_label2, 2520, 120, 4095, 255);
     m_label2->setFont(Look::font(songti, 10.5));
@@ -235,9 +236,10 @@ void MainWindow::activation() {
 
 void MainWindow::rdinfo() {
     ProgramState& state = m_program.state();
-    const QString folder = state.folderPart();
+    // The listing start-up made serves the first scan; every later one reads the folder afresh.
+    const std::optional<QStringList> listed = state.takeListing();
     m_file1->clear();
-    m_file1->addItems(GameFolder::listSaves(folder));
+    m_file1->addItems(listed ? *listed : GameFolder::listSaves(state.folderPart()));
     QStringList names;
     for (int i = 0; i < m_file1->count(); ++i)
         names.append(m_file1->item(i)->text());
@@ -249,40 +251,37 @@ void MainWindow::rdinfo() {
         m_tab1->removeTab(0);
         delete page;
     }
-    // Slots after the ones found keep what they held; no tab leads to them.
-    for (qsizetype k = 0; k < found.size(); ++k) {
-        state.slots[k + 1] = found[k];
-        const int index = m_tab1->addTab(new QWidget, found[k].caption);
-        m_tab1->tabBar()->setTabData(index, found[k].key);
+    state.setSlots(found);
+    for (int k = 1; k <= state.slotCount; ++k) {
+        const int index = m_tab1->addTab(new QWidget, state.slots[k].caption);
+        m_tab1->tabBar()->setTabData(index, state.slots[k].key);
+        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)));
     }
-    state.slotCount = int(found.size());
-    if (!found.isEmpty())
+    if (state.slotCount > 0)
         m_tab1->setCurrentIndex(0);
     m_scanning = false;
 
-    if (found.isEmpty()) {
-        state.selectedSlot = 0;
-        state.currentSave.clear();
-        m_label2->setText(QStringLiteral("此文件夹中没有找到存档"));
-        m_label2->setToolTip(
-            QStringLiteral("在文件夹 %1 中没有找到存档文件（%2）").arg(folder, GameFolder::savePattern));
-    } else {
-        state.selectedSlot = 1;
-        state.currentSave = folder + state.slots[1].file;
-        m_label2->setText(state.currentSave);
-        m_label2->setToolTip(state.currentSave);
+    showCurrentSave();
+    saveButtonsEnabled(state.hasCurrentSave());
+}
+
+void MainWindow::showCurrentSave() {
+    const ProgramState& state = m_program.state();
+    if (state.hasCurrentSave()) {
+        m_label2->setPath(state.currentSave());
+        return;
     }
-    saveButtonsEnabled(!found.isEmpty());
+    m_label2->setText(QStringLiteral("此文件夹中没有找到存档"));
+    m_label2->setToolTip(QStringLiteral("在文件夹 %1 中没有找到存档文件（%2）")
+                             .arg(state.folderPart(), GameFolder::savePattern));
 }
 
 void MainWindow::tabClicked(int index) {
     ProgramState& state = m_program.state();
     if (index < 0 || index >= state.slotCount)
         return;
-    state.selectedSlot = index + 1;
-    state.currentSave = state.folderPart() + state.selected().file;
-    m_label2->setText(state.currentSave);
-    m_label2->setToolTip(state.currentSave);
+    state.selectSlot(index + 1);
+    showCurrentSave();
     rdrw();
     selectMember(2);
     selectMember(1);
@@ -293,7 +292,7 @@ void MainWindow::backupMenu(const QPoint& position) {
     const int index = m_tab1->tabBar()->tabAt(position);
     if (!backups || index < 0 || index >= m_program.state().slotCount)
         return;
-    const QString save = m_program.state().folderPart() + m_program.state().slots[index + 1].file;
+    const QString save = m_program.state().savePath(index + 1);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("backupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -314,7 +313,7 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     Backups* backups = m_program.backups();
     if (!backups || index < 0 || index >= state.slotCount)
         return;
-    const QString save = state.folderPart() + state.slots[index + 1].file;
+    const QString save = state.savePath(index + 1);
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
@@ -345,7 +344,7 @@ bool MainWindow::rdrw() {
     state.attrs = AttrTable{};
     if (!state.hasCurrentSave())
         return false;
-    const PassResult read = readAttrs(state.currentSave, state.attrs);
+    const PassResult read = readAttrs(state.currentSave(), state.attrs);
     if (!read.ok()) {
         m_program.platform().messageBox(read.error);
         return false;
@@ -373,7 +372,7 @@ void MainWindow::bcsm() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const PassResult written = writeAttrRows(state.currentSave, PartyEdits::boostRows());
+    const PassResult written = writeAttrRows(state.currentSave(), PartyEdits::boostRows());
     if (!written.ok()) {
         m_program.platform().messageBox(written.error);
         return;
@@ -388,8 +387,7 @@ void MainWindow::allt() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const QString path = state.folderPart() + state.selected().file;
-    const PassResult written = writeItems(path, PartyEdits::fullInventory());
+    const PassResult written = writeItems(state.currentSave(), PartyEdits::fullInventory());
     if (!written.ok()) {
         m_program.platform().messageBox(written.error);
         return;

@@ -6,6 +6,7 @@
 
 class Program;
 class MoneyWindow;
+class PathLabel;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -33,6 +34,8 @@ private:
     void activation();
     void rdinfo();
     void tabClicked(int index);
+    // Label2 names the current save, or says that there is none.
+    void showCurrentSave();
     bool rdrw();
     void diszt();
     void selectMember(int k);
@@ -48,7 +51,7 @@ private:
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
 
     QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
+    PathLabel* m_label2 = nullptr;
     QTabWidget* m_tab1 = nullptr;
     QListWidget* m_file1 = nullptr;
     QGroupBox* m_frame1 = nullptr;

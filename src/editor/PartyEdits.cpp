@@ -3,11 +3,12 @@
 namespace PartyEdits {
 
 AttrRowValues boostRows() {
+    using namespace SaveLayout;
     AttrRowValues rows{};
-    rows[1] = 99;
-    for (int row = 2; row <= 5; ++row)
+    rows[level] = 99;
+    for (AttrRow row : {maxHitPoints, maxMagicPoints, hitPoints, magicPoints})
         rows[row] = 999;
-    for (int row = 12; row <= 16; ++row)
+    for (AttrRow row : {martialArts, spiritPower, defence, agility, luck})
         rows[row] = 5000;
     return rows;
 }

@@ -1,5 +1,12 @@
 #include "SlotRules.h"
 
+#include "savefile/SaveLayout.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
 namespace SlotRules {
 
 QString tabcap(const QString& first) {
@@ -28,6 +35,33 @@ QList<Slot> slotsFrom(const QStringList& files) {
         slots.append(Slot{name, key, tabcap(first)});
     }
     return slots;
+}
+
+QString tabTip(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    // Only an ordinary file is opened: a pipe named like a save would never answer.
+    QFile file(path);
+    const auto unreadable = [&](const QString& reason) {
+        return QStringLiteral("%1\n读不出这个进度文件：%2").arg(name, reason);
+    };
+    if (!info.exists())
+        return unreadable(QStringLiteral("文件不存在"));
+    if (!info.isFile())
+        return unreadable(QStringLiteral("不是普通文件"));
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    const QByteArray header = file.read(SaveLayout::header.end());
+    if (header.size() < SaveLayout::header.end())
+        return unreadable(QStringLiteral("文件只有 %1 个字节，不是存档").arg(file.size()));
+    const auto word = [&](const SaveLayout::Field& field) {
+        return qFromLittleEndian<qint16>(header.constData() + field.offset);
+    };
+    const QString changed = info.lastModified().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QStringLiteral("%1\n最后修改：%2\n存档次数：%3　队伍人数：%4")
+        .arg(name, changed)
+        .arg(word(SaveLayout::save_count))
+        .arg(word(SaveLayout::party_less_one) + 1);
 }
 
 } // namespace SlotRules

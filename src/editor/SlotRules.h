@@ -17,4 +17,9 @@ QString tabcap(const QString& first);
 // when two names begin with the same character.
 QList<Slot> slotsFrom(const QStringList& files);
 
+// The tooltip of a slot's tab, telling the saves apart: the file name, when it last changed, and what its
+// header holds (the save counter and the party size), from a read of the header's bytes alone. A save that
+// cannot be read says so, and why.
+QString tabTip(const QString& path);
+
 } // namespace SlotRules

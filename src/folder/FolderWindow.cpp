@@ -5,6 +5,7 @@
 #include "app/CommonActions.h"
 #include "app/Program.h"
 #include "platform/Look.h"
+#include "platform/PathLabel.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
 
@@ -53,6 +54,8 @@ public:
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new IndentDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long folder name keeps its start and its end in view; the whole path is the item's tooltip.
+    setTextElideMode(Qt::ElideMiddle);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (!setPath(item->data(pathRole).toString()))
             refresh(); // the folder went away meanwhile
@@ -92,6 +95,7 @@ void FolderList::refresh() {
             new QListWidgetItem(open, name.isEmpty() ? QDir::toNativeSeparators(folder) : name, this);
         item->setData(pathRole, folder);
         item->setData(depthRole, depth++);
+        item->setToolTip(QDir::toNativeSeparators(folder));
     }
     QListWidgetItem* current = item(count() - 1);
 
@@ -102,6 +106,7 @@ void FolderList::refresh() {
         auto* item = new QListWidgetItem(closed, name, this);
         item->setData(pathRole, here.filePath(name));
         item->setData(depthRole, depth);
+        item->setToolTip(QDir::toNativeSeparators(here.filePath(name)));
     }
     if (current) {
         setCurrentItem(current);
@@ -162,7 +167,36 @@ void DriveList::setDrive(const QString& root) {
 
 // ---- bj1 ----
 
-FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+QString FolderWindow::folderToTake(const QString& stored) {
+    return FolderList::normalized(GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder());
+}
+
+FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
+                                                const std::function<QStringList(const QString&)>& list) {
+    Loaded loaded;
+    loaded.startedIn = FolderList::normalized(QDir::currentPath());
+    loaded.stored = GameFolder::storedFolder(program.platform().settings());
+    loaded.folder = folderToTake(loaded.stored);
+    ProgramState& state = program.state();
+    state.rpgmask = GameFolder::rpgmaskFor(loaded.folder);
+    loaded.saves = list(loaded.folder);
+    state.keepListing(loaded.saves);
+    // The folder list reports the change from the start folder and the folder is then taken once more,
+    // so a folder with saves other than the start folder beeps twice.
+    if (!loaded.saves.isEmpty()) {
+        if (loaded.folder.compare(loaded.startedIn, GameFolder::pathCase()) != 0)
+            program.platform().beep();
+        program.platform().beep();
+    }
+    QDir::setCurrent(loaded.folder);
+    return loaded;
+}
+
+FolderWindow::FolderWindow(Program& program, QWidget* parent)
+    : FolderWindow(program, loadHandling(program), parent) {}
+
+FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* parent)
+    : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj1"));
     setWindowTitle(designCaption);
     // Sizable in name only: the size is held, and there is no maximize box.
@@ -202,17 +236,17 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     Look::place(label4, 2280, 2640, 975, 255);
     label4->setBuddy(m_drive1);
 
-    m_label5 = new QLabel(this);
+    m_label5 = new PathLabel(this);
     m_label5->setObjectName(QStringLiteral("Label5"));
     Look::place(m_label5, 360, 480, 1695, 495);
 
-    m_path = new QLabel(this);
+    m_path = new PathLabel(this);
     m_path->setObjectName(QStringLiteral("path"));
     Look::place(m_path, 2400, 480, 2175, 495);
 
-    for (QLabel* label : {label1, label4, m_label5, m_path})
+    for (QLabel* label : std::initializer_list<QLabel*>{label1, label4, m_label5, m_path})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QLabel* label : {m_label5, m_path})
+    for (PathLabel* label : {m_label5, m_path})
         label->setWordWrap(true);
 
     m_check1 = new QCheckBox(QStringLiteral("下次运行跳过这一屏"), this);
@@ -241,10 +275,13 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
             m_program.platform().beep();
     });
 
-    // Load handling. Both lists start where the program was started; the drive list stays on that drive.
-    m_dir1->setPath(QDir::currentPath());
-    m_drive1->setDrive(m_drive1->driveOf(m_dir1->path()));
+    // What the load handling took. The drive list stays on the drive the program was started on.
+    if (!m_dir1->setPath(loaded.folder))
+        m_dir1->setPath(loaded.startedIn); // gone since: the list needs a folder to show
+    m_drive1->setDrive(m_drive1->driveOf(loaded.startedIn));
     m_previousDrive = m_drive1->drive();
+    m_folderOnDrive.insert(m_drive1->driveOf(m_dir1->path()), m_dir1->path());
+    showTaken(m_dir1->path(), loaded.saves);
     connect(m_dir1, &FolderList::changed, this, [this](const QString& path) {
         ++m_moves;
         m_folderOnDrive.insert(m_drive1->driveOf(path), path);
@@ -252,18 +289,10 @@ FolderWindow::FolderWindow(Program& program, QWidget* parent) : QWidget(parent),
     });
     connect(m_drive1, &DriveList::driveChanged, this, &FolderWindow::driveChosen);
 
-    const QString stored = m_program.platform().settings().read(
-        GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey);
-    const QString folder = GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder();
-    m_dir1->setPath(folder);
-    sele();
-
     // A first run, or the game moved: look for it where games are usually installed, unless the main
     // window comes straight up and the folder must stay what it is.
-    const bool skipped =
-        m_program.platform().settings().read(GameFolder::settingsApp, GameFolder::settingsSection,
-                                             GameFolder::seleKey) == QStringLiteral("1");
-    if (folder != stored && GameFolder::listSaves(folder).isEmpty() && !skipped)
+    if (!GameFolder::folderExists(loaded.stored) && loaded.saves.isEmpty() &&
+        !GameFolder::skipsFolderWindow(m_program.platform().settings()))
         searchForSaves();
     setAcceptDrops(true);
 
@@ -307,16 +336,40 @@ QString FolderWindow::droppedFolder(const QMimeData* data) {
     return {};
 }
 
+namespace {
+
+// A dropped folder is only read, so the drop is taken as a link, or else as a copy, never as a move: a
+// file manager deletes the source of a move once the drop is taken.
+bool takeAsLinkOrCopy(QDropEvent* event) {
+    const Qt::DropActions possible = event->possibleActions();
+    if (possible & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else if (possible & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 void FolderWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFolder(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        takeAsLinkOrCopy(event);
+}
+
+void FolderWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedFolder(event->mimeData()).isEmpty())
+        takeAsLinkOrCopy(event);
+    else
+        event->ignore();
 }
 
 void FolderWindow::dropEvent(QDropEvent* event) {
     const QString folder = droppedFolder(event->mimeData());
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !takeAsLinkOrCopy(event))
         return;
-    event->acceptProposedAction();
     openFolder(folder);
 }
 
@@ -332,36 +385,28 @@ void FolderWindow::openFolder(const QString& folder) {
 
 void FolderWindow::sele() {
     const QString folder = m_dir1->path();
-    m_path->setText(folder);
     m_program.state().rpgmask = GameFolder::rpgmaskFor(folder);
-    m_label5->setText(m_program.state().rpgmask);
-    m_label5->setToolTip(m_program.state().rpgmask);
-    m_path->setToolTip(folder);
-
     const QStringList saves = GameFolder::listSaves(folder);
-    if (!saves.isEmpty()) {
-        m_command1->setEnabled(true);
-        m_check1->setEnabled(true);
+    m_program.state().keepListing(saves);
+    showTaken(folder, saves);
+    if (!saves.isEmpty())
         m_program.platform().beep();
-    } else {
-        m_command1->setEnabled(false);
-        m_check1->setEnabled(false);
-        m_check1->setChecked(false);
-    }
-
-    m_file1->clear();
-    m_file1->addItems(saves);
     QDir::setCurrent(folder);
 }
 
+void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
+    m_path->setPath(folder);
+    m_label5->setPath(m_program.state().rpgmask);
+    m_command1->setEnabled(!saves.isEmpty());
+    m_check1->setEnabled(!saves.isEmpty());
+    if (saves.isEmpty())
+        m_check1->setChecked(false);
+    m_file1->clear();
+    m_file1->addItems(saves);
+}
+
 void FolderWindow::save() {
-    SettingsStore& settings = m_program.platform().settings();
-    bool stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
-                                 m_path->text());
-    stored = settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
-                            m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) &&
-             stored;
-    if (!stored)
+    if (!GameFolder::storeSettings(m_program.platform().settings(), m_path->text(), m_check1->isChecked()))
         m_program.platform().messageBox(QStringLiteral(
             "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。"));
 }

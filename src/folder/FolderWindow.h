@@ -5,7 +5,10 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include "GameFolder.h"
+
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class Program;
@@ -13,6 +16,7 @@ class QMimeData;
 class QThread;
 class QCheckBox;
 class QLabel;
+class PathLabel;
 class QPushButton;
 
 // `Dir1`: the folder list. It shows the folders from the root down to the current one, then the current
@@ -65,7 +69,29 @@ public:
     // The caption it is designed with; start-up replaces it with the window title.
     static inline const QString designCaption = QStringLiteral("Form1");
 
+    // What the load handling took: the folder, its saves, and where the program was started.
+    struct Loaded {
+        QString stored;    // the stored "path"
+        QString folder;    // the folder taken: the stored one, or the fallback when that is not a folder
+        QStringList saves; // the folder's saves
+        QString
+            startedIn; // the current directory before the folder was taken; the drive list shows its drive
+    };
+    // The load handling without the window, so that start-up takes the game folder (`rpgmask`, the current
+    // directory, the beep) even when the window is never built: the folder is read once, and its listing is
+    // kept for the main window's first scan.
+    // `list` lists a folder's saves; start-up hands in one that may have read the folder already.
+    static Loaded
+    loadHandling(Program& program,
+                 const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
+    // The folder the load handling takes for a stored "path": that folder, or the fallback folder when it
+    // is not one.
+    static QString folderToTake(const QString& stored);
+
+    // Builds the window and runs its load handling.
     explicit FolderWindow(Program& program, QWidget* parent = nullptr);
+    // Builds the window on what the load handling took earlier, reading nothing more than its folder list.
+    FolderWindow(Program& program, const Loaded& loaded, QWidget* parent = nullptr);
     ~FolderWindow() override;
 
     // Takes the folder that `Dir1` shows as the game folder.
@@ -83,9 +109,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Shows the folder taken and its saves.
+    void showTaken(const QString& folder, const QStringList& saves);
     void searchForSaves();
     // Shows `folder` in Dir1 with the drive list on its drive, as though the user had opened it.
     void openFolder(const QString& folder);
@@ -97,8 +126,8 @@ private:
     QPushButton* m_command1 = nullptr;
     FolderList* m_dir1 = nullptr;
     DriveList* m_drive1 = nullptr;
-    QLabel* m_label5 = nullptr;
-    QLabel* m_path = nullptr;
+    PathLabel* m_label5 = nullptr;
+    PathLabel* m_path = nullptr;
     QCheckBox* m_check1 = nullptr;
     QListWidget* m_file1 = nullptr;
     QString m_previousDrive;

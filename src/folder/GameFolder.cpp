@@ -1,42 +1,12 @@
 #include "GameFolder.h"
 
+#include "platform/DirectoryLoop.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <type_traits>
-
-namespace {
-
-// The end of a path matches "*.RPG" without regard to case. The whole path may be tested: a separator is
-// never a dot, so the last four characters end the name.
-template <class Char> bool endsWithSavePattern(const std::basic_string<Char>& path) {
-    static constexpr char suffix[] = ".rpg";
-    if (path.size() < 4)
-        return false;
-    const Char* end = path.data() + path.size() - 4;
-    for (int i = 0; i < 4; ++i) {
-        const Char c = end[i] >= 'A' && end[i] <= 'Z' ? Char(end[i] - 'A' + 'a') : end[i];
-        if (c != Char(suffix[i]))
-            return false;
-    }
-    return true;
-}
-
-bool decodable(const std::filesystem::path& path) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
-        const QByteArray name = QByteArray::fromStdString(path.filename().native());
-        return QString::fromUtf8(name).toUtf8() == name;
-    }
-    return true;
-}
-
-} // namespace
 
 namespace GameFolder {
 
@@ -51,27 +21,8 @@ QString folderPart(const QString& rpgmask) {
 }
 
 QStringList listSaves(const QString& folder) {
-    if (folder.isEmpty())
-        return {};
-    // A game folder may hold many thousands of other files. Qt's directory listing makes a QFileInfo and
-    // decodes the full path of every entry before its name filter sees it; here each name is tested as the
-    // system gives it, and only the few saves become QFileInfos, filtered and sorted as QDir would with
-    // the pattern, QDir::Files (so no hidden or system files) and QDir::Name | QDir::IgnoreCase.
-    QStringList saves;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(QDir(folder).filesystemPath(), error), end;
-         !error && it != end; it.increment(error)) {
-        const std::filesystem::path& path = it->path();
-        if (!endsWithSavePattern(path.native()))
-            continue;
-        const QFileInfo info(path);
-        // As QDir: names that are not valid UTF-8 are passed over, links count when they lead somewhere
-        // that is not a folder.
-        if (!decodable(path) || info.isHidden() || info.isDir() || !info.exists() ||
-            !(info.isFile() || info.isSymLink()))
-            continue;
-        saves.append(info.fileName());
-    }
+    // As QDir would list them with the pattern, QDir::Files and QDir::Name | QDir::IgnoreCase.
+    QStringList saves = DirectoryLoop::filesEndingWith(folder, savePattern.mid(1));
     std::sort(saves.begin(), saves.end(),
               [](const QString& a, const QString& b) { return a.toLower().compare(b.toLower()) < 0; });
     return saves;
@@ -97,9 +48,31 @@ QString fallbackFolder() {
 #endif
 }
 
+QString storedFolder(const SettingsStore& settings) {
+    return settings.read(settingsApp, settingsSection, pathKey);
+}
+
+bool skipsFolderWindow(const QString& sele) {
+    // Only "1" and "0" are ever stored; a text that is not a number counts as "0".
+    bool isNumber = false;
+    const double value = sele.trimmed().toDouble(&isNumber);
+    return isNumber && value == 1;
+}
+
+bool skipsFolderWindow(const SettingsStore& settings) {
+    return skipsFolderWindow(settings.read(settingsApp, settingsSection, seleKey, QStringLiteral("0")));
+}
+
+bool storeSettings(SettingsStore& settings, const QString& folder, bool skip) {
+    const bool folderStored = settings.write(settingsApp, settingsSection, pathKey, folder);
+    const bool skipStored = settings.write(settingsApp, settingsSection, seleKey,
+                                           skip ? QStringLiteral("1") : QStringLiteral("0"));
+    return folderStored && skipStored;
+}
+
 void resetSettings(SettingsStore& settings) {
-    // Names in lower case on purpose: the store compares them without regard to case.
-    settings.deleteSection(QStringLiteral("myapp"), QStringLiteral("tarvolen"));
+    // In lower case, as the game's own reset names them: the store compares names without regard to case.
+    settings.deleteSection(settingsApp.toLower(), settingsSection.toLower());
 }
 
 } // namespace GameFolder

@@ -26,6 +26,16 @@ bool folderExists(const QString& folder);
 Qt::CaseSensitivity pathCase();
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
+
+// The two stored settings are read, written and deleted here and nowhere else.
+// "path": the stored game folder, empty when there is none.
+QString storedFolder(const SettingsStore& settings);
+// "sele" read as a number equals 1, blanks around it allowed; missing counts as "0".
+bool skipsFolderWindow(const SettingsStore& settings);
+// A "sele" text read that way.
+bool skipsFolderWindow(const QString& sele);
+// Writes "path" and then "sele" ("1" or "0"); false when either write failed.
+bool storeSettings(SettingsStore& settings, const QString& folder, bool skip);
 // Deletes both stored settings, so the next start shows the folder window again.
 void resetSettings(SettingsStore& settings);
 

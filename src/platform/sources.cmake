@@ -1,5 +1,7 @@
 list(APPEND CORE_SOURCES
     platform/Platform.h platform/DisplayText.h
-    platform/SettingsStore.h platform/SettingsStore.cpp)
+    platform/SettingsStore.h platform/SettingsStore.cpp
+    platform/DirectoryLoop.h platform/DirectoryLoop.cpp)
 list(APPEND GUI_SOURCES
-    platform/QtPlatform.h platform/QtPlatform.cpp platform/Look.h)
+    platform/QtPlatform.h platform/QtPlatform.cpp platform/Look.h
+    platform/PathLabel.h platform/PathLabel.cpp)

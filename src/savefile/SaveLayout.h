@@ -2,8 +2,10 @@
 
 #include <QtGlobal>
 
-// Every field of a save that the editor reads or writes. Offsets count from 0; the editor's
-// routines use 1-based positions (offset + 1). Bytes between the fields are never touched.
+#include <array>
+
+// Every field of a save that the editor reads or writes, and the gaps between them that it never touches.
+// Offsets count from 0; the editor's routines use 1-based positions (offset + 1).
 namespace SaveLayout {
 
 struct Field {
@@ -28,22 +30,49 @@ inline constexpr Field view_y         {"view_y",              4,   1,   1,   2};
 inline constexpr Field party_less_one {"party_less_one",      6,   1,   1,   2};
 inline constexpr Field scene          {"scene",               8,   1,   1,   2};
 inline constexpr Field header         {"header",              0,   1,   5,   2};
-// 10-39 never touched.
+inline constexpr Field gap_header     {"untouched",          10,   1,  30,   1};
 inline constexpr Field funds          {"funds",              40,   1,   1,   4};
-// 44-579 never touched.
+inline constexpr Field gap_funds      {"untouched",          44,   1, 536,   1};
 // Party attributes: 16 rows x 6 words, columns 1-5 are party members 1-5, column 6 is stepped over.
 inline constexpr Field attr_table     {"attr_table",        580,  16,   6,   2};
-// 772-891 never touched.
+inline constexpr Field gap_attrs      {"untouched",         772,   1, 120,   1};
 // Spell slots 1-32 of each member, same shape as attr_table.
 inline constexpr Field spell_table    {"spell_table",       892,  32,   6,   2};
-// 1276-1727 never touched.
+inline constexpr Field gap_spells     {"untouched",        1276,   1, 452,   1};
 // Item entries of three words: item number, count, 0. Only written, from item 61 on, 234 entries.
 inline constexpr Field item_list      {"item_list",        1728, 234,   3,   2};
-
+// From the end of item_list to the end of the file, whatever its length: untouched.
+inline constexpr qint64 untouchedTail = item_list.end();
 // clang-format on
 
-inline constexpr int members = 5; // columns that belong to party members
-inline constexpr int attrRows = 16;
-inline constexpr int spellSlots = 32;
+// The whole file from its first byte to untouchedTail, in order: each byte lies in exactly one of these.
+// (header is the five words together, so it is not listed beside them.)
+inline constexpr std::array<Field, 13> walk{save_count,  view_x,     view_y,    party_less_one, scene,
+                                            gap_header,  funds,      gap_funds, attr_table,     gap_attrs,
+                                            spell_table, gap_spells, item_list};
+
+// The rows of attr_table, with what the status panel shows of each. Rows 6 to 11 are neither shown nor
+// changed by any window.
+enum AttrRow : int {
+    level = 1,
+    maxHitPoints = 2,   // 体力, maximum
+    maxMagicPoints = 3, // 真气, maximum
+    hitPoints = 4,      // 体力, current
+    magicPoints = 5,    // 真气, current
+    firstUnshownRow = 6,
+    lastUnshownRow = 11,
+    martialArts = 12, // 武术
+    spiritPower = 13, // 灵力
+    defence = 14,     // 防御
+    agility = 15,     // 身法
+    luck = 16,        // 吉运
+};
+
+inline constexpr int members = attr_table.columns - 1; // the last column belongs to no party member
+inline constexpr int attrRows = attr_table.rows;
+inline constexpr int spellSlots = spell_table.rows;
+static_assert(luck == attrRows, "the last named row is the table's last");
+static_assert(spell_table.columns == attr_table.columns, "both tables have a column per member and one more");
+static_assert(header.end() == scene.end() && header.rows * header.columns == 5, "header is the five words");
 
 } // namespace SaveLayout

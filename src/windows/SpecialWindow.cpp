@@ -191,7 +191,7 @@ SpecialWindow::SpecialWindow(Program& program) : EditorWindow(program) {
 }
 
 bool SpecialWindow::rdts() {
-    m_path = state().currentSave;
+    m_path = state().currentSave();
     Header header;
     const PassResult result = readHeader(m_path, header);
     if (!result.ok()) {

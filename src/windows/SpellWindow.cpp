@@ -156,7 +156,7 @@ bool SpellWindow::rdxs() {
         message(QStringLiteral("没有选定队员，无法修改法术。"));
         return false;
     }
-    const PassResult read = readSpells(state.currentSave, state.spells);
+    const PassResult read = readSpells(state.currentSave(), state.spells);
     if (!read.ok()) {
         message(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
         return false;
@@ -224,7 +224,7 @@ void SpellWindow::command1() {
 QString SpellWindow::ps(const SpellTable& written) {
     using SaveLayout::spell_table;
     SaveFile file;
-    if (!file.open(state().currentSave, SaveFile::Access::Write, spell_table.end()))
+    if (!file.open(state().currentSave(), SaveFile::Access::Write, spell_table.end()))
         return file.errorString();
     for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
         file.seek(spell_table.offsetOf(slot, m_who) + 1);

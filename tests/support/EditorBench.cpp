@@ -14,12 +14,7 @@ EditorBench::EditorBench() {
 
 void EditorBench::useSlots(const QStringList& files) {
     ProgramState& state = program.state();
-    const QList<Slot> found = SlotRules::slotsFrom(files);
-    for (qsizetype k = 0; k < found.size(); ++k)
-        state.slots[k + 1] = found[k];
-    state.slotCount = int(found.size());
-    state.selectedSlot = files.isEmpty() ? 0 : 1;
-    state.currentSave = files.isEmpty() ? QString() : path(files.first());
+    state.setSlots(SlotRules::slotsFrom(files));
 }
 
 QString EditorBench::path(const QString& file) const {
