@@ -37,5 +37,5 @@ Platform::Answer RecordingPlatform::messageBox(const QString& text, const QStrin
 
 bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments) {
     started.append(QStringList{program} + arguments);
-    return true;
+    return !startsFail;
 }
