@@ -20,7 +20,7 @@ command=$(sed -e 's/^Xvnc :5 /Xvnc -displayfd 3 /' -e "s/-rfbport 5905/-rfbport 
               -e "s|~/.vnc/tarvolen.passwd|$work/passwd|" -e 's/ *&.*$//' <<<"$line")
 grep -q -- "-rfbport $port" <<<"$command" || { echo "FAIL: the README's line has no -rfbport 5905: $line"; exit 1; }
 echo "running: $command"
-eval "$command" 3>"$work/display" >"$work/log" 2>&1 &
+eval "exec $command" 3>"$work/display" >"$work/log" 2>&1 &
 pid=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvnc did not start"; cat "$work/log"; exit 1; }
