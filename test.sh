@@ -4,6 +4,7 @@
 set -eu
 cd "$(dirname "$0")"
 scripts/build.sh
+scripts/deps.sh tigervnc-standalone-server tigervnc-tools # the README's VNC desktop is tried as written
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh 15

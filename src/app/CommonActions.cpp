@@ -11,18 +11,27 @@ void aboutBox(Platform& platform) {
 }
 
 void forumCommand(Platform& platform) {
-    openWebPage(platform, homePage);
-    openWebPage(platform, forumPage);
+    // If the opener is missing the second page would fail the same way; one message is enough.
+    if (openWebPage(platform, homePage))
+        openWebPage(platform, forumPage);
 }
 
-void openWebPage(Platform& platform, const QString& address) {
+bool openWebPage(Platform& platform, const QString& address) {
 #if defined(Q_OS_WIN)
-    platform.startProgram(QStringLiteral("explorer"), {address});
+    const QString opener = QStringLiteral("explorer");
+    const QString hint = QStringLiteral("请把上面的地址复制到浏览器中打开。");
 #elif defined(Q_OS_MACOS)
-    platform.startProgram(QStringLiteral("open"), {address});
+    const QString opener = QStringLiteral("open");
+    const QString hint = QStringLiteral("请把上面的地址复制到浏览器中打开。");
 #else
-    platform.startProgram(QStringLiteral("xdg-open"), {address});
+    const QString opener = QStringLiteral("xdg-open");
+    const QString hint = QStringLiteral("xdg-open 由软件包 xdg-utils 提供：请安装它并设置默认浏览器，"
+                                        "或把上面的地址复制到浏览器中打开。");
 #endif
+    if (platform.startProgram(opener, {address}))
+        return true;
+    platform.messageBox(QStringLiteral("无法启动浏览器打开网页：\r%1\r\r启动 %2 失败。%3").arg(address, opener, hint));
+    return false;
 }
 
 } // namespace CommonActions

@@ -12,9 +12,10 @@ inline const QString forumPage = QStringLiteral("https://forum.example.org/");
 inline const QString threadPage = QStringLiteral("https://tarvolen.example.com/read.php?tid=156");
 
 void aboutBox(Platform& platform);
-// Opens the home page, then the forum's front page.
+// Opens the home page, then the forum's front page; after a failed start only one message is shown.
 void forumCommand(Platform& platform);
-// Hands the address to the desktop's opener as a single argument; nothing goes through a shell.
-void openWebPage(Platform& platform, const QString& address);
+// Hands the address to the desktop's opener as a single argument; nothing goes through a shell. When the
+// opener cannot be started the user is told so, with the address to copy by hand, and false is returned.
+bool openWebPage(Platform& platform, const QString& address);
 
 } // namespace CommonActions

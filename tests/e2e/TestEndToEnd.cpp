@@ -36,6 +36,8 @@ struct StepFailed {
 
 constexpr int waitMs = 10000; // for a window or a write that should come at once
 constexpr int quietMs = 700;  // for something that must not happen
+constexpr int helperStartMs = 60000; // for Xvfb and openbox to say they are ready, on a loaded machine
+constexpr char wmReady[] = "tarvolen-test-window-manager-ready";
 
 int px(int twips) {
     return (twips + 7) / 15;
@@ -116,6 +118,7 @@ class TestEndToEnd : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void desktopIsUp();
     void playerSession();
     void editorsStayInFront();
     void cleanupTestCase();
@@ -123,6 +126,7 @@ private Q_SLOTS:
 private:
     // Desktop
     void startDesktop();
+    QByteArray waitForLine(QProcess& helper, const QString& name, const char* marker = nullptr);
     bool windowManagerUp();
     QString xdotool(const QStringList& args, int* exitCode = nullptr);
     QList<qulonglong> visibleWindows(const QString& title);
@@ -212,6 +216,12 @@ void TestEndToEnd::initTestCase() {
     }
 }
 
+// Run alone with a slow openbox first in PATH, this shows that the desktop's start waits for readiness.
+void TestEndToEnd::desktopIsUp() {
+    QVERIFY(m_wm.state() == QProcess::Running);
+    QVERIFY(windowManagerUp());
+}
+
 void TestEndToEnd::cleanupTestCase() {
     stop(m_program);
     stop(m_wm);
@@ -219,35 +229,54 @@ void TestEndToEnd::cleanupTestCase() {
 }
 
 void TestEndToEnd::startDesktop() {
-    // Xvfb picks a free display itself and tells its number, so parallel runs never collide.
+    // Each helper says itself when it is ready, so nothing waits a fixed time and a busy machine only
+    // makes the wait longer. Xvfb picks a free display and tells its number once it takes connections,
+    // so parallel runs never collide.
     dieWithParent(m_xvfb);
     m_xvfb.setProcessEnvironment(m_env);
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp")});
-    QByteArray number;
-    QElapsedTimer clock;
-    clock.start();
-    while (!number.contains('\n')) {
-        if (clock.elapsed() > waitMs || m_xvfb.state() == QProcess::NotRunning)
-            fail(QStringLiteral("Xvfb did not start: ") +
-                 QString::fromLocal8Bit(m_xvfb.readAllStandardError()));
-        m_xvfb.waitForReadyRead(100);
-        number += m_xvfb.readAllStandardOutput();
-    }
-    m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+    const QByteArray number = waitForLine(m_xvfb, QStringLiteral("Xvfb"));
+    m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number));
 
+    // openbox runs its start-up command once it manages the screen: from then on it places every new
+    // window.
     dieWithParent(m_wm);
     m_wm.setProcessEnvironment(m_env);
     m_wm.setProcessChannelMode(QProcess::MergedChannels);
-    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // The window manager is up once the display claims to know an active window, even before there is one.
-    clock.restart();
-    while (!windowManagerUp()) {
-        if (clock.elapsed() > waitMs || m_wm.state() == QProcess::NotRunning)
-            fail(QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_wm.readAll()));
-        QThread::msleep(50);
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                           QStringLiteral("echo ") + QLatin1String(wmReady)});
+    waitForLine(m_wm, QStringLiteral("openbox"), wmReady);
+    if (!windowManagerUp())
+        fail(QStringLiteral("openbox said it was ready, but the display names no window manager"));
+}
+
+// Reads the helper's output until a whole line that is `marker` (or, with none, any line) and returns that
+// line. Fails when the helper ends first, or when it has not answered in a minute even on a loaded machine.
+QByteArray TestEndToEnd::waitForLine(QProcess& helper, const QString& name, const char* marker) {
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        output += helper.readAllStandardOutput();
+        for (const QByteArray& line : output.split('\n').mid(0, output.count('\n'))) {
+            const QByteArray trimmed = line.trimmed();
+            if (marker ? trimmed == marker : !trimmed.isEmpty())
+                return trimmed;
+        }
+        if (helper.state() == QProcess::NotRunning)
+            fail(QStringLiteral("%1 did not start (%2, exit code %3): %4")
+                     .arg(name, helper.errorString())
+                     .arg(helper.exitCode())
+                     .arg(QString::fromLocal8Bit(output + helper.readAllStandardError())));
+        if (clock.elapsed() > helperStartMs)
+            fail(QStringLiteral("%1 was not ready after %2 s: %3")
+                     .arg(name)
+                     .arg(helperStartMs / 1000)
+                     .arg(QString::fromLocal8Bit(output + helper.readAllStandardError())));
+        helper.waitForReadyRead(200);
     }
 }
 
@@ -255,8 +284,10 @@ bool TestEndToEnd::windowManagerUp() {
     QProcess tool;
     tool.setProcessEnvironment(m_env);
     tool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    if (!tool.waitForFinished(5000))
+    if (!tool.waitForFinished(helperStartMs))
         fail(QStringLiteral("xdotool getactivewindow hung"));
+    // Succeeds, or fails only for want of an active window; without a window manager it says the display
+    // "claims not to support" the active-window property.
     return tool.exitCode() == 0 || !tool.readAllStandardError().contains("claims not to support");
 }
 

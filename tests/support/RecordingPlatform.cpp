@@ -42,5 +42,5 @@ Platform::Answer RecordingPlatform::messageBoxFor(QWidget* owner, const QString&
 
 bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments) {
     started.append(QStringList{program} + arguments);
-    return true;
+    return !startsFail;
 }

@@ -49,7 +49,8 @@ public:
     QList<Message> messages;
     int beeps = 0;
     int quits = 0;
-    QList<QStringList> started; // program followed by its arguments
+    QList<QStringList> started; // program followed by its arguments, also those that failed to start
+    bool startsFail = false;    // every start fails, as when the program is not installed
     MemorySettingsStore store;
 
     const Message& lastMessage() const { return messages.last(); }

@@ -1,0 +1,66 @@
+#include "app/CommonActions.h"
+#include "app/IntroWindow.h"
+#include "app/Program.h"
+
+#include "RecordingPlatform.h"
+
+#include <QPushButton>
+#include <QTest>
+
+// Opening web pages when the desktop's opener cannot be started (not installed, say): the user is told,
+// once, with the address, instead of a button that silently does nothing.
+class TestCommonActions : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFailedStartIsReported() {
+        RecordingPlatform platform;
+        platform.startsFail = true;
+        QVERIFY(!CommonActions::openWebPage(platform, CommonActions::threadPage));
+        QCOMPARE(platform.messages.size(), 1);
+        const auto& message = platform.lastMessage();
+        QVERIFY2(message.text.startsWith(QStringLiteral("无法启动浏览器打开网页：\r") + CommonActions::threadPage +
+                                         QLatin1Char('\r')),
+                 qPrintable(message.text));
+        QVERIFY(message.text.contains(platform.started.first().first())); // names the opener it tried
+        QVERIFY(!message.text.contains(QLatin1Char('\n')));
+        QVERIFY(message.title.isEmpty());
+        QCOMPARE(message.buttons, Platform::Buttons::Ok);
+    }
+
+    void aStartedOpenerSaysNothing() {
+        RecordingPlatform platform;
+        QVERIFY(CommonActions::openWebPage(platform, CommonActions::homePage));
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(platform.started.size(), 1);
+    }
+
+    // The forum command opens two pages; a missing opener would fail twice, but one message is enough.
+    void forumCommandReportsOnce_data() {
+        QTest::addColumn<bool>("fromWindow");
+        QTest::newRow("called") << false;
+        QTest::newRow("the intro's button") << true;
+    }
+    void forumCommandReportsOnce() {
+        QFETCH(bool, fromWindow);
+        RecordingPlatform platform;
+        platform.startsFail = true;
+        Program program(platform);
+        QWidget bj1, bj2;
+        program.setMainWindow(&bj2);
+        IntroWindow fm1(program);
+        fm1.setFolderWindow(&bj1);
+        if (fromWindow) {
+            fm1.show();
+            QTest::mouseClick(fm1.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        } else {
+            CommonActions::forumCommand(platform);
+        }
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.lastMessage().text.contains(CommonActions::homePage));
+        QCOMPARE(platform.started.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCommonActions)
+#include "TestCommonActions.moc"
