@@ -117,19 +117,25 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(m_root), enabled);
     }
 
-    void theNewestTwentyAreKept() {
+    // The newest twenty rotate; the save as it was before the first edit stays besides them.
+    void theNewestTwentyAndTheOriginalAreKept() {
         withFunds(0).writeTo(save());
         for (int run = 1; run <= 25; ++run) {
             Backups backups(m_root);
-            const WriteGuard::Scope guard(backups);
-            QVERIFY(writeFunds(save(), run).ok());
+            QVERIFY(writeFunds(save(), run, backups).ok());
         }
         const QList<Backups::Entry> entries = Backups(m_root).list(save());
-        QCOMPARE(entries.size(), Backups::keep);
+        QCOMPARE(entries.size(), Backups::keep + 1);
         // Newest first: the save as run 25 found it (run 24's funds), down to the one run 6 found.
-        for (int i = 0; i < entries.size(); ++i)
+        for (int i = 0; i < Backups::keep; ++i) {
             QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries[i].path), fundsOffset), 24 - i);
-        QCOMPARE(QDir(Backups(m_root).folderFor(save())).entryList(QDir::Files).size(), Backups::keep + 1);
+            QCOMPARE(entries[i].funds, 24 - i);
+            QVERIFY(!entries[i].oldest);
+        }
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries.last().path), fundsOffset), 0);
+        QVERIFY(entries.last().oldest);
+        QVERIFY(Backups::describe(entries.last(), entries).contains(QStringLiteral("最早的备份")));
+        QCOMPARE(QDir(Backups(m_root).folderFor(save())).entryList(QDir::Files).size(), Backups::keep + 2);
     }
 
     void savesOfTwoFoldersStayApart() {
@@ -155,24 +161,24 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 200).ok());
         const QByteArray changed = FixtureSave::readFile(save());
 
-        QCOMPARE(backups.restore(save(), backups.list(save())[0].path), QString());
+        QVERIFY(backups.restore(save(), backups.list(save())[0].path).ok());
         QCOMPARE(FixtureSave::readFile(save()), original);
         const QList<Backups::Entry> entries = backups.list(save());
         QCOMPARE(entries.size(), 2);
         QCOMPARE(FixtureSave::readFile(entries[0].path), changed);
         // The restore can itself be undone.
-        QCOMPARE(backups.restore(save(), entries[0].path), QString());
+        QVERIFY(backups.restore(save(), entries[0].path).ok());
         QCOMPARE(FixtureSave::readFile(save()), changed);
     }
 
     void restoreRefusesAReadOnlySave() {
         withFunds(100).writeTo(save());
         Backups backups(m_root);
-        QVERIFY(backups.backUp(save()).isEmpty());
+        QVERIFY(backups.backUp(save()).ok());
         withFunds(200).writeTo(save());
         const QByteArray current = FixtureSave::readFile(save());
         QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner));
-        const QString error = backups.restore(save(), backups.list(save())[0].path);
+        const QString error = backups.restore(save(), backups.list(save())[0].path).message();
         QVERIFY(error.contains(QDir::toNativeSeparators(save())));
         QCOMPARE(FixtureSave::readFile(save()), current);
         QCOMPARE(backups.list(save()).size(), 1);
@@ -184,7 +190,7 @@ private Q_SLOTS:
     void aRestoreCutShortLeavesTheSave() {
         withFunds(100).writeTo(save());
         Backups backups(m_root);
-        QVERIFY(backups.backUp(save()).isEmpty());
+        QVERIFY(backups.backUp(save()).ok());
         withFunds(200).writeTo(save());
         const QByteArray current = FixtureSave::readFile(save());
         // With backups off, the restore writes the save straight away.
@@ -193,7 +199,7 @@ private Q_SLOTS:
         {
             FileSizeLimit limit(1024); // the save is 8 KB
             QVERIFY(limit.isSet());
-            error = unguarded.restore(save(), backups.list(save())[0].path);
+            error = unguarded.restore(save(), backups.list(save())[0].path).message();
         }
         QVERIFY2(error.contains(QDir::toNativeSeparators(save())), qPrintable(error));
         QCOMPARE(FixtureSave::readFile(save()), current);
@@ -228,7 +234,8 @@ private Q_SLOTS:
         QVERIFY(!menu->actions()[0]->isEnabled());
         menu->close();
 
-        const QString when = Backups::timeText(backups.list(second)[0].time);
+        const QString when = Backups::describe(backups.list(second)[0], backups.list(second));
+        QVERIFY2(when.contains(QStringLiteral("金钱")), qPrintable(when));
         menu = openMenu(bar, 1);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("恢复 %1 的备份").arg(when));

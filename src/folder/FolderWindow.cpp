@@ -359,8 +359,9 @@ void FolderWindow::save() {
                             m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) &&
              stored;
     if (!stored)
-        m_program.platform().messageBox(QStringLiteral(
-            "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。"));
+        m_program.platform().messageBox(
+            QStringLiteral("无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。\r") +
+            settings.failure().message());
 }
 
 void FolderWindow::driveChosen(const QString& root) {

@@ -81,14 +81,6 @@ bool folderExists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-Qt::CaseSensitivity pathCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
-
 QString fallbackFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("c:\\");
@@ -97,9 +89,9 @@ QString fallbackFolder() {
 #endif
 }
 
-void resetSettings(SettingsStore& settings) {
+bool resetSettings(SettingsStore& settings) {
     // Names in lower case on purpose: the store compares them without regard to case.
-    settings.deleteSection(QStringLiteral("myapp"), QStringLiteral("tarvolen"));
+    return settings.deleteSection(QStringLiteral("myapp"), QStringLiteral("tarvolen"));
 }
 
 } // namespace GameFolder
