@@ -22,6 +22,8 @@ namespace {
 const QString changedText = QStringLiteral("在读出之后被别的程序改过");
 const QString busyText = QStringLiteral("正在被另一个程序写入");
 
+void quietLeakChecks(QProcessEnvironment& env);
+
 // The companion in a home of its own, started and waited for.
 struct Tool {
     QString home;
@@ -42,7 +44,10 @@ struct Tool {
     }
     std::unique_ptr<QProcess> start(const QStringList& arguments, const QStringList& strace = {}) const {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (!strace.isEmpty())
+            quietLeakChecks(env);
+        process->setProcessEnvironment(env);
         if (strace.isEmpty())
             process->start(QStringLiteral(SAVE_TOOL), arguments);
         else
@@ -62,6 +67,13 @@ Outcome finish(QProcess& process) {
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         qFatal("tarvolen-save did not finish");
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// LeakSanitizer cannot run under ptrace; a sanitizer build's children are traced, so it stays off there.
+void quietLeakChecks(QProcessEnvironment& env) {
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               options.isEmpty() ? QStringLiteral("detect_leaks=0") : options + QStringLiteral(":detect_leaks=0"));
 }
 
 bool haveStrace() {
@@ -209,6 +221,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVOLEN_UNDER_INJECTION"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        quietLeakChecks(env);
         child.setProcessEnvironment(env);
         child.start(QStringLiteral("strace"),
                     {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),

@@ -94,20 +94,29 @@ bool IniSettingsStore::write(const QString& app, const QString& section, const Q
         m_failure = FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
         return false;
     }
+    return rewrite(file, true, [&](QSettings& settings) {
+        settings.beginGroup(fold(section));
+        settings.setValue(fold(key), value);
+        settings.endGroup();
+    });
+}
+
+bool IniSettingsStore::deleteSection(const QString& app, const QString& section) {
+    // No file, no section to delete.
+    return rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); });
+}
+
+bool IniSettingsStore::rewrite(const QString& file, bool create, const std::function<void(QSettings&)>& change) {
     QByteArray bytes;
     bool exists = false;
     if (FileResult read = readFile(file, bytes, exists); !read) {
         m_failure = read;
         return false;
     }
+    if (!exists && !create)
+        return true;
     const QByteArray before = bytes;
-    if (FileResult changed = throughQSettings(file, bytes,
-                                              [&](QSettings& settings) {
-                                                  settings.beginGroup(fold(section));
-                                                  settings.setValue(fold(key), value);
-                                                  settings.endGroup();
-                                              });
-        !changed) {
+    if (FileResult changed = throughQSettings(file, bytes, change); !changed) {
         m_failure = changed;
         return false;
     }
@@ -116,35 +125,6 @@ bool IniSettingsStore::write(const QString& app, const QString& section, const Q
     WholeFile::Replace how;
     how.role = Role::Settings;
     how.expected = exists ? &before : nullptr;
-    if (FileResult written = WholeFile::replace(file, bytes, how); !written) {
-        m_failure = written;
-        return false;
-    }
-    return true;
-}
-
-bool IniSettingsStore::deleteSection(const QString& app, const QString& section) {
-    const QString file = fileFor(app);
-    QByteArray bytes;
-    bool exists = false;
-    if (FileResult read = readFile(file, bytes, exists); !read) {
-        m_failure = read;
-        return false;
-    }
-    if (!exists)
-        return true;
-    const QByteArray before = bytes;
-    if (FileResult changed = throughQSettings(file, bytes,
-                                              [&](QSettings& settings) { settings.remove(fold(section)); });
-        !changed) {
-        m_failure = changed;
-        return false;
-    }
-    if (bytes == before)
-        return true;
-    WholeFile::Replace how;
-    how.role = Role::Settings;
-    how.expected = &before;
     if (FileResult written = WholeFile::replace(file, bytes, how); !written) {
         m_failure = written;
         return false;

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSettings;
+
 // The per-user settings store: text values addressed by application, section and key.
 // Names are compared without regard to case.
 class SettingsStore {
@@ -42,6 +46,10 @@ public:
     QString fileFor(const QString& app) const;
 
 private:
+    // Reads `file`, lets `change` work on it, and puts the result in its place if anything changed; a
+    // missing file is made only when `create`.
+    bool rewrite(const QString& file, bool create, const std::function<void(QSettings&)>& change);
+
     QString m_folder;
     mutable FileResult m_failure;
 };
