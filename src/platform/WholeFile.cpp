@@ -104,24 +104,29 @@ FileResult openRegular(const QString& path, Role role, int flags, Fd& fd, struct
     return {};
 }
 
-// Reads from the start of an open file to its end.
+// Reads from the start of an open regular file to its end: in one call when its size is as fstat said,
+// since a regular file reads short only at its end.
 FileResult readAll(int fd, const QString& path, Role role, qint64 maxSize, QByteArray& bytes) {
-    bytes.clear();
-    char chunk[16384];
+    struct stat st {};
+    const qint64 expected = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    bytes.resize(qMin(expected, maxSize) + 1);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
+        const ssize_t got = ::pread(fd, bytes.data() + offset, size_t(bytes.size() - offset), offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return FileResult::failed(role, path, Failure::Read, errno);
         }
-        if (got == 0)
-            return {};
-        bytes.append(chunk, got);
+        const bool end = offset + got < bytes.size();
         offset += got;
         if (offset > maxSize)
             return FileResult::failed(role, path, Failure::TooLarge).withSizes(offset, 0);
+        if (end || got == 0) {
+            bytes.resize(offset);
+            return {};
+        }
+        bytes.resize(bytes.size() + 16384); // it grew since fstat
     }
 }
 
