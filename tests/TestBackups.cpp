@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
+#include "SyscallFaults.h"
 #include "app/Program.h"
 #include "backup/Backups.h"
 #include "editor/MainWindow.h"
@@ -117,19 +118,25 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(m_root), enabled);
     }
 
-    void theNewestTwentyAreKept() {
+    // The newest twenty rotate; the save as it was before the first edit stays besides them.
+    void theNewestTwentyAndTheOriginalAreKept() {
         withFunds(0).writeTo(save());
         for (int run = 1; run <= 25; ++run) {
             Backups backups(m_root);
-            const WriteGuard::Scope guard(backups);
-            QVERIFY(writeFunds(save(), run).ok());
+            QVERIFY(writeFunds(save(), run, backups).ok());
         }
         const QList<Backups::Entry> entries = Backups(m_root).list(save());
-        QCOMPARE(entries.size(), Backups::keep);
+        QCOMPARE(entries.size(), Backups::keep + 1);
         // Newest first: the save as run 25 found it (run 24's funds), down to the one run 6 found.
-        for (int i = 0; i < entries.size(); ++i)
+        for (int i = 0; i < Backups::keep; ++i) {
             QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries[i].path), fundsOffset), 24 - i);
-        QCOMPARE(QDir(Backups(m_root).folderFor(save())).entryList(QDir::Files).size(), Backups::keep + 1);
+            QCOMPARE(entries[i].funds, 24 - i);
+            QVERIFY(!entries[i].oldest);
+        }
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries.last().path), fundsOffset), 0);
+        QVERIFY(entries.last().oldest);
+        QVERIFY(Backups::describe(entries.last(), entries).contains(QStringLiteral("最早的备份")));
+        QCOMPARE(QDir(Backups(m_root).folderFor(save())).entryList(QDir::Files).size(), Backups::keep + 2);
     }
 
     void savesOfTwoFoldersStayApart() {
@@ -155,24 +162,24 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 200).ok());
         const QByteArray changed = FixtureSave::readFile(save());
 
-        QCOMPARE(backups.restore(save(), backups.list(save())[0].path), QString());
+        QVERIFY(backups.restore(save(), backups.list(save())[0].path).ok());
         QCOMPARE(FixtureSave::readFile(save()), original);
         const QList<Backups::Entry> entries = backups.list(save());
         QCOMPARE(entries.size(), 2);
         QCOMPARE(FixtureSave::readFile(entries[0].path), changed);
         // The restore can itself be undone.
-        QCOMPARE(backups.restore(save(), entries[0].path), QString());
+        QVERIFY(backups.restore(save(), entries[0].path).ok());
         QCOMPARE(FixtureSave::readFile(save()), changed);
     }
 
     void restoreRefusesAReadOnlySave() {
         withFunds(100).writeTo(save());
         Backups backups(m_root);
-        QVERIFY(backups.backUp(save()).isEmpty());
+        QVERIFY(backups.backUp(save()).ok());
         withFunds(200).writeTo(save());
         const QByteArray current = FixtureSave::readFile(save());
         QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner));
-        const QString error = backups.restore(save(), backups.list(save())[0].path);
+        const QString error = backups.restore(save(), backups.list(save())[0].path).message();
         QVERIFY(error.contains(QDir::toNativeSeparators(save())));
         QCOMPARE(FixtureSave::readFile(save()), current);
         QCOMPARE(backups.list(save()).size(), 1);
@@ -184,7 +191,7 @@ private Q_SLOTS:
     void aRestoreCutShortLeavesTheSave() {
         withFunds(100).writeTo(save());
         Backups backups(m_root);
-        QVERIFY(backups.backUp(save()).isEmpty());
+        QVERIFY(backups.backUp(save()).ok());
         withFunds(200).writeTo(save());
         const QByteArray current = FixtureSave::readFile(save());
         // With backups off, the restore writes the save straight away.
@@ -193,13 +200,97 @@ private Q_SLOTS:
         {
             FileSizeLimit limit(1024); // the save is 8 KB
             QVERIFY(limit.isSet());
-            error = unguarded.restore(save(), backups.list(save())[0].path);
+            error = unguarded.restore(save(), backups.list(save())[0].path).message();
         }
         QVERIFY2(error.contains(QDir::toNativeSeparators(save())), qPrintable(error));
         QCOMPARE(FixtureSave::readFile(save()), current);
         QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
     }
 #endif
+
+#ifdef Q_OS_LINUX
+    // With every place taken, restoring the oldest copy of the rotation backs the save up first, which
+    // would push that very copy out. A restore that then fails must leave every copy and the save.
+    void aFailedRestoreKeepsEveryCopy() {
+        withFunds(0).writeTo(save());
+        for (int run = 1; run <= Backups::keep + 1; ++run) {
+            Backups backups(m_root);
+            QVERIFY(writeFunds(save(), run, backups).ok());
+        }
+        Backups backups(m_root);
+        const QList<Backups::Entry> before = backups.list(save());
+        QCOMPARE(before.size(), Backups::keep + 1);
+        const QString chosen = before[Backups::keep - 1].path; // the oldest of the rotation
+        withFunds(99).writeTo(save()); // so that a new copy must be made
+        FileResult result;
+        {
+            // The copy of the save is made (its rename goes through); the save's own rename fails.
+            SyscallFaults::Scope fault(SyscallFaults::Call::Rename, EIO, 1);
+            result = backups.restore(save(), chosen);
+            QCOMPARE(fault.failed(), 1);
+        }
+        QCOMPARE(result.what(), FileResult::Failure::RestoredNot);
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())), qPrintable(result.message()));
+        QVERIFY(!result.message().contains(u'%'));
+        QStringList paths, pathsAfter;
+        for (const auto& e : before)
+            paths << e.path;
+        for (const auto& e : backups.list(save()))
+            pathsAfter << e.path;
+        QCOMPARE(pathsAfter, paths);
+        QVERIFY(QFile::exists(chosen));
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 99);
+
+        // Once it can be written, the same restore works, and the chosen copy is still kept.
+        QVERIFY(backups.restore(save(), chosen).ok());
+        QCOMPARE(FixtureSave::readFile(save()), FixtureSave::readFile(chosen));
+        QVERIFY(QFile::exists(chosen));
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A copy is no more readable than its save.
+    void copiesKeepTheSavesPrivacy() {
+        withFunds(1).writeTo(save());
+        QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok());
+        const QList<Backups::Entry> entries = backups.list(save());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(QFile::permissions(entries[0].path) & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
+                 QFileDevice::Permissions());
+    }
+#endif
+
+    // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
+    // name holds a line break or other odd characters has its copies listed and restored like any other.
+    void oddNamesAndCopiesOfOneSecond_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("1.RPG");
+        QTest::newRow("line break") << QStringLiteral("a\nb.RPG");
+        QTest::newRow("blanks, brackets, percent") << QStringLiteral(" [进度] %1 .RPG");
+    }
+    void oddNamesAndCopiesOfOneSecond() {
+        QFETCH(QString, name);
+        const QString path = QDir(game()).filePath(name);
+        withFunds(1).writeTo(path);
+        for (int funds = 2; funds <= 3; ++funds) {
+            Backups run(m_root);
+            QVERIFY(writeFunds(path, funds, run).ok());
+        }
+        Backups backups(m_root);
+        const QList<Backups::Entry> entries = backups.list(path);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].funds, 2);
+        QCOMPARE(entries[1].funds, 1);
+        const QString newer = Backups::describe(entries[0], entries);
+        const QString older = Backups::describe(entries[1], entries);
+        QVERIFY2(newer != older, qPrintable(newer));
+        if (Backups::timeText(entries[0].time) == Backups::timeText(entries[1].time))
+            QVERIFY2(newer.contains(Backups::timeText(entries[0].time, true)), qPrintable(newer));
+        QVERIFY(backups.restore(path, entries[1].path).ok());
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(path), fundsOffset), 1);
+    }
 
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {
@@ -228,7 +319,8 @@ private Q_SLOTS:
         QVERIFY(!menu->actions()[0]->isEnabled());
         menu->close();
 
-        const QString when = Backups::timeText(backups.list(second)[0].time);
+        const QString when = Backups::describe(backups.list(second)[0], backups.list(second));
+        QVERIFY2(when.contains(QStringLiteral("金钱")), qPrintable(when));
         menu = openMenu(bar, 1);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("恢复 %1 的备份").arg(when));

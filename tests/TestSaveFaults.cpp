@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "FixtureSave.h"
 #include "RunningEditor.h"
+#include "SyscallFaults.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
@@ -15,6 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace SaveLayout;
 using EditedFields::Edit;
@@ -75,10 +81,26 @@ bool editsInAWindow(Job job) {
     return job == Job::SpellWrite || job == Job::MoneyWrite || job == Job::HeaderWrite;
 }
 
-enum class Fault { Empty, OneShort, Exact, Missing, Folder, ReadOnly, Removed, WriteFails, ChineseFolder };
-const QList<Fault> faults{Fault::Empty,   Fault::OneShort,   Fault::Exact,
-                          Fault::Missing, Fault::Folder,     Fault::ReadOnly,
-                          Fault::Removed, Fault::WriteFails, Fault::ChineseFolder};
+enum class Fault {
+    Empty,
+    OneShort,
+    Exact,
+    Missing,
+    Folder,
+    ReadOnly,
+    Removed,
+    WriteFails,
+    ChineseFolder,
+    Fifo,
+    ChangedMeanwhile,
+    SyncFails,
+    ForeignOwner,
+    HardLink
+};
+const QList<Fault> faults{Fault::Empty,     Fault::OneShort,      Fault::Exact,        Fault::Missing,
+                          Fault::Folder,    Fault::ReadOnly,      Fault::Removed,      Fault::WriteFails,
+                          Fault::ChineseFolder, Fault::Fifo,      Fault::ChangedMeanwhile, Fault::SyncFails,
+                          Fault::ForeignOwner,  Fault::HardLink};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -100,6 +122,16 @@ const char* faultName(Fault fault) {
         return "write fails part-way";
     case Fault::ChineseFolder:
         return "Chinese folder name with blanks";
+    case Fault::Fifo:
+        return "a FIFO in its place";
+    case Fault::ChangedMeanwhile:
+        return "changed by another program between read and write";
+    case Fault::SyncFails:
+        return "the sync to the disk fails";
+    case Fault::ForeignOwner:
+        return "owned by another user";
+    case Fault::HardLink:
+        return "a second hard link";
     }
     return "";
 }
@@ -118,9 +150,17 @@ QString reasonFor(Job job, Fault fault) {
     case Fault::ReadOnly:
         return writes(job) ? QStringLiteral("只读") : QString();
     case Fault::WriteFails:
-        return writes(job) ? QStringLiteral("写入失败") : QString();
+        return writes(job) ? QStringLiteral("写入失败：文件超过了系统允许的大小") : QString();
+    case Fault::Fifo:
+        return QStringLiteral("不是普通文件（是命名管道（FIFO））");
+    case Fault::ChangedMeanwhile:
+        return writes(job) ? QStringLiteral("在读出之后被别的程序改过") : QString();
+    case Fault::SyncFails:
+        return writes(job) ? QStringLiteral("新内容没能存到磁盘上（磁盘读写出错）") : QString();
     case Fault::Exact:
     case Fault::ChineseFolder:
+    case Fault::ForeignOwner:
+    case Fault::HardLink:
         return {};
     }
     return {};
@@ -150,8 +190,11 @@ FixtureSave subjectSave() {
 struct Snapshot {
     bool exists = false;
     bool isDir = false;
+    bool isRegular = false;
     QByteArray bytes;
     QFileDevice::Permissions permissions;
+    uint owner = 0;
+    quint64 inode = 0;
     QStringList folderEntries; // everything in the save's folder, temporary files included
 
     static Snapshot of(const QString& path) {
@@ -159,7 +202,17 @@ struct Snapshot {
         Snapshot s;
         s.exists = info.exists();
         s.isDir = info.isDir();
-        if (s.exists && !s.isDir)
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            s.isRegular = S_ISREG(st.st_mode);
+            s.owner = st.st_uid;
+            s.inode = st.st_ino;
+        }
+#else
+        s.isRegular = info.isFile();
+#endif
+        if (s.isRegular)
             s.bytes = FixtureSave::readFile(path);
         s.permissions = s.exists ? QFile::permissions(path) : QFileDevice::Permissions();
         s.folderEntries =
@@ -170,10 +223,26 @@ struct Snapshot {
 
 // Bytes of the player's save that are gone or changed where `edit` does not write.
 qint64 bytesLost(const Snapshot& before, const Snapshot& after, Edit edit) {
-    if (before.exists != after.exists || before.isDir != after.isDir)
+    if (before.exists != after.exists || before.isDir != after.isDir || before.isRegular != after.isRegular)
         return qMax(before.bytes.size(), after.bytes.size()) + 1; // at least one, also for an empty file
     return EditedFields::strayChanges(edit, before.bytes, after.bytes).size();
 }
+
+// Another program (the game, say) saving over the save while a job is under way: it writes just as the
+// job is about to replace the file.
+class Meddler : public WriteGuard {
+public:
+    FileResult beforeWrite(const QString& path, const QByteArray& current) override {
+        written = current;
+        written[20] = char(written[20] ^ 0x5a); // a byte no job writes
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(written) == written.size())
+            ++times;
+        return {};
+    }
+    QByteArray written;
+    int times = 0;
+};
 
 } // namespace
 
@@ -209,6 +278,7 @@ private Q_SLOTS:
             QSKIP("the file-size limit is a POSIX facility");
 #endif
         ++m_tried;
+        m_meddler.times = 0;
         const JobSpec spec = specOf(job);
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -231,7 +301,7 @@ private Q_SLOTS:
 
         const QString aside = root.filePath(QStringLiteral("moved away.RPG"));
         injectFault(fault, spec.needed, aside);
-        const Snapshot before = Snapshot::of(m_subject);
+        Snapshot before = Snapshot::of(m_subject);
         const qsizetype shownBefore = editor.platform.messages.size();
         {
 #ifdef Q_OS_UNIX
@@ -241,7 +311,20 @@ private Q_SLOTS:
                 QVERIFY(limit->isSet());
             }
 #endif
+#ifdef Q_OS_LINUX
+            std::optional<SyscallFaults::Scope> syncFails;
+            if (fault == Fault::SyncFails)
+                syncFails.emplace(SyscallFaults::Call::Fdatasync, EIO);
+#endif
+            std::optional<WriteGuard::Scope> meddling;
+            if (fault == Fault::ChangedMeanwhile)
+                meddling.emplace(m_meddler);
             run(job);
+        }
+        if (fault == Fault::ChangedMeanwhile && writes(job)) {
+            // What the other program wrote is what must have survived.
+            QCOMPARE(m_meddler.times, 1);
+            before.bytes = m_meddler.written;
         }
         const Snapshot after = Snapshot::of(m_subject);
         const QStringList shown = errorsSince(shownBefore);
@@ -279,6 +362,12 @@ private Q_SLOTS:
             QCOMPARE(after.bytes.size(), before.bytes.size());
             QCOMPARE(after.permissions, before.permissions);
             QCOMPARE(after.folderEntries, before.folderEntries);
+            // The save stays the player's, and one file under all its names.
+            QCOMPARE(after.owner, before.owner);
+            if (fault == Fault::HardLink) {
+                QCOMPARE(after.inode, before.inode);
+                QCOMPARE(FixtureSave::readFile(aside), after.bytes);
+            }
             QVERIFY(jobDone(job));
             ++m_done;
         }
@@ -399,8 +488,35 @@ private:
             // Refused by its marks even for root, whom the system would let write.
             QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             break;
+        case Fault::Fifo:
+#ifdef Q_OS_UNIX
+            QVERIFY(file.remove());
+            QCOMPARE(::mkfifo(QFile::encodeName(m_subject).constData(), 0644), 0);
+#else
+            QSKIP("no FIFOs here");
+#endif
+            break;
+        case Fault::ForeignOwner:
+#ifdef Q_OS_UNIX
+            if (::chown(QFile::encodeName(m_subject).constData(), 65534, 65534) != 0)
+                QSKIP("only root can give the save to another user");
+#else
+            QSKIP("owners are a POSIX matter here");
+#endif
+            break;
+        case Fault::HardLink:
+            if (!QFile::exists(aside) && ::link(QFile::encodeName(m_subject).constData(),
+                                                 QFile::encodeName(aside).constData()) != 0)
+                QSKIP("no hard links here");
+            break;
+        case Fault::SyncFails:
+#ifndef Q_OS_LINUX
+            QSKIP("the sync is made to fail on Linux only");
+#endif
+            break;
         case Fault::WriteFails:
         case Fault::ChineseFolder:
+        case Fault::ChangedMeanwhile:
             break;
         }
     }
@@ -421,6 +537,10 @@ private:
         case Fault::Empty:
         case Fault::OneShort:
         case Fault::Removed:
+            original.writeTo(m_subject);
+            break;
+        case Fault::Fifo:
+            QVERIFY(QFile::remove(m_subject));
             original.writeTo(m_subject);
             break;
         default:
@@ -497,6 +617,7 @@ private:
     }
 
     RunningEditor* m_editor = nullptr;
+    Meddler m_meddler;
     QString m_subject;
     int m_tried = 0;
     int m_explained = 0;

@@ -12,6 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 qint64 attrOffset(int row, int member) {
@@ -302,6 +308,79 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
         QVERIFY(backupFiles().isEmpty());
     }
+
+    // `backups` lists a save's copies, newest first, told apart by time, save counter and funds;
+    // `restore` puts one back by its number or path, after the same checks and backup as the tab menu.
+    void backupsAndRestore() {
+        QCOMPARE(run({QStringLiteral("backups"), save()}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral(": 0 copies")), qPrintable(m_out));
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("6")}), 0);
+        QCOMPARE(run({QStringLiteral("backups"), save()}), 0);
+        const QStringList lines = m_out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].contains(QStringLiteral("2 copies, newest first")), qPrintable(m_out));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("  1  ")) && lines[1].contains(QStringLiteral("funds 5")) &&
+                     lines[1].contains(QStringLiteral("save_count 12")),
+                 qPrintable(m_out));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("  2  ")) && lines[2].contains(QStringLiteral("funds 123456")) &&
+                     lines[2].contains(QStringLiteral("the oldest")),
+                 qPrintable(m_out));
+
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("2")}), 0);
+        QCOMPARE(FixtureSave::readFile(save()), knownSave().bytes());
+        // The save as it was (funds 6) was backed up first.
+        QCOMPARE(run({QStringLiteral("backups"), save()}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral("3 copies")) && m_out.split(u'\n')[1].contains(QStringLiteral("funds 6")),
+                 qPrintable(m_out));
+
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("9")}), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("has no copy 9")), qPrintable(m_err));
+        QCOMPARE(run({QStringLiteral("restore"), save(), save()}), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("不是它的备份")), qPrintable(m_err));
+        QCOMPARE(run({QStringLiteral("restore"), save()}), 2);
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+#ifdef Q_OS_UNIX
+    // A FIFO in place of the settings file hung even --version; a FIFO as the save hung dump and set.
+    void nothingBlocksOnAFifo() {
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("config/tarvolen-editor"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("config/tarvolen-editor/myapp.ini")))
+                              .constData(),
+                          0644),
+                 0);
+        QCOMPARE(run({QStringLiteral("--version")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
+        QFile::remove(save());
+        QCOMPARE(::mkfifo(QFile::encodeName(save()).constData(), 0644), 0);
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("dump"), save()},
+              QStringList{QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}}) {
+            QCOMPARE(run(arguments), 1);
+            QVERIFY2(m_err.contains(QStringLiteral("不是普通文件（是命名管道（FIFO））")), qPrintable(m_err));
+        }
+    }
+
+    // A name that is not valid UTF-8 cannot be opened through the name Qt makes of it; say so, rather
+    // than that the file does not exist.
+    void aNameThatIsNotUtf8IsSaidSo() {
+        const QByteArray raw = QFile::encodeName(m_dir->filePath(QStringLiteral("game/"))) + "\xff.RPG";
+        const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" dump \"$1/$(printf '\\377').RPG\""),
+                     QStringLiteral(SAVE_TOOL), m_dir->filePath(QStringLiteral("game"))});
+        QVERIFY(shell.waitForFinished(30000));
+        const QString err = QString::fromUtf8(shell.readAllStandardError());
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("不是 UTF-8 编码")) && !err.contains(QStringLiteral("不存在")),
+                 qPrintable(err));
+    }
+#endif
 
 private:
     int run(const QStringList& arguments) {

@@ -1,6 +1,16 @@
+#include "RecordingPlatform.h"
+#include "SyscallFaults.h"
+#include "app/Program.h"
+#include "editor/MainWindow.h"
 #include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
 
+#include <QPushButton>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,6 +84,68 @@ private Q_SLOTS:
         IniSettingsStore store(blocked);
         QVERIFY(!store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
                              QStringLiteral("1")));
+        const QString message = store.failure().message();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(store.fileFor(QStringLiteral("MyApp")))) &&
+                     message.contains(QStringLiteral("无法新建它所在的文件夹")) &&
+                     message.contains(QStringLiteral("路径中有一段不是文件夹")),
+                 qPrintable(message));
+    }
+
+#ifdef Q_OS_UNIX
+    // A FIFO where the settings file should be would hang every start; it is refused by its type: reads
+    // give the defaults at once, and writes and the reset fail with a message naming it.
+    void aFifoInPlaceOfTheFileIsRefused() {
+        IniSettingsStore store(m_dir->path());
+        const QString file = store.fileFor(QStringLiteral("MyApp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(store.failure().what(), FileResult::Failure::NotRegular);
+        QVERIFY(!store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                             QStringLiteral("1")));
+        QVERIFY(!GameFolder::resetSettings(store));
+        const QString message = store.failure().message();
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(QStringLiteral("命名管道")),
+                 qPrintable(message));
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // A settings write that does not reach the disk is not reported as stored, and the old file stays.
+    void aFailedSyncIsAFailedWrite() {
+        IniSettingsStore store(m_dir->path());
+        QVERIFY(store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("0")));
+        {
+            SyscallFaults::Scope fault(SyscallFaults::Call::Fdatasync, EIO);
+            QVERIFY(!store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                                 QStringLiteral("1")));
+        }
+        QVERIFY2(store.failure().message().contains(QStringLiteral("没能存到磁盘上")),
+                 qPrintable(store.failure().message()));
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele")),
+                 QStringLiteral("0"));
+    }
+#endif
+
+    // The reset button says so when the settings could not be deleted.
+    void aFailedResetIsSaid() {
+        RecordingPlatform platform;
+        Program program(platform);
+        platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                             QStringLiteral("1"));
+        MainWindow bj2(program);
+        QPushButton* reset = bj2.findChild<QPushButton*>(QStringLiteral("Command1"));
+        QVERIFY(reset);
+        reset->click();
+        QVERIFY(platform.messages.isEmpty());
+        platform.store.failWrites = true;
+        reset->click();
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.lastMessage().text.contains(QStringLiteral("无法删除保存的设置")) &&
+                     platform.lastMessage().text.contains(QStringLiteral("磁盘已满")),
+                 qPrintable(platform.lastMessage().text));
     }
 
 private:

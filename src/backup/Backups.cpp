@@ -1,50 +1,66 @@
 #include "Backups.h"
 
-#include "folder/GameFolder.h"
+#include "platform/PathCase.h"
 #include "platform/SettingsStore.h"
+#include "platform/WholeFile.h"
 #include "savefile/SaveFile.h"
+#include "savefile/SaveLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QtEndian>
 
 #include <algorithm>
+
+using Failure = FileResult::Failure;
+using Role = FileResult::Role;
 
 namespace {
 
 const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
+constexpr int stampLength = 20; // 20240501T134512.345Z
+const QString copySuffix = QStringLiteral(".bak");
 const QString folderNote = QStringLiteral("folder.txt");
-
-QString native(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
 
 // One spelling per file: links resolved where the file exists, and on Windows one case.
 QString identity(const QString& path) {
     const QFileInfo info(path);
     QString key = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
-    return GameFolder::pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
-}
-
-// A reason from the save-file routines, to stand inside a longer sentence: without its full stop.
-QString clause(QString reason) {
-    if (reason.endsWith(u'。'))
-        reason.chop(1);
-    return reason;
+    return pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
 }
 
 QString stampOf(const QDateTime& time) {
     return time.toUTC().toString(stampFormat);
 }
 
+// "1.RPG.20240501T134512.345Z.bak" is a copy of "1.RPG" made at that time; any save name, odd
+// characters and line breaks included, comes before the stamp.
+std::optional<QDateTime> timeOfCopy(const QString& file, const QString& saveName) {
+    if (!file.endsWith(copySuffix) || file.size() != saveName.size() + 1 + stampLength + copySuffix.size())
+        return std::nullopt;
+    if (file.left(saveName.size()).compare(saveName, pathCase()) != 0 || file[saveName.size()] != u'.')
+        return std::nullopt;
+    QDateTime time = QDateTime::fromString(file.mid(saveName.size() + 1, stampLength), stampFormat);
+    if (!time.isValid())
+        return std::nullopt;
+    time.setTimeZone(QTimeZone::utc());
+    return time;
+}
+
+// A copy is the user's to read and write, and no one else may read it whom the save does not let.
+int copyModeFor(const QString& save) {
+    const int mode = WholeFile::modeOf(save);
+    return mode < 0 ? 0600 : (mode & 0066) | 0600;
+}
+
 } // namespace
 
 bool Backups::enabledIn(const SettingsStore& settings) {
-    return settings.read(GameFolder::settingsApp, settingsSection, enabledKey).trimmed() !=
+    return settings.read(SettingsStore::programApp, settingsSection, enabledKey).trimmed() !=
            QStringLiteral("0");
 }
 
@@ -56,8 +72,22 @@ QString Backups::defaultRoot() {
 
 Backups::Backups(QString root, bool enabled) : m_root(std::move(root)), m_enabled(enabled) {}
 
-QString Backups::timeText(const QDateTime& time) {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+QString Backups::timeText(const QDateTime& time, bool milliseconds) {
+    return time.toLocalTime().toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString Backups::describe(const Entry& entry, const QList<Entry>& entries) {
+    const QString seconds = timeText(entry.time);
+    const bool shared = std::count_if(entries.begin(), entries.end(), [&](const Entry& other) {
+                            return timeText(other.time) == seconds;
+                        }) > 1;
+    QString text = timeText(entry.time, shared);
+    if (entry.saveCount && entry.funds)
+        text += QStringLiteral("（存档次数 %1，金钱 %2）").arg(*entry.saveCount).arg(*entry.funds);
+    if (entry.oldest && entries.size() > 1)
+        text += QStringLiteral("（最早的备份）");
+    return text;
 }
 
 QString Backups::folderFor(const QString& save) const {
@@ -67,57 +97,61 @@ QString Backups::folderFor(const QString& save) const {
     return QDir(m_root).filePath(QString::fromLatin1(hash.left(16)));
 }
 
-QList<Backups::Entry> Backups::list(const QString& save) const {
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.(\\d{8})T(\\d{6}\\.\\d{3})Z\\.bak$"));
+QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
     const QString name = QFileInfo(save).fileName();
     const QDir folder(folderFor(save));
     QList<Entry> found;
-    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = pattern.match(file);
-        if (!match.hasMatch() || match.captured(1).compare(name, GameFolder::pathCase()) != 0)
-            continue;
-        const QDateTime time(QDate::fromString(match.captured(2), QStringLiteral("yyyyMMdd")),
-                             QTime::fromString(match.captured(3), QStringLiteral("HHmmss.zzz")),
-                             QTimeZone::utc());
-        if (time.isValid())
-            found.append({folder.filePath(file), time});
+    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (const std::optional<QDateTime> time = timeOfCopy(file, name))
+            found.append({folder.filePath(file), *time, false, std::nullopt, std::nullopt});
     }
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    if (!found.isEmpty())
+        found.last().oldest = true;
+    for (Entry& entry : found) {
+        if (!contents)
+            break;
+        QByteArray bytes;
+        if (SaveFile::readWhole(entry.path, bytes, Role::Backup).ok() && bytes.size() >= SaveLayout::funds.end()) {
+            entry.saveCount = qFromLittleEndian<qint16>(bytes.constData() + SaveLayout::save_count.offset);
+            entry.funds = qFromLittleEndian<qint32>(bytes.constData() + SaveLayout::funds.offset);
+        }
+    }
     return found;
 }
 
-QString Backups::prepareFolder(const QString& save, QString& error) const {
-    const QString folder = folderFor(save);
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("无法新建备份文件夹 %1").arg(QDir::toNativeSeparators(folder));
-        return {};
-    }
+FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
+    folder = folderFor(save);
+    // Only the user reads the copies, whatever the saves allow.
+    if (const int error = WholeFile::makeFolder(folder, 0700))
+        return FileResult::failed(Role::Backup, QDir(folder).filePath(folderNote), Failure::NoFolder, error)
+            .withOther(folder);
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
-    if (!QFileInfo::exists(note)) {
-        SaveFile::replaceWhole(note,
-                               (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8());
-    }
-    return folder;
+    if (!QFileInfo::exists(note))
+        return SaveFile::replaceWhole(
+            note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), Role::Backup);
+    return {};
 }
 
-QString Backups::backUp(const QString& save, QString* made) {
+FileResult Backups::backUp(const QString& save, QString* made) {
     QByteArray bytes;
-    if (const QString error = SaveFile::readWhole(save, bytes); !error.isEmpty())
-        return QStringLiteral("无法读出要备份的内容：%1").arg(clause(error));
-    return store(save, bytes, made);
+    if (FileResult read = SaveFile::readWhole(save, bytes); !read)
+        return read;
+    return store(save, bytes, made, nullptr, true);
 }
 
-QString Backups::store(const QString& save, const QByteArray& bytes, QString* made) {
-    QString error;
-    const QString folder = prepareFolder(save, error);
-    if (folder.isEmpty())
-        return error;
+FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune) {
+    if (isNew)
+        *isNew = false;
+    QString folder;
+    if (FileResult prepared = prepareFolder(save, folder); !prepared)
+        return prepared;
 
-    const QList<Entry> existing = list(save);
+    const QList<Entry> existing = list(save, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && SaveFile::readWhole(existing.first().path, newest).isEmpty() &&
+    if (!existing.isEmpty() && SaveFile::readWhole(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
@@ -133,55 +167,77 @@ QString Backups::store(const QString& save, const QByteArray& bytes, QString* ma
     const QString name = QFileInfo(save).fileName();
     QString path;
     do {
-        path = QDir(folder).filePath(name + u'.' + stampOf(time) + QStringLiteral(".bak"));
+        path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
         time = time.addMSecs(1);
     } while (QFileInfo::exists(path));
 
-    if (const QString error = SaveFile::replaceWhole(path, bytes); !error.isEmpty()) {
+    if (FileResult written = SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
+        !written) {
         QFile::remove(path);
-        return QStringLiteral("备份 %1 没有写成：%2").arg(QDir::toNativeSeparators(path), clause(error));
+        return written;
     }
     m_backedUp.insert(identity(save));
-    prune(save);
+    if (prune)
+        this->prune(save);
     if (made)
         *made = path;
+    if (isNew)
+        *isNew = true;
     return {};
 }
 
-void Backups::prune(const QString& save) const {
-    const QList<Entry> entries = list(save);
-    for (qsizetype i = keep; i < entries.size(); ++i)
+void Backups::prune(const QString& save, const QString& spared) const {
+    const QList<Entry> entries = list(save, false);
+    for (qsizetype i = keep; i < entries.size(); ++i) {
+        if (entries[i].oldest || (!spared.isEmpty() && identity(entries[i].path) == identity(spared)))
+            continue;
         QFile::remove(entries[i].path);
+    }
 }
 
-QString Backups::beforeWrite(const QString& path, const QByteArray& current) {
+FileResult Backups::beforeWrite(const QString& path, const QByteArray& current) {
     if (!m_enabled || m_backedUp.contains(identity(path)))
         return {};
-    const QString error = store(path, current);
-    if (error.isEmpty())
-        return {};
-    return QStringLiteral("没有修改：修改前要先备份，备份没有成功（%1）。").arg(error);
+    if (FileResult stored = store(path, current, nullptr, nullptr, true); !stored)
+        return FileResult::because(Role::Save, path, Failure::BackedUpNot, stored);
+    return {};
 }
 
-QString Backups::restore(const QString& save, const QString& backup) {
-    const auto refused = [&](const QString& reason) {
-        return QStringLiteral("进度文件 %1 没有恢复：%2。").arg(native(save), reason);
+FileResult Backups::restore(const QString& save, const QString& backup) {
+    const auto refused = [&](const FileResult& cause) {
+        return FileResult::because(Role::Save, save, Failure::RestoredNot, cause);
     };
+    const QList<Entry> entries = list(save, false);
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const Entry& e) { return identity(e.path) == identity(backup); }))
+        return FileResult::failed(Role::Save, save, Failure::NoCopy).withOther(backup);
     QByteArray bytes;
-    if (const QString error = SaveFile::readWhole(backup, bytes); !error.isEmpty())
-        return refused(
-            QStringLiteral("无法读出备份 %1：%2").arg(QDir::toNativeSeparators(backup), clause(error)));
-    const QFileInfo info(save);
-    if (info.exists()) {
-        if (!(info.permissions() & QFileDevice::WriteOwner))
-            return refused(QStringLiteral("它是只读文件"));
-        if (m_enabled) {
-            if (const QString error = backUp(save); !error.isEmpty())
-                return refused(QStringLiteral("恢复前要先备份现在的进度文件，备份没有成功（%1）").arg(error));
-        }
+    if (FileResult read = SaveFile::readWhole(backup, bytes, Role::Backup); !read)
+        return refused(read);
+
+    QByteArray current;
+    const FileResult read = SaveFile::readWhole(save, current);
+    const bool exists = read.ok();
+    if (!read && read.what() != Failure::Missing)
+        return refused(read);
+    QString made;
+    bool madeNow = false;
+    if (exists) {
+        if (!(QFileInfo(save).permissions() & QFileDevice::WriteOwner))
+            return refused(FileResult::failed(Role::Save, save, Failure::ReadOnly));
+        // Not pruned yet: the copy chosen may be among the oldest, and must outlive a failed restore.
+        if (m_enabled)
+            if (FileResult stored = store(save, current, &made, &madeNow, false); !stored)
+                return refused(FileResult::because(Role::Save, save, Failure::BackedUpNot, stored));
     }
-    if (const QString error = SaveFile::replaceWhole(save, bytes); !error.isEmpty())
-        return refused(clause(error));
+    if (FileResult written = SaveFile::replaceWhole(save, bytes, Role::Save, exists ? &current : nullptr);
+        !written) {
+        // The copy of the save as it still is adds nothing; everything stays as it was.
+        if (madeNow)
+            QFile::remove(made);
+        return refused(written);
+    }
+    prune(save, backup);
     // What was there before is in a copy now; the next write needs no other.
     m_backedUp.insert(identity(save));
     return {};

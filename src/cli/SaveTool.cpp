@@ -1,5 +1,6 @@
 #include "SaveTool.h"
 
+#include "backup/Backups.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 #include "windows/HeaderRules.h"
@@ -25,6 +26,17 @@ const QString program = QStringLiteral("tarvolen-save");
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// A message's lines are joined by carriage returns for the message boxes; a terminal wants line feeds.
+QString lines(const QString& message) {
+    QString text = message;
+    return text.replace(u'\r', u'\n');
+}
+
+int fail(QTextStream& err, const FileResult& result) {
+    err << program << ": " << lines(result.message()) << Qt::endl;
+    return failed;
 }
 
 QJsonObject memberJson(const AttrTable& attrs, const SpellTable& spells, int member) {
@@ -63,18 +75,14 @@ QJsonObject memberJson(const AttrTable& attrs, const SpellTable& spells, int mem
 }
 
 int dump(const QString& path, QTextStream& out, QTextStream& err) {
-    Header header;
-    qint32 funds = 0;
-    AttrTable attrs;
-    SpellTable spells;
-    QList<ItemEntry> items;
-    for (const PassResult& result : {readHeader(path, header), readFunds(path, funds), readAttrs(path, attrs),
-                                     readSpells(path, spells), readItems(path, items)}) {
-        if (!result.ok()) {
-            err << program << ": " << result.error << Qt::endl;
-            return failed;
-        }
-    }
+    SaveContents contents;
+    if (const PassResult read = readContents(path, contents); !read.ok())
+        return fail(err, read);
+    const Header& header = contents.header;
+    const qint32 funds = contents.funds;
+    const AttrTable& attrs = contents.attrs;
+    const SpellTable& spells = contents.spells;
+    const QList<ItemEntry>& items = contents.items;
     QJsonArray members;
     for (int member = 1; member <= SaveLayout::members; ++member)
         members.append(memberJson(attrs, spells, member));
@@ -107,10 +115,8 @@ int refuse(QTextStream& err, const QString& field, const QString& value, const Q
 
 int report(QTextStream& out, QTextStream& err, const PassResult& result, const QString& path,
            const QString& field, qint64 before, qint64 after) {
-    if (!result.ok()) {
-        err << program << ": " << result.error << Qt::endl;
-        return failed;
-    }
+    if (!result.ok())
+        return fail(err, result);
     out << native(path) << ": " << field << " " << before << " -> " << after << Qt::endl;
     return done;
 }
@@ -118,15 +124,21 @@ int report(QTextStream& out, QTextStream& err, const PassResult& result, const Q
 // The money window's rules: a whole number (a fraction rounds, a half to even) that its amount check
 // would leave as it is, so 0 to 16000000.
 int setFunds(const QString& path, const QString& field, const QString& value, QTextStream& out,
-             QTextStream& err) {
+             QTextStream& err, WriteGuard& guard) {
     const std::optional<qint32> amount = TextNumbers::toLong(value);
     if (!amount || MoneyRules::checkedAmount(value).text != value)
         return refuse(err, field, value,
                       QStringLiteral("the funds take a number from 0 to %1").arg(MoneyRules::maxAmount));
     qint32 before = 0;
-    if (const PassResult read = readFunds(path, before); !read.ok())
-        return report(out, err, read, path, field, 0, 0);
-    return report(out, err, writeFunds(path, *amount), path, QStringLiteral("funds"), before, *amount);
+    const PassResult result = updateFunds(
+        path,
+        [&](qint32& funds) {
+            before = funds;
+            funds = *amount;
+            return true;
+        },
+        guard);
+    return report(out, err, result, path, QStringLiteral("funds"), before, *amount);
 }
 
 struct HeaderField {
@@ -169,25 +181,28 @@ const QList<HeaderField>& headerFields() {
 }
 
 int setHeaderWord(const QString& path, const HeaderField& field, const QString& value, QTextStream& out,
-                  QTextStream& err) {
+                  QTextStream& err, WriteGuard& guard) {
     const std::optional<qint16> word = field.convert(value);
     if (!word)
         return refuse(err, field.name, value, field.takes);
-    Header header;
-    if (const PassResult read = readHeader(path, header); !read.ok())
-        return report(out, err, read, path, field.name, 0, 0);
-    const qint16 before = header.*field.word;
-    header.*field.word = *word;
-    if (field.name == QStringLiteral("scene") && *word > 294)
+    qint16 before = 0;
+    const PassResult result = updateHeader(
+        path,
+        [&](Header& header) {
+            before = header.*field.word;
+            header.*field.word = *word;
+            return true;
+        },
+        guard);
+    if (result.ok() && field.name == QStringLiteral("scene") && *word > 294)
         err << program << ": note: a scene above 294 may make the game hang." << Qt::endl;
-    return report(out, err, writeHeader(path, header), path, field.name, before + field.shownOffset,
-                  *word + field.shownOffset);
+    return report(out, err, result, path, field.name, before + field.shownOffset, *word + field.shownOffset);
 }
 
 // The spell window's rules: spells 295 to 397, each once, no more than the member's 32 slots hold
 // beside the spells kept that have no box; written in ascending order.
 int setSpells(const QString& path, const QString& field, int member, const QString& value, QTextStream& out,
-              QTextStream& err) {
+              QTextStream& err, WriteGuard& guard) {
     const QString takes =
         QStringLiteral("the spells are a comma-separated list of spell numbers from %1 to %2, "
                        "at most %3, or \"none\"")
@@ -205,39 +220,91 @@ int setSpells(const QString& path, const QString& field, int member, const QStri
                 boxes.append(box);
         }
     }
-    SpellTable spells;
-    if (const PassResult read = readSpells(path, spells); !read.ok())
-        return report(out, err, read, path, field, 0, 0);
-    const int limit = SpellRules::boxLimit(spells, member);
-    if (boxes.size() > limit)
+    // Checked and changed on the table as the save holds it when it is written.
+    std::optional<int> tooMany;
+    qsizetype before = 0;
+    const PassResult written = updateSpells(
+        path,
+        [&](SpellTable& spells) {
+            const int limit = SpellRules::boxLimit(spells, member);
+            if (boxes.size() > limit) {
+                tooMany = limit;
+                return false;
+            }
+            before = SpellRules::boxesOf(spells, member).size();
+            spells = SpellRules::writtenBack(spells, member, boxes);
+            return true;
+        },
+        guard);
+    if (!written.ok())
+        return fail(err, written);
+    if (tooMany)
         return refuse(
             err, field, value,
             QStringLiteral("the game keeps at most %1 spells per member (here %2, beside the spells "
                            "without a box that the save keeps)")
                 .arg(SpellRules::limit)
-                .arg(limit));
-    const qsizetype before = SpellRules::boxesOf(spells, member).size();
-    if (const PassResult written = writeSpells(path, SpellRules::writtenBack(spells, member, boxes));
-        !written.ok())
-        return report(out, err, written, path, field, 0, 0);
+                .arg(*tooMany));
     out << native(path) << ": " << field << " " << before << " -> " << boxes.size() << " spells" << Qt::endl;
     return done;
 }
 
-int set(const QString& path, const QString& field, const QString& value, QTextStream& out, QTextStream& err) {
+int set(const QString& path, const QString& field, const QString& value, QTextStream& out, QTextStream& err,
+        WriteGuard& guard) {
     if (field == QStringLiteral("funds") || field == QStringLiteral("money"))
-        return setFunds(path, field, value, out, err);
+        return setFunds(path, field, value, out, err, guard);
     for (const HeaderField& header : headerFields())
         if (field == header.name)
-            return setHeaderWord(path, header, value, out, err);
+            return setHeaderWord(path, header, value, out, err, guard);
     if (field.startsWith(QStringLiteral("spells."))) {
         bool ok = false;
         const int member = field.mid(7).toInt(&ok);
         if (ok && member >= 1 && member <= SaveLayout::members)
-            return setSpells(path, field, member, value, out, err);
+            return setSpells(path, field, member, value, out, err, guard);
     }
     err << program << ": unknown field \"" << field << "\"; see " << program << " --help" << Qt::endl;
     return usage;
+}
+
+// The copies of a save, newest first, numbered as `restore` takes them.
+int listBackups(const QString& path, QTextStream& out, Backups& backups) {
+    const QList<Backups::Entry> entries = backups.list(path);
+    out << native(path) << ": " << entries.size() << (entries.size() == 1 ? " copy" : " copies")
+        << (entries.isEmpty() ? "" : ", newest first") << Qt::endl;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Backups::Entry& entry = entries[i];
+        out << "  " << (i + 1) << "  " << Backups::timeText(entry.time, true);
+        if (entry.saveCount && entry.funds)
+            out << "  save_count " << *entry.saveCount << "  funds " << *entry.funds;
+        else
+            out << "  (unreadable)";
+        out << "  " << QDir::toNativeSeparators(entry.path);
+        if (entry.oldest && entries.size() > 1)
+            out << "  (the oldest, kept: the save before its first edit)";
+        out << Qt::endl;
+    }
+    return done;
+}
+
+// COPY is a number from the list, or the path of one of the save's copies.
+int restoreBackup(const QString& path, const QString& copy, QTextStream& out, QTextStream& err,
+                  Backups& backups) {
+    const QList<Backups::Entry> entries = backups.list(path);
+    QString chosen = copy;
+    bool isNumber = false;
+    const int number = copy.toInt(&isNumber);
+    if (isNumber) {
+        if (number < 1 || number > entries.size()) {
+            err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
+                << "; see " << program << " backups SAVE)." << Qt::endl;
+            return failed;
+        }
+        chosen = entries[number - 1].path;
+    }
+    if (const FileResult restored = backups.restore(path, chosen); !restored)
+        return fail(err, restored);
+    out << native(path) << ": restored from " << QDir::toNativeSeparators(chosen) << Qt::endl;
+    return done;
 }
 
 } // namespace
@@ -246,6 +313,8 @@ QString helpText() {
     return QStringLiteral(
                "Usage: %1 dump SAVE\n"
                "       %1 set SAVE FIELD VALUE\n"
+               "       %1 backups SAVE\n"
+               "       %1 restore SAVE COPY\n"
                "       %1 --help | --version\n"
                "\n"
                "The command-line companion of the Tarvolen save editor.\n"
@@ -269,6 +338,17 @@ QString helpText() {
                "                      at most 32, or \"none\"\n"
                "  A fraction is rounded to the nearest whole number, a half to the even one.\n"
                "  Before its first change in a run the save is backed up, as the editor backs it up.\n"
+               "  When another program changed the save while it was being set, nothing is written.\n"
+               "\n"
+               "backups SAVE\n"
+               "  Lists the save's backup copies, newest first, numbered, with the time each was\n"
+               "  made and the save counter and funds it holds. The oldest copy, the save before\n"
+               "  its first edit, is always kept besides the newest 20.\n"
+               "\n"
+               "restore SAVE COPY\n"
+               "  Puts a copy back as the save: COPY is its number in the list of backups, or its\n"
+               "  path. The save as it is now is backed up first (when backups are on). A failed\n"
+               "  restore leaves the save and every copy as they were.\n"
                "\n"
                "Exit status: 0 done; 1 the save could not be read or written, or the value was\n"
                "refused; 2 the command line was wrong.\n")
@@ -277,7 +357,8 @@ QString helpText() {
         .arg(GameNames::lastSpell);
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Backups& backups,
+        const QList<bool>& exact) {
     const QString command = arguments.value(0);
     if (arguments.size() == 1 && (command == QStringLiteral("--help") || command == QStringLiteral("-h"))) {
         out << helpText();
@@ -287,17 +368,35 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         out << program << " " << QStringLiteral(TARVOLEN_VERSION) << Qt::endl;
         return done;
     }
-    if (command == QStringLiteral("dump") && arguments.size() == 2)
-        return dump(arguments[1], out, err);
-    if (command == QStringLiteral("set") && arguments.size() == 4)
-        return set(arguments[1], arguments[2], arguments[3], out, err);
+    const QStringList commands{QStringLiteral("dump"), QStringLiteral("set"), QStringLiteral("backups"),
+                               QStringLiteral("restore")};
+    const QList<int> argumentCount{2, 4, 2, 3};
+    const qsizetype which = commands.indexOf(command);
+    if (which >= 0 && arguments.size() == argumentCount[which]) {
+        // A name the system's encoding could not give us unchanged would be looked for under another.
+        if (!exact.value(1, true))
+            return fail(err, FileResult::failed(FileResult::Role::Save, arguments[1], FileResult::Failure::BadName));
+        const QString& path = arguments[1];
+        switch (which) {
+        case 0:
+            return dump(path, out, err);
+        case 1:
+            return set(path, arguments[2], arguments[3], out, err, backups);
+        case 2:
+            return listBackups(path, out, backups);
+        default:
+            return restoreBackup(path, arguments[2], out, err, backups);
+        }
+    }
     if (command.isEmpty())
         err << program << ": no command given.\n";
-    else if (command != QStringLiteral("dump") && command != QStringLiteral("set"))
+    else if (which < 0)
         err << program << ": unknown command \"" << command << "\".\n";
     else
         err << program << ": wrong number of arguments for " << command << ".\n";
-    err << "Usage: " << program << " dump SAVE | set SAVE FIELD VALUE | --help | --version" << Qt::endl;
+    err << "Usage: " << program
+        << " dump SAVE | set SAVE FIELD VALUE | backups SAVE | restore SAVE COPY | --help | --version"
+        << Qt::endl;
     return usage;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -11,9 +12,15 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QStringList arguments = app.arguments().mid(1);
+    QList<bool> exact;
+#ifndef Q_OS_WIN
+    // File names are bytes here; Qt gives them back only when they are valid in the locale's encoding.
+    for (int i = 1; i < argc && i - 1 < arguments.size(); ++i)
+        exact.append(QFile::encodeName(arguments[i - 1]) == QByteArray(argv[i]));
+#endif
     // The same copies, in the same place and under the same setting, as the editor makes.
     const IniSettingsStore settings(IniSettingsStore::defaultFolder());
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(settings));
-    const WriteGuard::Scope guard(backups);
-    return SaveTool::run(app.arguments().mid(1), out, err);
+    return SaveTool::run(arguments, out, err, backups, exact);
 }

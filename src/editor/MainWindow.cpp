@@ -211,8 +211,12 @@ void MainWindow::buildWindow() {
             [this] { CommonActions::aboutBox(m_program.platform()); });
     connect(m_command6, &QPushButton::clicked, this,
             [this] { CommonActions::forumCommand(m_program.platform()); });
-    connect(m_command1, &QPushButton::clicked, this,
-            [this] { GameFolder::resetSettings(m_program.platform().settings()); });
+    connect(m_command1, &QPushButton::clicked, this, [this] {
+        SettingsStore& settings = m_program.platform().settings();
+        if (!GameFolder::resetSettings(settings))
+            m_program.platform().messageBox(
+                QStringLiteral("无法删除保存的设置（游戏文件夹和是否跳过选择路径），下次运行时它们还在。\r") + settings.failure().message());
+    });
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -300,7 +304,7 @@ void MainWindow::backupMenu(const QPoint& position) {
     if (entries.isEmpty())
         menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);
     for (const Backups::Entry& entry : entries) {
-        const QString when = Backups::timeText(entry.time);
+        const QString when = Backups::describe(entry, entries);
         QAction* action = menu->addAction(QStringLiteral("恢复 %1 的备份").arg(when));
         connect(action, &QAction::triggered, this,
                 [this, index, path = entry.path, when] { restoreBackup(index, path, when); });
@@ -320,9 +324,8 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     if (m_program.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
-    const QString error = backups->restore(save, backup);
-    if (!error.isEmpty()) {
-        m_program.platform().messageBox(error);
+    if (const FileResult restored = backups->restore(save, backup); !restored) {
+        m_program.platform().messageBox(restored.message());
         return;
     }
     // The slot is read again as a click on its tab reads it.

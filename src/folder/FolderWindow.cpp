@@ -408,7 +408,8 @@ void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
 void FolderWindow::save() {
     if (!GameFolder::storeSettings(m_program.platform().settings(), m_path->text(), m_check1->isChecked()))
         m_program.platform().messageBox(QStringLiteral(
-            "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。"));
+            "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。\r") +
+            m_program.platform().settings().failure().message());
 }
 
 void FolderWindow::driveChosen(const QString& root) {

@@ -32,14 +32,6 @@ bool folderExists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-Qt::CaseSensitivity pathCase() {
-#ifdef Q_OS_WIN
-    return Qt::CaseInsensitive;
-#else
-    return Qt::CaseSensitive;
-#endif
-}
-
 QString fallbackFolder() {
 #ifdef Q_OS_WIN
     return QStringLiteral("c:\\");
@@ -70,9 +62,9 @@ bool storeSettings(SettingsStore& settings, const QString& folder, bool skip) {
     return folderStored && skipStored;
 }
 
-void resetSettings(SettingsStore& settings) {
+bool resetSettings(SettingsStore& settings) {
     // In lower case, as the game's own reset names them: the store compares names without regard to case.
-    settings.deleteSection(settingsApp.toLower(), settingsSection.toLower());
+    return settings.deleteSection(settingsApp.toLower(), settingsSection.toLower());
 }
 
 } // namespace GameFolder

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/PathCase.h"
+#include "platform/SettingsStore.h"
+
 #include <QString>
 #include <QStringList>
-
-class SettingsStore;
 
 // The game folder, the save pattern `rpgmask` built from it, and the stored settings' names.
 namespace GameFolder {
 
-inline const QString settingsApp = QStringLiteral("MyApp");
+inline const QString settingsApp = SettingsStore::programApp;
 inline const QString settingsSection = QStringLiteral("Tarvolen");
 inline const QString pathKey = QStringLiteral("path");
 inline const QString seleKey = QStringLiteral("sele");
@@ -22,8 +23,10 @@ QString folderPart(const QString& rpgmask);
 // ascending alphabetical order without regard to case.
 QStringList listSaves(const QString& folder);
 bool folderExists(const QString& folder);
-// How paths compare on this system: without regard to case on Windows.
-Qt::CaseSensitivity pathCase();
+// How paths compare on this system (kept here for the folder's callers).
+inline Qt::CaseSensitivity pathCase() {
+    return ::pathCase();
+}
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
 
@@ -36,7 +39,8 @@ bool skipsFolderWindow(const SettingsStore& settings);
 bool skipsFolderWindow(const QString& sele);
 // Writes "path" and then "sele" ("1" or "0"); false when either write failed.
 bool storeSettings(SettingsStore& settings, const QString& folder, bool skip);
-// Deletes both stored settings, so the next start shows the folder window again.
-void resetSettings(SettingsStore& settings);
+// Deletes both stored settings, so the next start shows the folder window again; false when the store
+// could not be changed (its failure() says why).
+bool resetSettings(SettingsStore& settings);
 
 } // namespace GameFolder

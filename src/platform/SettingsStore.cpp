@@ -1,13 +1,58 @@
 #include "SettingsStore.h"
 
+#include "WholeFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using Failure = FileResult::Failure;
+using Role = FileResult::Role;
 
 namespace {
+
+// Settings files are a few lines; anything larger is not ours.
+constexpr qint64 maxSettingsSize = 1024 * 1024;
+
 QString fold(const QString& name) {
     return name.toLower();
 }
+
+// The file's bytes, or nothing at all when there is no file yet.
+FileResult readFile(const QString& file, QByteArray& bytes, bool& exists) {
+    bytes.clear();
+    const FileResult read = WholeFile::read(file, bytes, Role::Settings, maxSettingsSize);
+    exists = read.ok() || read.what() != Failure::Missing;
+    return read.what() == Failure::Missing ? FileResult() : read;
+}
+
+// Lets QSettings work on a private copy of `bytes`, which then hold what it made of them.
+FileResult throughQSettings(const QString& file, QByteArray& bytes, const std::function<void(QSettings&)>& use) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return FileResult::failed(Role::Settings, file, Failure::Create, ENOSPC).withOther(scratch.path());
+    const QString copy = scratch.filePath(QStringLiteral("settings.ini"));
+    if (!bytes.isEmpty()) {
+        // A scratch copy needs no care for power losses.
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+            return FileResult::failed(Role::Settings, copy, Failure::Write, 0);
+    }
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        use(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return FileResult::failed(Role::Settings, copy, Failure::Write, 0);
+    }
+    bool exists = false;
+    return readFile(copy, bytes, exists);
+}
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore(QString folder) : m_folder(std::move(folder)) {}
@@ -23,24 +68,66 @@ QString IniSettingsStore::fileFor(const QString& app) const {
 
 QString IniSettingsStore::read(const QString& app, const QString& section, const QString& key,
                                const QString& fallback) const {
-    QSettings file(fileFor(app), QSettings::IniFormat);
-    file.beginGroup(fold(section));
-    return file.value(fold(key), fallback).toString();
+    const QString file = fileFor(app);
+    QByteArray bytes;
+    bool exists = false;
+    if (FileResult read = readFile(file, bytes, exists); !read) {
+        m_failure = read;
+        return fallback;
+    }
+    if (!exists)
+        return fallback;
+    QString value = fallback;
+    const FileResult parsed = throughQSettings(file, bytes, [&](QSettings& settings) {
+        settings.beginGroup(fold(section));
+        value = settings.value(fold(key), fallback).toString();
+    });
+    if (!parsed)
+        m_failure = parsed;
+    return value;
 }
 
 bool IniSettingsStore::write(const QString& app, const QString& section, const QString& key,
                              const QString& value) {
-    QDir().mkpath(m_folder);
-    QSettings file(fileFor(app), QSettings::IniFormat);
-    file.beginGroup(fold(section));
-    file.setValue(fold(key), value);
-    file.endGroup();
-    file.sync();
-    return file.status() == QSettings::NoError;
+    const QString file = fileFor(app);
+    if (const int error = WholeFile::makeFolder(m_folder)) {
+        m_failure = FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
+        return false;
+    }
+    return rewrite(file, true, [&](QSettings& settings) {
+        settings.beginGroup(fold(section));
+        settings.setValue(fold(key), value);
+        settings.endGroup();
+    });
 }
 
-void IniSettingsStore::deleteSection(const QString& app, const QString& section) {
-    QSettings file(fileFor(app), QSettings::IniFormat);
-    file.remove(fold(section));
-    file.sync();
+bool IniSettingsStore::deleteSection(const QString& app, const QString& section) {
+    // No file, no section to delete.
+    return rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); });
+}
+
+bool IniSettingsStore::rewrite(const QString& file, bool create, const std::function<void(QSettings&)>& change) {
+    QByteArray bytes;
+    bool exists = false;
+    if (FileResult read = readFile(file, bytes, exists); !read) {
+        m_failure = read;
+        return false;
+    }
+    if (!exists && !create)
+        return true;
+    const QByteArray before = bytes;
+    if (FileResult changed = throughQSettings(file, bytes, change); !changed) {
+        m_failure = changed;
+        return false;
+    }
+    if (exists && bytes == before)
+        return true;
+    WholeFile::Replace how;
+    how.role = Role::Settings;
+    how.expected = exists ? &before : nullptr;
+    if (FileResult written = WholeFile::replace(file, bytes, how); !written) {
+        m_failure = written;
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,7 @@
 list(APPEND CORE_SOURCES
-    platform/Platform.h platform/DisplayText.h
+    platform/Platform.h platform/DisplayText.h platform/PathCase.h
+    platform/FileResult.h platform/FileResult.cpp
+    platform/WholeFile.h platform/WholeFile.cpp
     platform/SettingsStore.h platform/SettingsStore.cpp
     platform/DirectoryLoop.h platform/DirectoryLoop.cpp)
 list(APPEND GUI_SOURCES

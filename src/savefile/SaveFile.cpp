@@ -1,52 +1,46 @@
 #include "SaveFile.h"
 
-#include "WriteGuard.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
+using Failure = FileResult::Failure;
+
 QString SaveFile::displayPath() const {
-    return QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
+    return FileResult::nativePath(m_path);
 }
 
-void SaveFile::fail(const QString& reason) {
+void SaveFile::fail(Failure what, qint64 size, qint64 needed) {
     // The full path, also for a save opened by its bare name, so the user can find the file.
-    if (m_error.isEmpty())
-        m_error = QStringLiteral("进度文件 %1 %2").arg(displayPath(), reason);
+    if (m_result.ok())
+        m_result = FileResult::failed(FileResult::Role::Save, m_path, what).withSizes(size, needed);
+}
+
+void SaveFile::fail(const FileResult& result) {
+    if (m_result.ok())
+        m_result = result;
 }
 
 bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_path = path;
     m_access = access;
-    m_error.clear();
+    m_result = {};
     m_open = false;
     m_pos = 0;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        fail(QStringLiteral("不存在。"));
-        return false;
-    }
-    if (info.isDir()) {
-        fail(QStringLiteral("是一个文件夹，不是进度文件。"));
+    if (const FileResult read = readWhole(path, m_data); !read) {
+        fail(read);
         return false;
     }
     // The permission bits, not access(): root may write anything, but a save marked read-only stays
     // read-only for every user, as the read-only attribute does on Windows.
-    if (access == Access::Write && !(info.permissions() & QFileDevice::WriteOwner)) {
-        fail(QStringLiteral("是只读文件，不能修改。"));
-        return false;
-    }
-    if (const QString reason = readWhole(path, m_data); !reason.isEmpty()) {
-        fail(reason);
+    if (access == Access::Write && !(QFileInfo(path).permissions() & QFileDevice::WriteOwner)) {
+        fail(Failure::ReadOnly);
         return false;
     }
     if (m_data.size() < needed) {
-        fail(QStringLiteral("太短（%1 字节，至少需要 %2 字节），不像是游戏的进度文件。")
-                 .arg(m_data.size())
-                 .arg(needed));
+        fail(Failure::TooShort, m_data.size(), needed);
         return false;
     }
     m_original = m_data;
@@ -54,50 +48,24 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     return true;
 }
 
-QString SaveFile::readWhole(const QString& path, QByteArray& bytes) {
-    QFile file(path);
-    // Unbuffered, so the whole file comes in one read.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("无法打开：%1").arg(file.errorString());
-    const qint64 size = file.size();
-    if (size > maxSize)
-        return QStringLiteral("太大（%1 字节），不像是游戏的进度文件。").arg(size);
-    bytes.resize(size);
-    if (size > 0 && file.read(bytes.data(), size) != size)
-        return QStringLiteral("读取失败：%1").arg(file.errorString());
-    return {};
+FileResult SaveFile::readWhole(const QString& path, QByteArray& bytes, FileResult::Role role) {
+    return WholeFile::read(path, bytes, role, maxSize);
 }
 
-QString SaveFile::replaceWhole(const QString& path, const QByteArray& bytes) {
-    // No temporary-file-less fallback: writing over the file in place could leave half of it behind.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入（文件夹中不能新建文件？）：%1").arg(out.errorString());
-    // A write cut short (a full disk, a file-size limit) must stop here: Qt can let a short flush pass
-    // without an error, and commit() would then put the short copy in place of the file.
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
-        const QString reason = QStringLiteral("写入失败：%1").arg(out.errorString());
-        out.cancelWriting();
-        return reason;
-    }
-    // commit() flushes, syncs to the disk and renames over the file; the old one stays until then.
-    if (!out.commit())
-        return QStringLiteral("写入失败：%1").arg(out.errorString());
-    // What reached the disk must be what was meant, and no longer.
-    QFile back(path);
-    if (!back.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QStringLiteral("写入后无法读回：%1").arg(back.errorString());
-    QByteArray read(bytes.size(), Qt::Uninitialized);
-    if (back.size() != bytes.size() || back.read(read.data(), read.size()) != read.size() || read != bytes)
-        return QStringLiteral("写入后读回的内容与写入的不一致。");
-    return {};
+FileResult SaveFile::replaceWhole(const QString& path, const QByteArray& bytes, FileResult::Role role,
+                                  const QByteArray* expected, int newFileMode) {
+    WholeFile::Replace how;
+    how.role = role;
+    how.expected = expected;
+    how.newFileMode = newFileMode;
+    return WholeFile::replace(path, bytes, how);
 }
 
 void SaveFile::seek(qint64 position) {
     if (!ok())
         return;
     if (position < 1 || position > m_data.size() + 1)
-        fail(QStringLiteral("太短，位置 %1 超出文件末尾。").arg(position));
+        fail(Failure::PastEnd, m_data.size(), position);
     else
         m_pos = position - 1;
 }
@@ -107,7 +75,7 @@ bool SaveFile::take(qint64 size) {
     if (!ok() || !m_open)
         return false;
     if (m_pos + size > m_data.size()) {
-        fail(QStringLiteral("太短，读写会超出文件末尾。"));
+        fail(Failure::PastEnd, m_data.size(), 0);
         return false;
     }
     m_pos += size;
@@ -120,7 +88,7 @@ qint16 SaveFile::get16() {
 
 void SaveFile::put16(qint16 value) {
     if (m_access != Access::Write) {
-        fail(QStringLiteral("是以只读方式打开的。"));
+        fail(Failure::ReadOnlyOpen);
         return;
     }
     if (take(2))
@@ -138,29 +106,31 @@ qint32 SaveFile::get32() {
 void SaveFile::put32at(qint64 position, qint32 value) {
     seek(position);
     if (m_access != Access::Write) {
-        fail(QStringLiteral("是以只读方式打开的。"));
+        fail(Failure::ReadOnlyOpen);
         return;
     }
     if (take(4))
         qToLittleEndian(value, m_data.data() + m_pos - 4);
 }
 
-bool SaveFile::commit() {
+bool SaveFile::commit(WriteGuard& guard) {
     // The backup of the save as it was read comes first; without it the save stays as it was.
-    if (const QString refused = WriteGuard::check(m_path, m_original); !refused.isEmpty()) {
+    if (const FileResult refused = guard.beforeWrite(QFileInfo(m_path).absoluteFilePath(), m_original);
+        !refused) {
         fail(refused);
         return false;
     }
-    if (const QString reason = replaceWhole(m_path, m_data); !reason.isEmpty()) {
-        fail(reason);
+    if (const FileResult written = replaceWhole(m_path, m_data, FileResult::Role::Save, &m_original);
+        !written) {
+        fail(written);
         return false;
     }
     return true;
 }
 
-bool SaveFile::close() {
+bool SaveFile::close(WriteGuard& guard) {
     if (m_open && ok() && m_access == Access::Write && m_data != m_original)
-        commit();
+        commit(guard);
     m_open = false;
     return ok();
 }

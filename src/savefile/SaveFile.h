@@ -1,15 +1,19 @@
 #pragma once
 
+#include "platform/FileResult.h"
+#include "WriteGuard.h"
+
 #include <QByteArray>
 #include <QString>
 
 // One save, read whole into memory when opened, with a single 1-based current position shared by reads
 // and writes. A save opened for writing is written back only by close(), and only if a byte changed:
-// the new contents go to a temporary file beside the save, reach the disk, replace the save in one
-// rename, and are read back and compared, so a failure at any point leaves the old save or a checked
-// new one, never a mix.
-// Every operation after a failure does nothing, so a pass checks ok() once at its end; the first
-// failure's message names the file and the reason.
+// after the guard (the backups) has agreed, the new contents go to a temporary file beside the save,
+// reach the disk, are checked, and replace the save in one rename, but only while the save still holds
+// the bytes that were read at open(); so a failure at any point leaves the old save or a checked new
+// one, never a mix, and a change made meanwhile by another program is never overwritten.
+// Every operation after a failure does nothing, so a pass checks ok() once at its end; result() is the
+// first failure (the file, what failed, the system's reason) and errorString() its message.
 class SaveFile {
 public:
     enum class Access { Read, Write };
@@ -21,8 +25,9 @@ public:
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
-    // Refuses, before anything is written, a save that is missing, is a folder, is marked read-only
-    // (for Write), is shorter than `needed` bytes or longer than maxSize.
+    // Refuses, before anything is written, a save that is missing, is a folder or any other thing than
+    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or longer than
+    // maxSize.
     bool open(const QString& path, Access access, qint64 needed);
 
     void seek(qint64 position);
@@ -31,28 +36,39 @@ public:
     void skip16();
     qint32 get32();
     void put32at(qint64 position, qint32 value);
-    // Writes the changes back (see above); true when there was nothing to write or it all arrived.
-    bool close();
+    // Writes the changes back (see above), after `guard` has agreed to the write; true when there was
+    // nothing to write or it all arrived.
+    bool close(WriteGuard& guard = WriteGuard::program());
 
-    // A whole file read or replaced as a save is, for every writer of saves (the backups too). Empty on
-    // success, otherwise the reason, as the end of a sentence that begins with the file's name.
-    // readWhole takes the file in one read and refuses one over maxSize; replaceWhole writes `bytes` to
-    // a temporary file beside it, puts that on the disk, renames it over the file, and reads it back.
-    static QString readWhole(const QString& path, QByteArray& bytes);
-    static QString replaceWhole(const QString& path, const QByteArray& bytes);
+    // The save as it was read by open(): what the job started from, and what must still be on the disk
+    // when the changes are written.
+    const QByteArray& original() const { return m_original; }
+    qint64 size() const { return m_data.size(); }
 
-    bool ok() const { return m_error.isEmpty(); }
-    QString errorString() const { return m_error; }
+    // A whole file read or replaced as a save is, for every writer of the program's files (the backups
+    // and the settings file too). readWhole takes the file in one read and refuses one over maxSize;
+    // replaceWhole writes `bytes` as WholeFile::replace does, refusing when `expected` is given and the
+    // file no longer holds it.
+    static FileResult readWhole(const QString& path, QByteArray& bytes,
+                                FileResult::Role role = FileResult::Role::Save);
+    static FileResult replaceWhole(const QString& path, const QByteArray& bytes,
+                                   FileResult::Role role = FileResult::Role::Save,
+                                   const QByteArray* expected = nullptr, int newFileMode = -1);
+
+    bool ok() const { return m_result.ok(); }
+    const FileResult& result() const { return m_result; }
+    QString errorString() const { return m_result.message(); }
     // The absolute path in the form the user knows, as every message names it.
     QString displayPath() const;
 
 private:
     bool take(qint64 size);
-    void fail(const QString& reason);
-    bool commit();
+    void fail(FileResult::Failure what, qint64 size = 0, qint64 needed = 0);
+    void fail(const FileResult& result);
+    bool commit(WriteGuard& guard);
 
     QString m_path;
-    QString m_error;
+    FileResult m_result;
     Access m_access = Access::Read;
     QByteArray m_original;
     QByteArray m_data;

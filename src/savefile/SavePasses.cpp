@@ -2,40 +2,17 @@
 
 #include "SaveFile.h"
 
-#include <QFileInfo>
-
 using namespace SaveLayout;
 
 namespace {
 
-PassResult finish(SaveFile& file) {
-    file.close();
-    return {file.errorString()};
+PassResult finish(SaveFile& file, WriteGuard& guard = WriteGuard::none()) {
+    file.close(guard);
+    return file.result();
 }
 
-template <int Rows> PassResult readTable(const QString& path, const Field& field, MemberTable<Rows>& table) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Read, field.end()))
-        return {file.errorString()};
-    MemberTable<Rows> read;
-    file.seek(field.position());
-    for (int row = 1; row <= Rows; ++row) {
-        for (int member = 1; member <= members; ++member)
-            read(row, member) = file.get16();
-        file.skip16(); // column 6 is not the party's
-    }
-    PassResult result = finish(file);
-    if (result.ok())
-        table = read;
-    return result;
-}
-
-} // namespace
-
-PassResult readHeader(const QString& path, Header& header) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Read, SaveLayout::header.end()))
-        return {file.errorString()};
+// Each field's read on an open save, positioned by the layout.
+Header headerIn(SaveFile& file) {
     file.seek(SaveLayout::header.position());
     Header read;
     read.save_count = file.get16();
@@ -43,102 +20,45 @@ PassResult readHeader(const QString& path, Header& header) {
     read.view_y = file.get16();
     read.party_less_one = file.get16();
     read.scene = file.get16();
-    PassResult result = finish(file);
-    if (result.ok())
-        header = read;
-    return result;
+    return read;
 }
 
-PassResult writeHeader(const QString& path, const Header& header) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Write, SaveLayout::header.end()))
-        return {file.errorString()};
+void putHeader(SaveFile& file, const Header& header) {
     file.seek(SaveLayout::header.position());
     file.put16(header.save_count);
     file.put16(header.view_x);
     file.put16(header.view_y);
     file.put16(header.party_less_one);
     file.put16(header.scene);
-    return finish(file);
 }
 
-PassResult readFunds(const QString& path, qint32& value) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Read, funds.end()))
-        return {file.errorString()};
+qint32 fundsIn(SaveFile& file) {
     file.seek(funds.position());
-    const qint32 read = file.get32();
-    PassResult result = finish(file);
-    if (result.ok())
-        value = read;
-    return result;
+    return file.get32();
 }
 
-PassResult writeFunds(const QString& path, qint32 value) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Write, funds.end()))
-        return {file.errorString()};
-    file.put32at(funds.position(), value);
-    return finish(file);
-}
-
-PassResult readAttrs(const QString& path, AttrTable& attrs) {
-    return readTable(path, attr_table, attrs);
-}
-
-PassResult writeAttrRows(const QString& path, const AttrRowValues& rows) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Write, attr_table.end()))
-        return {file.errorString()};
-    file.seek(attr_table.position());
-    for (int row = 1; row <= attrRows; ++row) {
-        // A row left alone is stepped over word by word, as is column 6 of every row.
-        for (int member = 1; member <= members; ++member) {
-            if (rows[row])
-                file.put16(*rows[row]);
-            else
-                file.skip16();
-        }
-        file.skip16();
+template <int Rows> MemberTable<Rows> tableIn(SaveFile& file, const Field& field) {
+    MemberTable<Rows> read;
+    file.seek(field.position());
+    for (int row = 1; row <= Rows; ++row) {
+        for (int member = 1; member <= members; ++member)
+            read(row, member) = file.get16();
+        file.skip16(); // column 6 is not the party's
     }
-    return finish(file);
+    return read;
 }
 
-PassResult readSpells(const QString& path, SpellTable& spells) {
-    return readTable(path, spell_table, spells);
-}
-
-PassResult writeSpells(const QString& path, const SpellTable& spells) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Write, spell_table.end()))
-        return {file.errorString()};
+void putSpells(SaveFile& file, const SpellTable& spells) {
     file.seek(spell_table.position());
     for (int slot = 1; slot <= spellSlots; ++slot) {
         for (int member = 1; member <= members; ++member)
             file.put16(spells(slot, member));
         file.skip16();
     }
-    return finish(file);
 }
 
-PassResult writeItems(const QString& path, const QList<ItemEntry>& items) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Write, item_list.offset + items.size() * item_list.rowBytes()))
-        return {file.errorString()};
-    file.seek(item_list.position());
-    for (const ItemEntry& entry : items) {
-        file.put16(entry.item);
-        file.put16(entry.count);
-        file.put16(0);
-    }
-    return finish(file);
-}
-
-PassResult readItems(const QString& path, QList<ItemEntry>& items) {
-    SaveFile file;
-    if (!file.open(path, SaveFile::Access::Read, item_list.offset))
-        return {file.errorString()};
-    const qint64 room = (QFileInfo(path).size() - item_list.offset) / item_list.rowBytes();
+QList<ItemEntry> itemsIn(SaveFile& file) {
+    const qint64 room = (file.size() - item_list.offset) / item_list.rowBytes();
     QList<ItemEntry> read;
     file.seek(item_list.position());
     for (qint64 entry = 0; entry < qMin<qint64>(room, item_list.rows); ++entry) {
@@ -150,8 +70,126 @@ PassResult readItems(const QString& path, QList<ItemEntry>& items) {
             break;
         read.append(item);
     }
+    return read;
+}
+
+// Opens `path`, reads a value with `get` and hands it over only when the whole pass went well.
+template <class T, class Get> PassResult readPass(const QString& path, qint64 needed, T& value, Get get) {
+    SaveFile file;
+    if (!file.open(path, SaveFile::Access::Read, needed))
+        return file.result();
+    const T read = get(file);
     PassResult result = finish(file);
     if (result.ok())
-        items = read;
+        value = read;
     return result;
+}
+
+// Opens `path` for writing, lets `write` move through it, and closes it through `guard`.
+template <class Write> PassResult writePass(const QString& path, qint64 needed, WriteGuard& guard, Write write) {
+    SaveFile file;
+    if (!file.open(path, SaveFile::Access::Write, needed))
+        return file.result();
+    write(file);
+    return finish(file, guard);
+}
+
+} // namespace
+
+PassResult readHeader(const QString& path, Header& header) {
+    return readPass(path, SaveLayout::header.end(), header, headerIn);
+}
+
+PassResult writeHeader(const QString& path, const Header& header, WriteGuard& guard) {
+    return writePass(path, SaveLayout::header.end(), guard, [&](SaveFile& file) { putHeader(file, header); });
+}
+
+PassResult readFunds(const QString& path, qint32& value) {
+    return readPass(path, funds.end(), value, fundsIn);
+}
+
+PassResult writeFunds(const QString& path, qint32 value, WriteGuard& guard) {
+    return writePass(path, funds.end(), guard, [&](SaveFile& file) { file.put32at(funds.position(), value); });
+}
+
+PassResult readAttrs(const QString& path, AttrTable& attrs) {
+    return readPass(path, attr_table.end(), attrs,
+                    [](SaveFile& file) { return tableIn<attrRows>(file, attr_table); });
+}
+
+PassResult writeAttrRows(const QString& path, const AttrRowValues& rows, WriteGuard& guard) {
+    return writePass(path, attr_table.end(), guard, [&](SaveFile& file) {
+        file.seek(attr_table.position());
+        for (int row = 1; row <= attrRows; ++row) {
+            // A row left alone is stepped over word by word, as is column 6 of every row.
+            for (int member = 1; member <= members; ++member) {
+                if (rows[row])
+                    file.put16(*rows[row]);
+                else
+                    file.skip16();
+            }
+            file.skip16();
+        }
+    });
+}
+
+PassResult readSpells(const QString& path, SpellTable& spells) {
+    return readPass(path, spell_table.end(), spells,
+                    [](SaveFile& file) { return tableIn<spellSlots>(file, spell_table); });
+}
+
+PassResult writeSpells(const QString& path, const SpellTable& spells, WriteGuard& guard) {
+    return writePass(path, spell_table.end(), guard, [&](SaveFile& file) { putSpells(file, spells); });
+}
+
+PassResult writeItems(const QString& path, const QList<ItemEntry>& items, WriteGuard& guard) {
+    return writePass(path, item_list.offset + items.size() * item_list.rowBytes(), guard, [&](SaveFile& file) {
+        file.seek(item_list.position());
+        for (const ItemEntry& entry : items) {
+            file.put16(entry.item);
+            file.put16(entry.count);
+            file.put16(0);
+        }
+    });
+}
+
+PassResult readItems(const QString& path, QList<ItemEntry>& items) {
+    return readPass(path, item_list.offset, items, itemsIn);
+}
+
+PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit, WriteGuard& guard) {
+    return writePass(path, SaveLayout::header.end(), guard, [&](SaveFile& file) {
+        Header header = headerIn(file);
+        if (file.ok() && edit(header))
+            putHeader(file, header);
+    });
+}
+
+PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit, WriteGuard& guard) {
+    return writePass(path, funds.end(), guard, [&](SaveFile& file) {
+        qint32 value = fundsIn(file);
+        if (file.ok() && edit(value))
+            file.put32at(funds.position(), value);
+    });
+}
+
+PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit, WriteGuard& guard) {
+    return writePass(path, spell_table.end(), guard, [&](SaveFile& file) {
+        SpellTable spells = tableIn<spellSlots>(file, spell_table);
+        if (file.ok() && edit(spells))
+            putSpells(file, spells);
+    });
+}
+
+PassResult readContents(const QString& path, SaveContents& contents) {
+    // The header first, as the separate passes read it, so a short save fails at its first missing field.
+    return readPass(path, SaveLayout::header.end(), contents, [](SaveFile& file) {
+        SaveContents read;
+        read.header = headerIn(file);
+        read.funds = fundsIn(file);
+        read.attrs = tableIn<attrRows>(file, attr_table);
+        read.spells = tableIn<spellSlots>(file, spell_table);
+        read.items = file.size() >= item_list.offset ? itemsIn(file) : QList<ItemEntry>{};
+        return read;
+    });
 }

@@ -1,19 +1,27 @@
 #pragma once
 
+#include "platform/FileResult.h"
 #include "SaveLayout.h"
+#include "WriteGuard.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The passes the editor makes over a save. Each opens the file afresh, moves through it at the
-// positions of SaveLayout, and closes it again; nothing stays open between two of them.
+// positions of SaveLayout, and closes it again; nothing stays open between two of them. A pass that
+// writes asks `guard` (the program's backups, unless told otherwise) before it replaces the save, and
+// writes nothing when the guard refuses or the save changed on the disk since the pass read it.
 
-struct PassResult {
-    QString error; // empty on success; otherwise names the file and the reason
-    bool ok() const { return error.isEmpty(); }
+// A pass's outcome: the file routines' one result, with its message ready as `error` (empty on success)
+// for the windows that show it as it is.
+struct PassResult : FileResult {
+    PassResult() = default;
+    PassResult(const FileResult& result) : FileResult(result), error(result.message()) {}
+    QString error;
 };
 
 struct Header {
@@ -45,14 +53,37 @@ struct ItemEntry {
 };
 
 PassResult readHeader(const QString& path, Header& header);
-PassResult writeHeader(const QString& path, const Header& header);
+PassResult writeHeader(const QString& path, const Header& header, WriteGuard& guard = WriteGuard::program());
 PassResult readFunds(const QString& path, qint32& funds);
-PassResult writeFunds(const QString& path, qint32 funds);
+PassResult writeFunds(const QString& path, qint32 funds, WriteGuard& guard = WriteGuard::program());
 PassResult readAttrs(const QString& path, AttrTable& attrs);
-PassResult writeAttrRows(const QString& path, const AttrRowValues& rows);
+PassResult writeAttrRows(const QString& path, const AttrRowValues& rows,
+                         WriteGuard& guard = WriteGuard::program());
 PassResult readSpells(const QString& path, SpellTable& spells);
-PassResult writeSpells(const QString& path, const SpellTable& spells);
-PassResult writeItems(const QString& path, const QList<ItemEntry>& items);
+PassResult writeSpells(const QString& path, const SpellTable& spells, WriteGuard& guard = WriteGuard::program());
+PassResult writeItems(const QString& path, const QList<ItemEntry>& items,
+                      WriteGuard& guard = WriteGuard::program());
+
+// Read, change and write back in one pass, on the save as it is at the moment of writing: `edit` sees
+// the field as the save holds it now and changes it (or returns false to write nothing), and the write
+// is refused if the save changes between that read and the write. For a window that read the field
+// when it opened, this is how to write only what the user changed.
+PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit,
+                        WriteGuard& guard = WriteGuard::program());
+PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit,
+                       WriteGuard& guard = WriteGuard::program());
+PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit,
+                        WriteGuard& guard = WriteGuard::program());
+
+// Everything the passes read, from one read of the save.
+struct SaveContents {
+    Header header;
+    qint32 funds = 0;
+    AttrTable attrs;
+    SpellTable spells;
+    QList<ItemEntry> items;
+};
+PassResult readContents(const QString& path, SaveContents& contents);
 // The entries standing at item_list: from its start, at most as many as the full inventory writes and
 // no further than the save's end, up to the first whose item number is 0 or less. The editor itself
 // never reads the list; this is how the save layout reads back what it writes.

@@ -1,21 +1,30 @@
 #include "WriteGuard.h"
 
-#include <QFileInfo>
-
 namespace {
+
+class NoGuard : public WriteGuard {
+public:
+    FileResult beforeWrite(const QString&, const QByteArray&) override { return {}; }
+};
+
+NoGuard noGuard;
 // Saves are written on the window thread only; the guard is installed and removed there too.
-WriteGuard* installedGuard = nullptr;
+WriteGuard* programGuard = nullptr;
+
 } // namespace
 
-QString WriteGuard::check(const QString& path, const QByteArray& current) {
-    return installedGuard ? installedGuard->beforeWrite(QFileInfo(path).absoluteFilePath(), current)
-                          : QString();
+WriteGuard& WriteGuard::none() {
+    return noGuard;
 }
 
-WriteGuard::Scope::Scope(WriteGuard& guard) : m_previous(installedGuard) {
-    installedGuard = &guard;
+WriteGuard& WriteGuard::program() {
+    return programGuard ? *programGuard : noGuard;
+}
+
+WriteGuard::Scope::Scope(WriteGuard& guard) : m_previous(programGuard) {
+    programGuard = &guard;
 }
 
 WriteGuard::Scope::~Scope() {
-    installedGuard = m_previous;
+    programGuard = m_previous;
 }

@@ -1,5 +1,7 @@
 #include "RecordingPlatform.h"
 
+#include <cerrno>
+
 namespace {
 QString path(const QString& app, const QString& section, const QString& key = QString()) {
     return (app + QLatin1Char('/') + section + QLatin1Char('/') + key).toLower();
@@ -19,10 +21,19 @@ bool MemorySettingsStore::write(const QString& app, const QString& section, cons
     return true;
 }
 
-void MemorySettingsStore::deleteSection(const QString& app, const QString& section) {
+bool MemorySettingsStore::deleteSection(const QString& app, const QString& section) {
+    if (failWrites)
+        return false;
     const QString prefix = path(app, section);
     for (auto it = values.begin(); it != values.end();)
         it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
+    return true;
+}
+
+FileResult MemorySettingsStore::failure() const {
+    return failWrites ? FileResult::failed(FileResult::Role::Settings, QStringLiteral("/memory/myapp.ini"),
+                                           FileResult::Failure::Write, ENOSPC)
+                      : FileResult();
 }
 
 Platform::Answer RecordingPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,

@@ -15,9 +15,11 @@ public:
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
     bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    void deleteSection(const QString& app, const QString& section) override;
+    bool deleteSection(const QString& app, const QString& section) override;
+    // A full disk, while failWrites is set.
+    FileResult failure() const override;
 
-    bool failWrites = false;
+    bool failWrites = false; // writes and deletions fail
     QMap<QString, QString> values; // "app/section/key", folded
 };
 

@@ -1,0 +1,214 @@
+#include "FixtureSave.h"
+#include "SyscallFaults.h"
+#include "platform/FileResult.h"
+#include "platform/WholeFile.h"
+#include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+using Failure = FileResult::Failure;
+
+// How a save reaches the disk when the world is not kind: things that are no files, other writers, the
+// leftovers of a crash, and system calls that fail.
+class TestSafeWrites : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        FixtureSave().longAt(SaveLayout::funds.offset, 500).writeTo(save());
+    }
+
+#ifdef Q_OS_UNIX
+    // Opening a FIFO for reading waits for a writer, for ever; a socket or a device is no save either.
+    // Each is refused by its type, at once, for reads and writes, also behind a link.
+    void specialFilesAreRefusedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("shown");
+        for (bool write : {false, true}) {
+            const char* job = write ? "write" : "read";
+            QTest::addRow("FIFO, %s", job) << "fifo" << write << "命名管道（FIFO）";
+            QTest::addRow("link to a FIFO, %s", job) << "link to fifo" << write << "命名管道（FIFO）";
+            QTest::addRow("socket, %s", job) << "socket" << write << "套接字";
+            QTest::addRow("link to /dev/zero, %s", job) << "device" << write << "设备文件";
+        }
+    }
+    void specialFilesAreRefusedAtOnce() {
+        QFETCH(QString, kind);
+        QFETCH(bool, write);
+        QFETCH(QString, shown);
+        const QString path = m_dir->filePath(QStringLiteral("2.RPG"));
+        const QByteArray name = QFile::encodeName(path);
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        if (kind == QLatin1String("link to fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+            QVERIFY(QFile::link(fifo, path));
+        }
+        if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        int listening = -1;
+        if (kind == QLatin1String("socket")) {
+            listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (name.size() >= qsizetype(sizeof address.sun_path))
+                QSKIP("the temporary folder's path is too long for a socket");
+            qstrcpy(address.sun_path, name.constData());
+            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        qint32 funds = 0;
+        const PassResult result = write ? writeFunds(path, 7) : readFunds(path, funds);
+        if (listening >= 0)
+            ::close(listening);
+        QCOMPARE(result.what(), Failure::NotRegular);
+        QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+        QVERIFY2(result.error.contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.error));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
+    }
+
+    // A crash between the write and the rename leaves our temporary file; its name says whose it is and
+    // never matches the saves' pattern, and the next write in that folder removes it once it is a minute
+    // old and no writer holds it.
+    void leftoversOfACrashAreRemovedByTheNextWrite() {
+        const QString old2 = leftover(QStringLiteral("2.RPG"), -120);
+        const QString fresh3 = leftover(QStringLiteral("3.RPG"), 0);
+        const QString held4 = leftover(QStringLiteral("4.RPG"), -120);
+        const QString foreign = m_dir->filePath(QStringLiteral("5.RPG.tmp"));
+        FixtureSave(16).writeTo(foreign);
+        age(foreign, -120);
+        const int holder = ::open(QFile::encodeName(held4).constData(), O_RDONLY);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0); // a writer that is still at work
+
+        QVERIFY(writeFunds(save(), 9).ok());
+        ::close(holder);
+        QVERIFY(!QFile::exists(old2));
+        QVERIFY(QFile::exists(fresh3));
+        QVERIFY(QFile::exists(held4));
+        QVERIFY(QFile::exists(foreign));
+        QVERIFY(!QFile::exists(save() + WholeFile::tempSuffix));
+        const QRegularExpression savePattern(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.RPG")),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QVERIFY(!savePattern.match(QStringLiteral("1.RPG") + WholeFile::tempSuffix).hasMatch());
+    }
+
+    // While another writer holds the save's lock, a write waits a moment, then gives up without a byte
+    // written and says who holds it.
+    void aSecondWriterNeverInterleaves() {
+        const QString lock = leftover(QStringLiteral("1.RPG"), 0);
+        const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        const QByteArray before = FixtureSave::readFile(save());
+        const PassResult result = writeFunds(save(), 9);
+        ::close(holder);
+        QCOMPARE(result.what(), Failure::Busy);
+        QVERIFY2(result.error.contains(QStringLiteral("正在被另一个程序写入")) &&
+                     result.error.contains(QDir::toNativeSeparators(lock)),
+                 qPrintable(result.error));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+        QVERIFY(QFile::exists(lock)); // not ours to remove
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // Each step that puts the new save on the disk can fail; the user is told which, in Chinese, and
+    // never that it worked. Up to the rename the old save stays; after it, the new one is there.
+    void failedSystemCallsAreReported_data() {
+        QTest::addColumn<SyscallFaults::Call>("call");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("write, disk full") << SyscallFaults::Call::Pwrite << ENOSPC << "写入失败：磁盘已满" << false;
+        QTest::newRow("write, quota") << SyscallFaults::Call::Pwrite << EDQUOT << "磁盘配额已用完" << false;
+        QTest::newRow("sync, I/O error")
+            << SyscallFaults::Call::Fdatasync << EIO << "新内容没能存到磁盘上（磁盘读写出错）" << false;
+        QTest::newRow("rename, no permission")
+            << SyscallFaults::Call::Rename << EACCES << "新内容没能替换原来的文件（没有权限）" << false;
+        QTest::newRow("folder sync, I/O error")
+            << SyscallFaults::Call::Fsync << EIO << "已经写入，但它所在的文件夹没能存到磁盘上（磁盘读写出错）" << true;
+        QTest::newRow("an error without a known meaning")
+            << SyscallFaults::Call::Fdatasync << 133 << "系统错误 133" << false;
+    }
+    void failedSystemCallsAreReported() {
+        QFETCH(SyscallFaults::Call, call);
+        QFETCH(int, error);
+        QFETCH(QString, shown);
+        QFETCH(bool, replaced);
+        const QByteArray before = FixtureSave::readFile(save());
+        PassResult result;
+        {
+            SyscallFaults::Scope fault(call, error);
+            result = writeFunds(save(), 4242);
+            QVERIFY(fault.failed() > 0);
+        }
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())) && result.error.contains(shown),
+                 qPrintable(result.error));
+        // No system text in English (a path of letters aside).
+        QVERIFY2(!result.error.mid(result.error.indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                 qPrintable(result.error));
+        const QByteArray after = FixtureSave::readFile(save());
+        QCOMPARE(FixtureSave::longIn(after, SaveLayout::funds.offset), replaced ? 4242 : 500);
+        if (!replaced)
+            QCOMPARE(after, before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+    }
+
+    // A save written in place (it has a second name) whose write fails gets its old bytes back.
+    void aFailedWriteInPlacePutsTheOldBytesBack() {
+        const QString other = m_dir->filePath(QStringLiteral("other name"));
+        QCOMPARE(::link(QFile::encodeName(save()).constData(), QFile::encodeName(other).constData()), 0);
+        const QByteArray before = FixtureSave::readFile(save());
+        PassResult result;
+        {
+            SyscallFaults::Scope fault(SyscallFaults::Call::Fdatasync, EIO, 0, 1);
+            result = writeFunds(save(), 4242);
+        }
+        QCOMPARE(result.what(), Failure::InPlace);
+        QVERIFY2(result.error.contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.error));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+        QCOMPARE(FixtureSave::readFile(other), before);
+    }
+#endif
+
+private:
+#ifdef Q_OS_UNIX
+    // An editor's temporary file for `saveName`, made `age` seconds ago.
+    QString leftover(const QString& saveName, int seconds) {
+        const QString path = m_dir->filePath(saveName + WholeFile::tempSuffix);
+        FixtureSave(100).writeTo(path);
+        if (seconds)
+            age(path, seconds);
+        return path;
+    }
+    static void age(const QString& path, int seconds) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+    }
+#endif
+    QString save() const { return m_dir->filePath(QStringLiteral("1.RPG")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestSafeWrites)
+#include "TestSafeWrites.moc"
