@@ -1,9 +1,12 @@
-// Figures for the editor's save jobs, its folder scan and its start-up, each beside a yardstick.
+// Figures for the editor's save jobs, its folder scan and its start-up, each beside a yardstick, and the
+// system calls each command of the command-line tool makes on a save.
 // Run through scripts/bench.sh; `--smoke` makes a short run that checks the jobs and the start-up work
 // and prints its figures without judging them.
 #include "SaveJobs.h"
 #include "SyscallCount.h"
+#include "ToolCalls.h"
 
+#include "backup/Backups.h"
 #include "editor/SlotRules.h"
 #include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
@@ -12,7 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -220,12 +225,13 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
             if (!o.measured || !p.measured)
                 continue;
             QString ours = QStringLiteral("%1 read [%2]").arg(o.reads).arg(o.bytesRead);
-            if (o.writes || o.readBacks)
-                ours = QStringLiteral("%1 read + %2 write [%3] + %4 read-back")
+            if (o.writes || o.readBacks || o.checks)
+                ours = QStringLiteral("%1 read + %2 write [%3] + %4 read-back + %5 check")
                            .arg(o.reads)
                            .arg(o.writes)
                            .arg(o.bytesWritten)
-                           .arg(o.readBacks);
+                           .arg(o.readBacks)
+                           .arg(o.checks);
             if (o.mapped)
                 ours += QStringLiteral(" + %1 mapped").arg(o.mapped);
             ours += QStringLiteral("; other %1").arg(o.other);
@@ -238,7 +244,8 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
                         qPrintable(plain));
         }
         std::printf("The read-back of a written save is deliberate: the editor checks what reached the disk\n"
-                    "before it reports success. It costs the extra read calls shown as read-back.\n");
+                    "before it reports success. So is the check: just before the rename it reads the save\n"
+                    "once more, to refuse the write when another program changed it since it was read.\n");
     }
     return all;
 }
@@ -251,6 +258,185 @@ int runOne(const QString& id, const QString& way, const QString& save) {
     QByteArray values;
     const bool ok = way == QLatin1String("plain") ? job->plain(save, values) : job->ours(save, values);
     return ok ? 0 : 1;
+}
+
+// ---- tarvolen-save commands -------------------------------------------------------------------------
+
+// One command of the real tool on a save of its own, in a home of its own that holds two backup copies
+// of it already: the fixture as it was before any edit, and one edit later.
+struct ToolCase {
+    QString name;
+    QStringList arguments; // "SAVE" stands for the save's path
+    bool backups = true;
+    bool changes = false;  // the command is meant to change the save
+    bool restores = false; // and to put the fixture back
+};
+
+struct ToolFigures {
+    ToolCase command;
+    ToolCalls calls;
+};
+
+QList<ToolCase> toolCases() {
+    QList<ToolCase> cases;
+    for (bool backups : {true, false}) {
+        cases.append({QStringLiteral("dump"), {QStringLiteral("dump"), QStringLiteral("SAVE")}, backups});
+        cases.append({QStringLiteral("set save_count"),
+                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("save_count"),
+                       QStringLiteral("41")},
+                      backups,
+                      true});
+        cases.append({QStringLiteral("set funds"),
+                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
+                       QStringLiteral("654321")},
+                      backups,
+                      true});
+        cases.append({QStringLiteral("set spells.2"),
+                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("spells.2"),
+                       QStringLiteral("295,300,330")},
+                      backups,
+                      true});
+        cases.append(
+            {QStringLiteral("backups"), {QStringLiteral("backups"), QStringLiteral("SAVE")}, backups});
+        // Copy 2 of the two, newest first, is the fixture itself.
+        cases.append({QStringLiteral("restore (oldest)"),
+                      {QStringLiteral("restore"), QStringLiteral("SAVE"), QStringLiteral("2")},
+                      backups,
+                      true,
+                      true});
+    }
+    return cases;
+}
+
+struct ToolHome {
+    QString save;
+    QString copies; // the data folder, which holds nothing but the backup copies
+    QProcessEnvironment environment;
+};
+
+QStringList withSave(const QStringList& arguments, const QString& save) {
+    QStringList out = arguments;
+    out.replaceInStrings(QRegularExpression(QStringLiteral("^SAVE$")), save);
+    return out;
+}
+
+bool runTool(const ToolHome& home, const QStringList& arguments, QString* output = nullptr) {
+    QProcess tool;
+    tool.setProcessEnvironment(home.environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(TARVOLEN_SAVE_TOOL), withSave(arguments, home.save));
+    const bool ok =
+        tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (output)
+        *output = QString::fromLocal8Bit(tool.readAll()).trimmed();
+    return ok;
+}
+
+void setBackups(const ToolHome& home, bool on) {
+    IniSettingsStore settings(home.environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                              QStringLiteral("/tarvolen-editor"));
+    settings.write(SettingsStore::programApp, Backups::settingsSection, Backups::enabledKey,
+                   on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+ToolHome prepareToolHome(const QString& folder, const QByteArray& fixture) {
+    ToolHome home;
+    const QString game = folder + QStringLiteral("/game");
+    QDir().mkpath(game);
+    home.save = game + QStringLiteral("/1.RPG");
+    home.copies = folder + QStringLiteral("/home/.local/share");
+    home.environment = QProcessEnvironment::systemEnvironment();
+    home.environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
+    home.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
+    home.environment.insert(QStringLiteral("XDG_DATA_HOME"), home.copies);
+    writeBytes(home.save, fixture);
+    setBackups(home, true);
+    QString output;
+    const bool prepared = runTool(home,
+                                  {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
+                                   QStringLiteral("1000")},
+                                  &output) &&
+                          runTool(home,
+                                  {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
+                                   QStringLiteral("2000")},
+                                  &output);
+    check(prepared, QStringLiteral("tarvolen-save could not prepare the backup copies: ") + output);
+    return home;
+}
+
+// What each command must leave: a read command the save as it was, a set a changed save, a restore the
+// fixture.
+void checkToolResult(const ToolCase& command, const QByteArray& before, const QByteArray& after,
+                     const QByteArray& fixture) {
+    const QString what =
+        QStringLiteral("tarvolen-save %1 (backups %2)")
+            .arg(command.name, command.backups ? QStringLiteral("on") : QStringLiteral("off"));
+    if (command.restores)
+        check(after == fixture, what + QStringLiteral(" did not put the oldest copy back"));
+    else if (command.changes)
+        check(after != before && after.size() == before.size(),
+              what + QStringLiteral(" did not change the save in place"));
+    else
+        check(after == before, what + QStringLiteral(" changed the save"));
+}
+
+QList<ToolFigures> benchTool(const Options& options, const QString& base) {
+    const QByteArray fixture = fixtureSave();
+    const QString strace = options.countCalls ? findStrace() : QString();
+    std::printf("\n== tarvolen-save commands: calls on the save, one run of the real tool each ==\n");
+    std::printf("Each command runs on a %lld-byte save whose backup folder already holds two copies (the\n"
+                "save before any edit, and one edit later). save = the save and the temporary file that\n"
+                "replaces it; read = taking the save in; check = reading the save again just before the\n"
+                "rename, to refuse the write when another program changed it meanwhile; read-back =\n"
+                "reading what was written. copies = the backup copies and their own temporary files.\n",
+                qint64(fixture.size()));
+    if (strace.isEmpty()) {
+        std::printf("calls: not counted (%s); each command is run once and its result checked.\n",
+                    options.countCalls ? "strace not found; scripts/bench.sh installs it"
+                    : options.smoke    ? "a short run"
+                                       : "--no-count");
+    }
+    const QList<ToolCase> cases = toolCases();
+    QList<ToolFigures> all;
+    if (!strace.isEmpty()) {
+        std::printf("\n%-17s %-7s | %-51s | %s\n", "", "", "save", "copies");
+        std::printf("%-17s %-7s | %5s %5s %6s %5s %5s %6s %9s | %5s %5s %5s %9s\n", "command", "backups",
+                    "opens", "reads", "bytes", "check", "write", "bytes", "read-back", "opens", "reads",
+                    "write", "read-back");
+        std::printf("%s\n", QByteArray(110, '-').constData());
+    }
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const ToolCase& command = cases[i];
+        const ToolHome home = prepareToolHome(base + QStringLiteral("/tool-%1").arg(i), fixture);
+        setBackups(home, command.backups);
+        const QByteArray before = readBytes(home.save);
+        ToolFigures f{command, {}};
+        QString output;
+        if (strace.isEmpty()) {
+            check(runTool(home, command.arguments, &output),
+                  QStringLiteral("tarvolen-save %1 failed: %2").arg(command.name, output));
+        } else {
+            f.calls = countToolCalls(strace, QStringLiteral(TARVOLEN_SAVE_TOOL),
+                                     withSave(command.arguments, home.save), home.environment, home.save,
+                                     home.copies, &output);
+            check(f.calls.measured, command.name + QStringLiteral(": ") + f.calls.error);
+        }
+        checkToolResult(command, before, readBytes(home.save), fixture);
+        if (f.calls.measured) {
+            const ToolCalls& c = f.calls;
+            std::printf("%-17s %-7s | %5d %5d %6lld %5d %5d %6lld %9d | %5d %5d %5d %9d%s\n",
+                        qPrintable(command.name), command.backups ? "on" : "off", c.saveOpens, c.reads,
+                        c.bytesRead, c.checks, c.writes, c.bytesWritten, c.readBacks, c.copyOpens,
+                        c.copyReads, c.copyWrites, c.copyReadBacks,
+                        c.mapped ? qPrintable(QStringLiteral("  + %1 mapped").arg(c.mapped)) : "");
+        }
+        all.append(f);
+    }
+    if (!strace.isEmpty())
+        std::printf(
+            "(counts are system calls as strace -f -y attributes them to the file behind each\n"
+            "descriptor; opens count successful opens of the save itself, not of the temporary file)\n");
+    return all;
 }
 
 // ---- folder scan ------------------------------------------------------------------------------------
@@ -568,19 +754,17 @@ const char* verdict(bool met) {
     return met ? "met" : "NOT met";
 }
 
-void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans,
-                  const StartupFigures& starts) {
+void printTargets(const QList<JobFigures>& jobs, const QList<ToolFigures>& tool,
+                  const QList<ScanFigures>& scans, const StartupFigures& starts) {
     std::printf("\n== Targets ==\n");
     const QList<SaveJob> list = saveJobs();
     if (!jobs.isEmpty() && jobs.first().oursCalls.measured) {
         bool oneEach = true;
-        bool oneEachWithCheck = true;
         bool twenty = true;
         double lowest = 1e9;
         for (qsizetype i = 0; i < list.size(); ++i) {
             const CallCount& c = jobs[i].oursCalls;
             oneEach = oneEach && c.reads <= 1 && c.writes <= 1;
-            oneEachWithCheck = oneEachWithCheck && c.reads + c.readBacks <= 1 && c.writes <= 1;
             if (list[i].overTable) {
                 const double r = double(jobs[i].plainCalls.dataCalls()) / c.dataCalls();
                 lowest = qMin(lowest, r);
@@ -589,8 +773,6 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
         }
         std::printf("at most one read and one write call per job, the read-back aside:  %s\n",
                     verdict(oneEach));
-        std::printf("the same, counting the read-back check as reads:                 %s\n",
-                    verdict(oneEachWithCheck));
         std::printf("table jobs at least 20x fewer calls than word by word:            %s (lowest %.1fx)\n",
                     verdict(twenty), lowest);
     } else {
@@ -631,9 +813,47 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ScanFigures>& scans
                     verdict(*std::max_element(rss.begin(), rss.end()) < 60),
                     *std::max_element(rss.begin(), rss.end()));
     }
-    // Reads and writes of the save per tarvolen-save command (target: one read, one write, plus the
-    // read-back) belong here once the tool counts them.
-    std::printf("reads and writes per tarvolen-save command:                       not measured yet\n");
+    bool counted = !tool.isEmpty();
+    bool oneEach = true;
+    int checked = 0;
+    int unchecked = 0; // writing commands that replaced the save without looking at it again
+    QStringList over;
+    for (const ToolFigures& f : tool) {
+        const ToolCalls& c = f.calls;
+        counted = counted && c.measured;
+        if (!c.measured)
+            continue;
+        // A command that writes: one read, one write and one read-back of the save; the check before the
+        // rename is one more read, on purpose, and at most one. A command that only reads: one read.
+        const int writes = f.command.changes ? 1 : 0;
+        const bool ok = c.reads <= 1 && c.writes <= writes && c.readBacks <= writes && c.checks <= writes &&
+                        c.mapped == 0;
+        oneEach = oneEach && ok;
+        checked += c.checks;
+        if (f.command.changes && c.checks == 0)
+            unchecked++;
+        if (!ok)
+            over.append(
+                QStringLiteral("%1 (backups %2)")
+                    .arg(f.command.name, f.command.backups ? QStringLiteral("on") : QStringLiteral("off")));
+    }
+    if (!counted) {
+        std::printf(
+            "reads and writes per tarvolen-save command:                       not judged, calls were "
+            "not counted\n");
+    } else {
+        QString judged = QString::fromLatin1(verdict(oneEach));
+        if (oneEach && checked)
+            judged += QStringLiteral(", with the check before the rename as one more read");
+        else if (!oneEach)
+            judged += QStringLiteral(": ") + over.join(QStringLiteral(", "));
+        if (unchecked)
+            judged +=
+                QStringLiteral("; %1 writing command(s) showed no check before the rename").arg(unchecked);
+        std::printf("one read and one write of the save per tarvolen-save command,\n"
+                    "  plus the read-back:                                             %s\n",
+                    qPrintable(judged));
+    }
 }
 
 } // namespace
@@ -694,10 +914,11 @@ int main(int argc, char* argv[]) {
     std::printf("build: NOT optimised; figures are not representative\n");
 #endif
     const QList<JobFigures> jobs = benchJobs(options, base.path());
+    const QList<ToolFigures> tool = benchTool(options, base.path());
     const QList<ScanFigures> scans = benchScan(options, base.path());
     const StartupFigures starts = benchStartup(options, base.path());
     if (!options.smoke)
-        printTargets(jobs, scans, starts);
+        printTargets(jobs, tool, scans, starts);
     if (failures) {
         std::printf("\n%d check(s) FAILED\n", failures);
         return 1;

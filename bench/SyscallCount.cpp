@@ -57,6 +57,9 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
     static const QRegularExpression callLine(QStringLiteral(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+))"));
     static const QRegularExpression unfinished(QStringLiteral(R"(^(?:\d+\s+)?(\w+)\((.*)<unfinished)"));
     bool wrote = false;
+    bool renamed = false;
+    QString written; // the file behind the first write, as -y names it
+    static const QRegularExpression descriptor(QStringLiteral(R"((?:^|[^\w])\d+<([^>]*)>)"));
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine());
         QRegularExpressionMatch m = callLine.match(line);
@@ -70,12 +73,23 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
         if (!args.contains(QLatin1Char('<') + inFolder) && !args.contains(QLatin1Char('"') + inFolder))
             continue;
         const qint64 result = m.lastCapturedIndex() >= 3 ? m.captured(3).toLongLong() : 0;
-        if (readCalls.contains(name)) {
-            (wrote ? count.readBacks : count.reads)++;
+        const QString file = descriptor.match(args).captured(1);
+        if (name.startsWith(QLatin1String("rename"))) {
+            renamed = renamed || wrote;
+            count.other++;
+        } else if (readCalls.contains(name)) {
+            if (!wrote)
+                count.reads++;
+            else if (!renamed && file != written)
+                count.checks++;
+            else
+                count.readBacks++;
             count.bytesRead += qMax<qint64>(result, 0);
         } else if (otherDataCalls.contains(name)) {
             count.mapped++;
         } else if (writeCalls.contains(name)) {
+            if (!wrote)
+                written = file;
             wrote = true;
             count.writes++;
             count.bytesWritten += qMax<qint64>(result, 0);

@@ -11,12 +11,14 @@ struct CallCount {
     int reads = 0;     // read-family calls before the first write: taking the save in
     int writes = 0;    // write-family calls (on the temporary file that becomes the save, or the save)
     int readBacks = 0; // read-family calls after a write: checking what reached the disk
+    int checks = 0;    // reads of another file than the one written, after the write and before the rename:
+                       // the check that the save still holds what the job started from
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
     int mapped = 0; // mmap, sendfile, copy_file_range or splice on the files: none expected, counted as data
     int other = 0;  // calls on the folder's files that move no data: open, stat, seek, sync, rename, close
 
-    int dataCalls() const { return reads + writes + readBacks + mapped; }
+    int dataCalls() const { return reads + writes + readBacks + checks + mapped; }
 };
 
 QString findStrace();

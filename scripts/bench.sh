@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds an optimised editor with its benchmark and prints the figures: the save jobs beside a word-by-word
-# yardstick, the folder scan, and start-up. Arguments go to tarvolen-bench (--runs N, --dir FOLDER).
+# yardstick, the calls each tarvolen-save command makes on a save, the folder scan, and start-up.
+# Arguments go to tarvolen-bench (--runs N, --dir FOLDER).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh strace
