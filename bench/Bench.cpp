@@ -217,8 +217,8 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
         std::printf(
             "\nWhere the calls go (bytes moved in brackets; 'other' = open, stat, seek, sync, rename,\n"
             "close on the same files, which move no data):\n");
-        std::printf("%-15s | %-50s | %s\n", "job", "editor", "word by word");
-        std::printf("%s\n", QByteArray(110, '-').constData());
+        std::printf("%-15s | %-58s | %s\n", "job", "editor", "word by word");
+        std::printf("%s\n", QByteArray(118, '-').constData());
         for (qsizetype i = 0; i < jobs.size(); ++i) {
             const CallCount& o = all[i].oursCalls;
             const CallCount& p = all[i].plainCalls;
@@ -240,7 +240,7 @@ QList<JobFigures> benchJobs(const Options& options, const QString& base) {
                                       .arg(p.writes)
                                       .arg(p.bytesRead + p.bytesWritten)
                                       .arg(p.other);
-            std::printf("%-15s | %-50s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
+            std::printf("%-15s | %-58s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
                         qPrintable(plain));
         }
         std::printf("The read-back of a written save is deliberate: the editor checks what reached the disk\n"
@@ -771,7 +771,7 @@ void printTargets(const QList<JobFigures>& jobs, const QList<ToolFigures>& tool,
                 twenty = twenty && r >= 20;
             }
         }
-        std::printf("at most one read and one write call per job, the read-back aside:  %s\n",
+        std::printf("at most one read and one write per job, read-back and check aside: %s\n",
                     verdict(oneEach));
         std::printf("table jobs at least 20x fewer calls than word by word:            %s (lowest %.1fx)\n",
                     verdict(twenty), lowest);
