@@ -142,7 +142,8 @@ private Q_SLOTS:
     }
 
     // Every change of a box runs its check, letter by letter as the user types. A substituted "1" is
-    // selected, so the next key types over it; after a limit, keys typed on keep the limit.
+    // selected, so the next key types over it; after a limit, keys typed on keep the limit. A sign or a
+    // point alone is the start of a number, not a text without one: what is typed on continues it.
     void limitChecksWhileTyping_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
@@ -164,7 +165,13 @@ private Q_SLOTS:
                                    << "1";
         QTest::newRow("y minus") << "Text2"
                                  << "-7"
-                                 << "7"; // "-" becomes a selected "1", which the 7 replaces
+                                 << "1"; // "-" begins a number: its "1" is a limit that the 7 keeps
+        QTest::newRow("y plus") << "Text2"
+                                << "+7"
+                                << "+7";
+        QTest::newRow("y point") << "Text2"
+                                 << ".5"
+                                 << "1";
         QTest::newRow("x 0.5") << "Text1"
                                << "0.5"
                                << "1"; // what was typed is below the limit all along
@@ -173,7 +180,7 @@ private Q_SLOTS:
                                  << "2000";
         QTest::newRow("count -12") << "Text3"
                                    << "-12"
-                                   << "12";
+                                   << "1";
         QTest::newRow("count 4000.5") << "Text3"
                                       << "4000.5"
                                       << "400";
