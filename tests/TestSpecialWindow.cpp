@@ -590,6 +590,25 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(m_path));
     }
 
+    // The game saving while the window is open changes the header it showed: Yes then writes nothing
+    // (the five words would put back what the game just replaced) and says why; the edits stay.
+    void aHeaderChangedMeanwhileIsNotOverwritten() {
+        writeSave(usual);
+        open();
+        type("Text1", QStringLiteral("500"));
+        const QByteArray game = writeSave({13, 1300, 1100, 3, 120});
+        m_bench->platform.answers << Answer::Yes;
+        press("Command1");
+        QCOMPARE(FixtureSave::readFile(m_path), game);
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        const QString shown = m_bench->platform.lastMessage().text;
+        QVERIFY2(shown.contains(QStringLiteral("被别的程序改过")) && shown.contains(QStringLiteral("1.RPG")),
+                 qPrintable(shown));
+        QVERIFY(!isClosed());
+        QCOMPARE(text("Text1"), QStringLiteral("500"));
+        QCOMPARE(m_bench->platform.beeps, 0);
+    }
+
 private:
     QByteArray writeSave(Words words) {
         FixtureSave save;
