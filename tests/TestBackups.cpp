@@ -312,21 +312,25 @@ private Q_SLOTS:
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->currentIndex(), 0);
 
-        // Slot 1 has no copy.
+        // Slot 1 has no copy. The menu's head names the slot and the file its entries restore.
         QMenu* menu = openMenu(bar, 0);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("没有备份"));
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("%1：%2").arg(bar->tabText(0).trimmed(), save()));
         QVERIFY(!menu->actions()[0]->isEnabled());
+        QVERIFY(menu->actions()[1]->isSeparator());
+        QCOMPARE(menu->actions()[2]->text(), QStringLiteral("没有备份"));
+        QVERIFY(!menu->actions()[2]->isEnabled());
         menu->close();
 
         const QString when = Backups::describe(backups.list(second)[0], backups.list(second));
         QVERIFY2(when.contains(QStringLiteral("金钱")), qPrintable(when));
         menu = openMenu(bar, 1);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("恢复 %1 的备份").arg(when));
+        QCOMPARE(menu->actions().size(), 3);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("%1：%2").arg(bar->tabText(1).trimmed(), second));
+        QCOMPARE(menu->actions()[2]->text(), QStringLiteral("恢复 %1 的备份").arg(when));
 
         platform.answers.enqueue(Platform::Answer::No);
-        menu->actions()[0]->trigger();
+        menu->actions()[2]->trigger();
         QCOMPARE(
             platform.lastMessage().text,
             QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r\r现在的进度文件会先备份。").arg(second, when));
@@ -335,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(bar->currentIndex(), 0);
 
         platform.answers.enqueue(Platform::Answer::Yes);
-        menu->actions()[0]->trigger();
+        menu->actions()[2]->trigger();
         menu->close();
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 8);
         QCOMPARE(platform.lastMessage().text,

@@ -51,7 +51,11 @@ private Q_SLOTS:
         QTest::newRow("not a number") << xy << "abc"
                                       << "1" << Change::Substituted;
         QTest::newRow("sign only") << xy << "-"
-                                   << "1" << Change::Substituted;
+                                   << "1" << Change::Limited;
+        QTest::newRow("plus and point") << xy << " +."
+                                        << "1" << Change::Limited;
+        QTest::newRow("point and letter") << xy << ".a"
+                                          << "1" << Change::Substituted;
         QTest::newRow("trailing letters kept") << xy << "12abc"
                                                << "12abc" << Change::None;
         QTest::newRow("fraction kept") << xy << "12.5"

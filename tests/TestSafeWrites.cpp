@@ -187,6 +187,27 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(save()), before);
         QCOMPARE(FixtureSave::readFile(other), before);
     }
+
+    // Where the new file cannot be given the save's mode, the save is written in place and keeps it.
+    void aModeThatCannotBeGivenKeepsTheSavesOwn() {
+        QVERIFY(QFile::setPermissions(save(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(save()).constData(), &before), 0);
+        PassResult result;
+        {
+            SyscallFaults::Scope fault(SyscallFaults::Call::Fchmod, EPERM);
+            result = writeFunds(save(), 4242);
+        }
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(save()).constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_ino, before.st_ino);
+        qint32 funds = 0;
+        QVERIFY(readFunds(save(), funds).ok());
+        QCOMPARE(funds, 4242);
+    }
 #endif
 
 private:

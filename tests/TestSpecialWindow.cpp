@@ -142,7 +142,8 @@ private Q_SLOTS:
     }
 
     // Every change of a box runs its check, letter by letter as the user types. A substituted "1" is
-    // selected, so the next key types over it; after a limit, keys typed on keep the limit.
+    // selected, so the next key types over it; after a limit, keys typed on keep the limit. A sign or a
+    // point alone is the start of a number, not a text without one: what is typed on continues it.
     void limitChecksWhileTyping_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("typed");
@@ -164,7 +165,13 @@ private Q_SLOTS:
                                    << "1";
         QTest::newRow("y minus") << "Text2"
                                  << "-7"
-                                 << "7"; // "-" becomes a selected "1", which the 7 replaces
+                                 << "1"; // "-" begins a number: its "1" is a limit that the 7 keeps
+        QTest::newRow("y plus") << "Text2"
+                                << "+7"
+                                << "+7";
+        QTest::newRow("y point") << "Text2"
+                                 << ".5"
+                                 << "1";
         QTest::newRow("x 0.5") << "Text1"
                                << "0.5"
                                << "1"; // what was typed is below the limit all along
@@ -173,7 +180,7 @@ private Q_SLOTS:
                                  << "2000";
         QTest::newRow("count -12") << "Text3"
                                    << "-12"
-                                   << "12";
+                                   << "1";
         QTest::newRow("count 4000.5") << "Text3"
                                       << "4000.5"
                                       << "400";
@@ -581,6 +588,25 @@ private Q_SLOTS:
             QCOMPARE(FixtureSave::readFile(m_path), before);
         else
             QVERIFY(!QFile::exists(m_path));
+    }
+
+    // The game saving while the window is open changes the header it showed: Yes then writes nothing
+    // (the five words would put back what the game just replaced) and says why; the edits stay.
+    void aHeaderChangedMeanwhileIsNotOverwritten() {
+        writeSave(usual);
+        open();
+        type("Text1", QStringLiteral("500"));
+        const QByteArray game = writeSave({13, 1300, 1100, 3, 120});
+        m_bench->platform.answers << Answer::Yes;
+        press("Command1");
+        QCOMPARE(FixtureSave::readFile(m_path), game);
+        QCOMPARE(m_bench->platform.messages.size(), 2);
+        const QString shown = m_bench->platform.lastMessage().text;
+        QVERIFY2(shown.contains(QStringLiteral("被别的程序改过")) && shown.contains(QStringLiteral("1.RPG")),
+                 qPrintable(shown));
+        QVERIFY(!isClosed());
+        QCOMPARE(text("Text1"), QStringLiteral("500"));
+        QCOMPARE(m_bench->platform.beeps, 0);
     }
 
 private:

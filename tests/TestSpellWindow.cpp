@@ -239,6 +239,28 @@ private Q_SLOTS:
         checkOnlyMemberChanged(before, after);
     }
 
+    // The member's own spells changed meanwhile: the ticks stand for what the window read, so OK writes
+    // nothing and says why, and the window stays open.
+    void okRefusesWhenTheMembersSpellsChangedMeanwhile() {
+        writeSave({295});
+        open();
+        QVERIFY(m_window);
+        FixtureSave changed = m_save;
+        changed.word(spell_table.offsetOf(2, m_member), 310);
+        changed.writeTo(m_path);
+        const QByteArray game = changed.bytes();
+
+        magic(2)->click();
+        button(QStringLiteral("Command1"))->click();
+        QCOMPARE(FixtureSave::readFile(m_path), game);
+        QCOMPARE(m_bench->platform.messages.size(), 1);
+        const QString shown = m_bench->platform.lastMessage().text;
+        QVERIFY2(shown.contains(QStringLiteral("被别的程序改过")) && shown.contains(m_path),
+                 qPrintable(shown));
+        QVERIFY(m_window && m_window->isVisible());
+        QCOMPARE(tickedBoxes(), (QList<int>{1, 2}));
+    }
+
     void leavingWithoutOkWritesNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Command2") << "Command2";

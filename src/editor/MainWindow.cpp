@@ -300,6 +300,10 @@ void MainWindow::backupMenu(const QPoint& position) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("backupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Which slot and file the entries restore, so that a menu opened on the wrong tab shows it.
+    menu->addAction(QStringLiteral("%1：%2").arg(m_program.state().slots[index + 1].caption.trimmed(), save))
+        ->setEnabled(false);
+    menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
     if (entries.isEmpty())
         menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);

@@ -275,7 +275,7 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
         }
     } unlock{tempName};
 
-    // The owner, group and mode go with the file; where the owner or group cannot be given to the new
+    // The owner, group and mode go with the file; where the owner, group or mode cannot be given to the new
     // file, or the file has other names that a rename would split from it, it is written in place.
     bool inPlace = false;
     if (exists) {
@@ -284,8 +284,9 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
         else if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
                  ::fchown(temp.fd, old.st_uid, old.st_gid) != 0)
             inPlace = true;
-        if (!inPlace)
-            ::fchmod(temp.fd, old.st_mode & 07777);
+        // A new file left with the temporary's private mode would lock the game out of its save.
+        if (!inPlace && ::fchmod(temp.fd, old.st_mode & 07777) != 0)
+            inPlace = true;
     } else {
         ::fchmod(temp.fd, how.newFileMode >= 0 ? mode_t(how.newFileMode) : mode_t(0666 & ~currentUmask()));
     }

@@ -7,15 +7,33 @@
 
 namespace HeaderRules {
 
+namespace {
+
+// A sign or a point typed first ("-", "+.") is a number being typed: the digits after it continue it,
+// so the low limit shown meanwhile must not be typed over as a substitute would.
+bool beginsANumber(const QString& text) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    if (at < text.size() && text[at] == u'.')
+        ++at;
+    return at == text.size() && !text.trimmed().isEmpty();
+}
+
+} // namespace
+
 EditorRules::BoxCheck limitChecked(const QString& text, Limits limits) {
     using EditorRules::BoxCheck;
     BoxCheck checked{text};
     if (TextNumbers::leadingNumber(checked.text) > limits.high)
         checked = {QString::number(limits.high), BoxCheck::Change::Limited};
     if (TextNumbers::leadingNumber(checked.text) < limits.low)
-        checked = {QString::number(limits.low), TextNumbers::beginsWithNumber(checked.text)
-                                                    ? BoxCheck::Change::Limited
-                                                    : BoxCheck::Change::Substituted};
+        checked = {QString::number(limits.low),
+                   TextNumbers::beginsWithNumber(checked.text) || beginsANumber(checked.text)
+                       ? BoxCheck::Change::Limited
+                       : BoxCheck::Change::Substituted};
     return checked;
 }
 

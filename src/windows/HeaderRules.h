@@ -20,7 +20,8 @@ inline constexpr Limits saveCountLimits{1, 400}; // Text3, the save counter
 
 // The text a box's limit check leaves: above `high` it becomes the high limit, then below `low` the low
 // one, judged by the number the text begins with. A text that begins with no number at all (empty, say)
-// also becomes the low limit, as a substitute for it. A text within the limits comes back as it was.
+// also becomes the low limit, as a substitute for it; a sign or a point alone is a number begun, and its
+// low limit is a limit. A text within the limits comes back as it was.
 EditorRules::BoxCheck limitChecked(const QString& text, Limits limits);
 
 struct SpinRange {

@@ -198,6 +198,7 @@ bool SpecialWindow::rdts() {
         message(result.error);
         return false;
     }
+    m_read = header;
     // Each box first, then its spin button; the spin button takes the value without writing it back into
     // the box, so the box keeps what its limit check made of the stored word.
     auto showValue = [](QLineEdit* box, UpDownButton* spin, int value) {
@@ -221,10 +222,21 @@ bool SpecialWindow::psts() {
         message(refusalMessage(converted));
         return false;
     }
-    // The save that was read, whatever the main window may show by now.
-    const PassResult result = writeHeader(m_path, *converted.header);
+    // The save that was read, whatever the main window may show by now. All five words are written, so
+    // a header the game changed since it was read would be put back to what the window showed: refused.
+    bool changed = false;
+    const PassResult result = updateHeader(m_path, [&](Header& now) {
+        changed = now != m_read;
+        if (!changed)
+            now = *converted.header;
+        return !changed;
+    });
     if (!result.ok()) {
         message(result.error);
+        return false;
+    }
+    if (changed) {
+        message(FileResult::failed(FileResult::Role::Save, m_path, FileResult::Failure::Changed).message());
         return false;
     }
     program().platform().beep();

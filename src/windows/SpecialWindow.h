@@ -56,6 +56,7 @@ private:
     void spinChanged(QLineEdit* box, int value, bool select);
 
     QString m_path; // the save read by rdts, and the one psts writes
+    Header m_read;  // the header as rdts read it
 
     SelectAllBox* m_text1;
     SelectAllBox* m_text2;

@@ -220,16 +220,24 @@ void SpellWindow::command1() {
 }
 
 // Only the member's own words are written, onto the save as it is now: a change the game (or another
-// window) made to the other members since this window read them stays.
+// window) made to the other members since this window read them stays. A change to the member's own
+// words is refused, since the ticks stand for what was read and would put them back.
 QString SpellWindow::ps(const SpellTable& written) {
-    using SaveLayout::spell_table;
-    SaveFile file;
-    if (!file.open(state().currentSave(), SaveFile::Access::Write, spell_table.end()))
-        return file.errorString();
-    for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
-        file.seek(spell_table.offsetOf(slot, m_who) + 1);
-        file.put16(written(slot, m_who));
-    }
-    file.close();
-    return file.errorString();
+    const SpellTable& read = state().spells;
+    bool changed = false;
+    const PassResult result = updateSpells(state().currentSave(), [&](SpellTable& now) {
+        for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot)
+            changed = changed || now(slot, m_who) != read(slot, m_who);
+        if (changed)
+            return false;
+        for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot)
+            now(slot, m_who) = written(slot, m_who);
+        return true;
+    });
+    if (!result.ok())
+        return result.error;
+    if (changed)
+        return FileResult::failed(FileResult::Role::Save, state().currentSave(), FileResult::Failure::Changed)
+            .message();
+    return QString();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -18,7 +19,7 @@ struct Fault {
     std::atomic<int> times{-1};
 };
 
-Fault faults[4];
+Fault faults[5];
 
 Fault& of(SyscallFaults::Call call) {
     return faults[int(call)];
@@ -87,6 +88,11 @@ int rename(const char* from, const char* to) noexcept {
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
     static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     return failing(SyscallFaults::Call::Pwrite) ? -1 : next(fd, data, size, offset);
+}
+
+int fchmod(int fd, mode_t mode) noexcept {
+    static const auto next = real<int (*)(int, mode_t)>("fchmod");
+    return failing(SyscallFaults::Call::Fchmod) ? -1 : next(fd, mode);
 }
 
 } // extern "C"
