@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     // A tab's tooltip tells its save from the others by a read of the header alone.
     void tabTip_data() {
-        QTest::addColumn<int>("size"); // bytes of the save; -1 for no file, -2 for a folder
+        QTest::addColumn<int>("size"); // bytes of the save; -1 for no file, -2 for a folder, -3 for a link loop
         QTest::addColumn<QString>("says");
         QTest::newRow("a save") << 4096 << "存档次数：12　队伍人数：3";
         QTest::newRow("header only") << 10 << "存档次数：12　队伍人数：3";
@@ -138,6 +138,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << 0 << "读不出这个进度文件：文件只有 0 个字节";
         QTest::newRow("gone") << -1 << "读不出这个进度文件：文件不存在";
         QTest::newRow("a folder") << -2 << "读不出这个进度文件：不是普通文件";
+#ifndef Q_OS_WIN
+        // Told in the player's words, not taken for a missing file.
+        QTest::newRow("a link loop") << -3 << "读不出这个进度文件：符号链接绕成了圈";
+#endif
     }
     void tabTip() {
         QFETCH(int, size);
@@ -147,6 +151,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("2.RPG"));
         if (size == -2)
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("2.RPG")));
+        if (size == -3)
+            QVERIFY(QFile::link(path, path));
         if (size >= 0) {
             FixtureSave save;
             save.word(SaveLayout::save_count.offset, 12).word(SaveLayout::party_less_one.offset, 2);

@@ -1,9 +1,10 @@
 #include "SlotRules.h"
 
+#include "platform/WholeFile.h"
+#include "savefile/SaveFile.h"
 #include "savefile/SaveLayout.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -40,20 +41,25 @@ QList<Slot> slotsFrom(const QStringList& files) {
 QString tabTip(const QString& path) {
     const QFileInfo info(path);
     const QString name = info.fileName();
-    // Only an ordinary file is opened: a pipe named like a save would never answer.
-    QFile file(path);
     const auto unreadable = [&](const QString& reason) {
         return QStringLiteral("%1\n读不出这个进度文件：%2").arg(name, reason);
     };
-    if (!info.exists())
+    // The program's own reader: it never opens a pipe or a device, and says why in the player's words.
+    QByteArray header;
+    const FileResult read = WholeFile::read(path, header, FileResult::Role::Save, SaveFile::maxSize);
+    switch (read.what()) {
+    case FileResult::Failure::None:
+        break;
+    case FileResult::Failure::Missing:
         return unreadable(QStringLiteral("文件不存在"));
-    if (!info.isFile())
+    case FileResult::Failure::Folder:
+    case FileResult::Failure::NotRegular:
         return unreadable(QStringLiteral("不是普通文件"));
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
-    const QByteArray header = file.read(SaveLayout::header.end());
+    default:
+        return unreadable(read.systemError() != 0 ? FileResult::reasonText(read.systemError()) : read.message());
+    }
     if (header.size() < SaveLayout::header.end())
-        return unreadable(QStringLiteral("文件只有 %1 个字节，不是存档").arg(file.size()));
+        return unreadable(QStringLiteral("文件只有 %1 个字节，不是存档").arg(header.size()));
     const auto word = [&](const SaveLayout::Field& field) {
         return qFromLittleEndian<qint16>(header.constData() + field.offset);
     };

@@ -26,11 +26,7 @@ struct Replace {
     // What the file must still hold just before it is replaced; nullptr for no check (a new file, or
     // one no job has read). When it differs, or the file is gone, nothing is written.
     const QByteArray* expected = nullptr;
-    // Makes `folder` and the folders above it as needed, with `mode` for the new ones; 0 when it is there
-// afterwards, otherwise the errno that stopped it.
-int makeFolder(const QString& folder, int mode = 0777);
-
-// The permission bits of a file that does not exist yet; -1 for the usual ones (0666 less the umask).
+    // The permission bits of a file that does not exist yet; -1 for the usual ones (0666 less the umask).
     int newFileMode = -1;
 };
 
