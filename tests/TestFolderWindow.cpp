@@ -288,7 +288,9 @@ private Q_SLOTS:
         for (PathLabel* label : {path, label5}) {
             const QString shown = label->shownText();
             QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
-            QVERIFY2(shown.startsWith(folder.left(3)), qPrintable(shown));
+            // The cut is in the middle: some of the start stays, however wide the font (a CJK one leaves less).
+            const QString kept = shown.section(QChar(0x2026), 0, 0);
+            QVERIFY2(!kept.isEmpty() && folder.startsWith(kept), qPrintable(shown));
         }
         const QString sep = QDir::separator();
         QVERIFY2(path->shownText().endsWith(sep + QStringLiteral("SAVE")), qPrintable(path->shownText()));
