@@ -19,7 +19,7 @@ as_root=unset
 eval "$line"
 if [ "$(id -u)" = 0 ]; then
   [ -z "$as_root" ] || fail "as root, as_root is \"$as_root\", not empty"
-  other=$(su nobody -s /bin/bash -c "$line"'; printf %s "$as_root"' 2>&1) || other="(su failed: $other)"
+  other=$(su nobody -s /bin/bash -c "$line"'; printf %s "$as_root"') || other="(su failed: $other)"
   [ "$other" = sudo ] || fail "for another user, as_root is \"$other\", not sudo"
 else
   [ "$as_root" = sudo ] || fail "for a user, as_root is \"$as_root\", not sudo"
