@@ -5,8 +5,8 @@
 #include "SyscallCount.h"
 
 #include "editor/SlotRules.h"
-#include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
+#include "program/GameFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "app/Program.h"
 #include "backup/Backups.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "savefile/SavePasses.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "app/Program.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include <QPushButton>
 #ifdef Q_OS_UNIX

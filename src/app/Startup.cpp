@@ -1,12 +1,12 @@
 #include "Startup.h"
 
 #include "IntroWindow.h"
-#include "Program.h"
 #include "backup/Backups.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "platform/Look.h"
 #include "platform/QtPlatform.h"
+#include "program/Program.h"
 #include "windows/MoneyWindow.h"
 
 #include <QApplication>

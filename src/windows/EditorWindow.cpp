@@ -1,7 +1,7 @@
 #include "EditorWindow.h"
 
 #include "EditorRules.h"
-#include "app/Program.h"
+#include "program/Program.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 
 #include "MoneyRules.h"
 #include "TextNumbers.h"
-#include "app/Program.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 #include "savefile/SavePasses.h"
 
 #include <QLabel>

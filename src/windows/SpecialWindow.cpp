@@ -1,8 +1,8 @@
 #include "SpecialWindow.h"
 
 #include "SelectAllBox.h"
-#include "app/Program.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

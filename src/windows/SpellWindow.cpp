@@ -1,9 +1,9 @@
 #include "SpellWindow.h"
 
 #include "SpellRules.h"
-#include "app/Program.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveFile.h"
 
