@@ -76,7 +76,7 @@ private Q_SLOTS:
             QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         }
         qint32 funds = 0;
-        const PassResult result = write ? writeFunds(path, 7) : readFunds(path, funds);
+        const PassResult result = write ? writeFunds(path, 7, WriteGuard::none()) : readFunds(path, funds);
         if (listening >= 0)
             ::close(listening);
         QCOMPARE(result.what(), Failure::NotRegular);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         const int holder = ::open(QFile::encodeName(held4).constData(), O_RDONLY);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0); // a writer that is still at work
 
-        QVERIFY(writeFunds(save(), 9).ok());
+        QVERIFY(writeFunds(save(), 9, WriteGuard::none()).ok());
         ::close(holder);
         QVERIFY(!QFile::exists(old2));
         QVERIFY(QFile::exists(fresh3));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         const QByteArray before = FixtureSave::readFile(save());
-        const PassResult result = writeFunds(save(), 9);
+        const PassResult result = writeFunds(save(), 9, WriteGuard::none());
         ::close(holder);
         QCOMPARE(result.what(), Failure::Busy);
         QVERIFY2(result.error.contains(QStringLiteral("正在被另一个程序写入")) &&
@@ -156,7 +156,7 @@ private Q_SLOTS:
         PassResult result;
         {
             SyscallFaults::Scope fault(call, error);
-            result = writeFunds(save(), 4242);
+            result = writeFunds(save(), 4242, WriteGuard::none());
             QVERIFY(fault.failed() > 0);
         }
         QVERIFY(!result.ok());
@@ -180,7 +180,7 @@ private Q_SLOTS:
         PassResult result;
         {
             SyscallFaults::Scope fault(SyscallFaults::Call::Fdatasync, EIO, 0, 1);
-            result = writeFunds(save(), 4242);
+            result = writeFunds(save(), 4242, WriteGuard::none());
         }
         QCOMPARE(result.what(), Failure::InPlace);
         QVERIFY2(result.error.contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.error));

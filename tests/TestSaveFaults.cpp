@@ -3,6 +3,7 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "SyscallFaults.h"
+#include "backup/Backups.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
@@ -316,10 +317,10 @@ private Q_SLOTS:
             if (fault == Fault::SyncFails)
                 syncFails.emplace(SyscallFaults::Call::Fdatasync, EIO);
 #endif
-            std::optional<WriteGuard::Scope> meddling;
             if (fault == Fault::ChangedMeanwhile)
-                meddling.emplace(m_meddler);
+                editor.program.setWriteGuard(m_meddler);
             run(job);
+            editor.program.setWriteGuard(WriteGuard::none());
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
@@ -373,6 +374,47 @@ private Q_SLOTS:
         }
         QCOMPARE(Snapshot::of(bystander).bytes, bystanderBefore.bytes);
         QVERIFY(editor.bj2()->isEnabled());
+        m_editor = nullptr;
+    }
+
+    // Each window's write asks the guard the program holds, and nothing else: with backups that cannot
+    // be made, every write is refused and says so; a read never asks.
+    void everyWriteAsksTheProgramsBackups_data() {
+        QTest::addColumn<Job>("job");
+        for (Job job : jobs)
+            QTest::addRow("%s", specOf(job).name) << job;
+    }
+    void everyWriteAsksTheProgramsBackups() {
+        QFETCH(Job, job);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(folder));
+        m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
+        subjectSave().writeTo(m_subject);
+        FixtureSave(6000).writeTo(folder + QStringLiteral("/1.RPG"));
+        // A file where the backups' folder would go: no copy can be made.
+        FixtureSave(16).writeTo(root.filePath(QStringLiteral("blocked")));
+        Backups backups(root.filePath(QStringLiteral("blocked/backups")));
+
+        RunningEditor editor(folder);
+        m_editor = &editor;
+        editor.program.setBackups(&backups);
+        QVERIFY(prepare(job));
+        const Snapshot before = Snapshot::of(m_subject);
+        const qsizetype shownBefore = editor.platform.messages.size();
+        run(job);
+        const QStringList shown = errorsSince(shownBefore);
+        if (writes(job)) {
+            QVERIFY2(shown.size() == 1 && shown[0].contains(m_subject) &&
+                         shown[0].contains(QStringLiteral("备份没有成功")),
+                     qPrintable(shown.join(QStringLiteral(" | "))));
+            QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
+        } else {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
+            QVERIFY(jobDone(job));
+        }
+        editor.program.setBackups(nullptr);
         m_editor = nullptr;
     }
 

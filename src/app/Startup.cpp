@@ -95,7 +95,6 @@ int run(QApplication& app) {
     QtPlatform platform;
     // Every write of a save in this run goes through the backups.
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
-    const WriteGuard::Scope guard(backups);
     Program program(platform);
     program.setBackups(&backups);
     int result = 0;

@@ -375,7 +375,7 @@ void MainWindow::bcsm() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const PassResult written = writeAttrRows(state.currentSave(), PartyEdits::boostRows());
+    const PassResult written = writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_program.writeGuard());
     if (!written.ok()) {
         m_program.platform().messageBox(written.error);
         return;
@@ -390,7 +390,7 @@ void MainWindow::allt() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const PassResult written = writeItems(state.currentSave(), PartyEdits::fullInventory());
+    const PassResult written = writeItems(state.currentSave(), PartyEdits::fullInventory(), m_program.writeGuard());
     if (!written.ok()) {
         m_program.platform().messageBox(written.error);
         return;

@@ -116,7 +116,7 @@ void MoneyWindow::command1() {
         message(MoneyRules::notANumberMessage(text));
         return;
     }
-    const PassResult result = writeFunds(state().selected().file, *value);
+    const PassResult result = writeFunds(state().selected().file, *value, program().writeGuard());
     if (!result.ok()) {
         // Nothing was written; the amount stays so the user can try again or cancel.
         message(QStringLiteral("无法写入金钱，进度文件没有修改。\r") + result.error);

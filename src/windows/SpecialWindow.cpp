@@ -222,7 +222,7 @@ bool SpecialWindow::psts() {
         return false;
     }
     // The save that was read, whatever the main window may show by now.
-    const PassResult result = writeHeader(m_path, *converted.header);
+    const PassResult result = writeHeader(m_path, *converted.header, program().writeGuard());
     if (!result.ok()) {
         message(result.error);
         return false;

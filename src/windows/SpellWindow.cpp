@@ -230,6 +230,6 @@ QString SpellWindow::ps(const SpellTable& written) {
         file.seek(spell_table.offsetOf(slot, m_who) + 1);
         file.put16(written(slot, m_who));
     }
-    file.close();
+    file.close(program().writeGuard());
     return file.errorString();
 }
