@@ -82,8 +82,8 @@ private Q_SLOTS:
         Backups backups(m_root);
         const PassResult result = writeFunds(save(), 200, backups);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QStringLiteral("备份没有成功")), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QStringLiteral("备份没有成功")), qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), original);
         QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
         // Refused each time, not only the first.

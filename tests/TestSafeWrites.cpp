@@ -80,8 +80,8 @@ private Q_SLOTS:
         if (listening >= 0)
             ::close(listening);
         QCOMPARE(result.what(), Failure::NotRegular);
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.message()));
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
@@ -120,9 +120,9 @@ private Q_SLOTS:
         const PassResult result = writeFunds(save(), 9, WriteGuard::none());
         ::close(holder);
         QCOMPARE(result.what(), Failure::Busy);
-        QVERIFY2(result.error.contains(QStringLiteral("正在被另一个程序写入")) &&
-                     result.error.contains(QDir::toNativeSeparators(lock)),
-                 qPrintable(result.error));
+        QVERIFY2(result.message().contains(QStringLiteral("正在被另一个程序写入")) &&
+                     result.message().contains(QDir::toNativeSeparators(lock)),
+                 qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QVERIFY(QFile::exists(lock)); // not ours to remove
     }
@@ -160,11 +160,11 @@ private Q_SLOTS:
             QVERIFY(fault.failed() > 0);
         }
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())) && result.error.contains(shown),
-                 qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())) && result.message().contains(shown),
+                 qPrintable(result.message()));
         // No system text in English (a path of letters aside).
-        QVERIFY2(!result.error.mid(result.error.indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
-                 qPrintable(result.error));
+        QVERIFY2(!result.message().mid(result.message().indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                 qPrintable(result.message()));
         const QByteArray after = FixtureSave::readFile(save());
         QCOMPARE(FixtureSave::longIn(after, SaveLayout::funds.offset), replaced ? 4242 : 500);
         if (!replaced)
@@ -183,7 +183,7 @@ private Q_SLOTS:
             result = writeFunds(save(), 4242, WriteGuard::none());
         }
         QCOMPARE(result.what(), Failure::InPlace);
-        QVERIFY2(result.error.contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QCOMPARE(FixtureSave::readFile(other), before);
     }

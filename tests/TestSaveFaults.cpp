@@ -418,6 +418,54 @@ private Q_SLOTS:
         m_editor = nullptr;
     }
 
+    // Every window tells a failed job the same way: the job first, then the file's own message. A read
+    // fails on a save cut short, a write on backups that cannot be made.
+    void everyFailureSaysItsJobFirst_data() {
+        QTest::addColumn<Job>("job");
+        QTest::addColumn<QString>("said");
+        const QList<std::pair<Job, const char*>> said{
+            {Job::AttrRead, "读取队员属性"},        {Job::Boost, "把主角改造成超人"},
+            {Job::FullInventory, "装载所有物品"},   {Job::SpellRead, "读取法术"},
+            {Job::SpellWrite, "写入法术"},          {Job::MoneyRead, "读取金钱"},
+            {Job::MoneyWrite, "写入金钱"},          {Job::HeaderRead, "读取特殊修改的数值"},
+            {Job::HeaderWrite, "写入特殊修改的数值"}};
+        QCOMPARE(said.size(), jobs.size());
+        for (const auto& [job, text] : said)
+            QTest::addRow("%s", specOf(job).name) << job << QString::fromUtf8(text);
+    }
+    void everyFailureSaysItsJobFirst() {
+        QFETCH(Job, job);
+        QFETCH(QString, said);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(folder));
+        m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
+        subjectSave().writeTo(m_subject);
+        FixtureSave(6000).writeTo(folder + QStringLiteral("/1.RPG"));
+        FixtureSave(16).writeTo(root.filePath(QStringLiteral("blocked")));
+        Backups backups(root.filePath(QStringLiteral("blocked/backups")));
+
+        RunningEditor editor(folder);
+        m_editor = &editor;
+        editor.program.setBackups(&backups);
+        QVERIFY(prepare(job));
+        if (!writes(job))
+            FixtureSave(2).writeTo(m_subject); // shorter than any field
+        const qsizetype shownBefore = editor.platform.messages.size();
+        run(job);
+        const QStringList shown = errorsSince(shownBefore);
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+        const QString frame = said + QStringLiteral("时出错。\r");
+        QVERIFY2(shown[0].startsWith(frame), qPrintable(shown[0]));
+        const QString told = shown[0].mid(frame.size());
+        QVERIFY2(told.startsWith(QStringLiteral("进度文件 ") + m_subject), qPrintable(told));
+        QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
+                 qPrintable(told));
+        editor.program.setBackups(nullptr);
+        m_editor = nullptr;
+    }
+
 private:
     QWidget* spellWindow() const {
         return m_editor->shown(QStringLiteral("magicf"));

@@ -164,8 +164,8 @@ private Q_SLOTS:
             write ? writeAttrRows(path, AttrRowValues{std::nullopt, qint16(99)}, WriteGuard::none())
                   : readAttrs(path, attrs);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+        QVERIFY2(result.message().contains(reason), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
         if (QFile::exists(m_path))
             QCOMPARE(FixtureSave::readFile(m_path), save.bytes()); // nothing written, nothing made longer
     }

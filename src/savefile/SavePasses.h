@@ -16,13 +16,8 @@
 // writes asks the `guard` it is handed (the program's backups, or WriteGuard::none()) before it replaces
 // the save, and writes nothing when the guard refuses or the save changed on the disk since it was read.
 
-// A pass's outcome: the file routines' one result, with its message ready as `error` (empty on success)
-// for the windows that show it as it is.
-struct PassResult : FileResult {
-    PassResult() = default;
-    PassResult(const FileResult& result) : FileResult(result), error(result.message()) {}
-    QString error;
-};
+// A pass's outcome: the file routines' one result.
+using PassResult = FileResult;
 
 struct Header {
     qint16 save_count = 0;

@@ -195,7 +195,7 @@ bool SpecialWindow::rdts() {
     Header header;
     const PassResult result = readHeader(m_path, header);
     if (!result.ok()) {
-        message(result.error);
+        showFailure(QStringLiteral("读取特殊修改的数值"), result);
         return false;
     }
     // Each box first, then its spin button; the spin button takes the value without writing it back into
@@ -224,7 +224,7 @@ bool SpecialWindow::psts() {
     // The save that was read, whatever the main window may show by now.
     const PassResult result = writeHeader(m_path, *converted.header, program().writeGuard());
     if (!result.ok()) {
-        message(result.error);
+        showFailure(QStringLiteral("写入特殊修改的数值"), result);
         return false;
     }
     program().platform().beep();

@@ -158,7 +158,7 @@ bool SpellWindow::rdxs() {
     }
     const PassResult read = readSpells(state.currentSave(), state.spells);
     if (!read.ok()) {
-        message(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
+        showFailure(QStringLiteral("读取法术"), read);
         return false;
     }
     m_who = member;
@@ -210,9 +210,9 @@ void SpellWindow::chk(int k) {
 void SpellWindow::command1() {
     ProgramState& state = this->state();
     const SpellTable written = SpellRules::writtenBack(state.spells, m_who, tickedBoxes());
-    if (const QString error = ps(written); !error.isEmpty()) {
-        // Nothing was written; the ticks stay so the user can try again or cancel.
-        message(QStringLiteral("无法写入法术，进度文件没有修改。\r") + error);
+    if (const FileResult result = ps(written); !result) {
+        // The ticks stay so the user can try again or cancel.
+        showFailure(QStringLiteral("写入法术"), result);
         return;
     }
     state.spells = written;
@@ -221,15 +221,15 @@ void SpellWindow::command1() {
 
 // Only the member's own words are written, onto the save as it is now: a change the game (or another
 // window) made to the other members since this window read them stays.
-QString SpellWindow::ps(const SpellTable& written) {
+FileResult SpellWindow::ps(const SpellTable& written) {
     using SaveLayout::spell_table;
     SaveFile file;
     if (!file.open(state().currentSave(), SaveFile::Access::Write, spell_table.end()))
-        return file.errorString();
+        return file.result();
     for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot) {
         file.seek(spell_table.offsetOf(slot, m_who) + 1);
         file.put16(written(slot, m_who));
     }
     file.close(program().writeGuard());
-    return file.errorString();
+    return file.result();
 }
