@@ -377,49 +377,9 @@ private Q_SLOTS:
         m_editor = nullptr;
     }
 
-    // Each window's write asks the guard the program holds, and nothing else: with backups that cannot
-    // be made, every write is refused and says so; a read never asks.
-    void everyWriteAsksTheProgramsBackups_data() {
-        QTest::addColumn<Job>("job");
-        for (Job job : jobs)
-            QTest::addRow("%s", specOf(job).name) << job;
-    }
-    void everyWriteAsksTheProgramsBackups() {
-        QFETCH(Job, job);
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString folder = root.filePath(QStringLiteral("game"));
-        QVERIFY(QDir().mkpath(folder));
-        m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
-        subjectSave().writeTo(m_subject);
-        FixtureSave(6000).writeTo(folder + QStringLiteral("/1.RPG"));
-        // A file where the backups' folder would go: no copy can be made.
-        FixtureSave(16).writeTo(root.filePath(QStringLiteral("blocked")));
-        Backups backups(root.filePath(QStringLiteral("blocked/backups")));
-
-        RunningEditor editor(folder);
-        m_editor = &editor;
-        editor.program.setBackups(&backups);
-        QVERIFY(prepare(job));
-        const Snapshot before = Snapshot::of(m_subject);
-        const qsizetype shownBefore = editor.platform.messages.size();
-        run(job);
-        const QStringList shown = errorsSince(shownBefore);
-        if (writes(job)) {
-            QVERIFY2(shown.size() == 1 && shown[0].contains(m_subject) &&
-                         shown[0].contains(QStringLiteral("备份没有成功")),
-                     qPrintable(shown.join(QStringLiteral(" | "))));
-            QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
-        } else {
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
-            QVERIFY(jobDone(job));
-        }
-        editor.program.setBackups(nullptr);
-        m_editor = nullptr;
-    }
-
-    // Every window tells a failed job the same way: the job first, then the file's own message. A read
-    // fails on a save cut short, a write on backups that cannot be made.
+    // Every window's write asks the backups the program holds (here they cannot be made, so each write is
+    // refused), and every window tells a failed job the same way: the job first, then the file's own
+    // message. A read fails on a save cut short.
     void everyFailureSaysItsJobFirst_data() {
         QTest::addColumn<Job>("job");
         QTest::addColumn<QString>("said");
@@ -443,6 +403,7 @@ private Q_SLOTS:
         m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
         subjectSave().writeTo(m_subject);
         FixtureSave(6000).writeTo(folder + QStringLiteral("/1.RPG"));
+        // A file where the backups' folder would go: no copy can be made.
         FixtureSave(16).writeTo(root.filePath(QStringLiteral("blocked")));
         Backups backups(root.filePath(QStringLiteral("blocked/backups")));
 
@@ -452,6 +413,7 @@ private Q_SLOTS:
         QVERIFY(prepare(job));
         if (!writes(job))
             FixtureSave(2).writeTo(m_subject); // shorter than any field
+        const Snapshot before = Snapshot::of(m_subject);
         const qsizetype shownBefore = editor.platform.messages.size();
         run(job);
         const QStringList shown = errorsSince(shownBefore);
@@ -462,6 +424,7 @@ private Q_SLOTS:
         QVERIFY2(told.startsWith(QStringLiteral("进度文件 ") + m_subject), qPrintable(told));
         QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
                  qPrintable(told));
+        QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
         editor.program.setBackups(nullptr);
         m_editor = nullptr;
     }
