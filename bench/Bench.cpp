@@ -8,8 +8,8 @@
 
 #include "backup/Backups.h"
 #include "editor/SlotRules.h"
-#include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
+#include "program/GameFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -89,25 +89,27 @@ QList<SaveJob> saveJobs() {
     return {
         readJob<AttrTable>("attrs-read", "attribute read", true, readAttrs, PlainPasses::readAttrs),
         writeJob(
-            "boost", "party boost", true, [](const QString& p) { return writeAttrRows(p, boostRows()); },
+            "boost", "party boost", true,
+            [](const QString& p) { return writeAttrRows(p, boostRows(), WriteGuard::none()); },
             [](const QString& p) { return PlainPasses::writeAttrRows(p, boostRows()); }),
         writeJob(
             "inventory", "full inventory", true,
-            [](const QString& p) { return writeItems(p, fullInventory()); },
+            [](const QString& p) { return writeItems(p, fullInventory(), WriteGuard::none()); },
             [](const QString& p) { return PlainPasses::writeItems(p, fullInventory()); }),
         readJob<SpellTable>("spells-read", "spell read", true, readSpells, PlainPasses::readSpells),
         writeJob(
             "spells-write", "spell write", true,
-            [](const QString& p) { return writeSpells(p, chosenSpells()); },
+            [](const QString& p) { return writeSpells(p, chosenSpells(), WriteGuard::none()); },
             [](const QString& p) { return PlainPasses::writeSpells(p, chosenSpells()); }),
         readJob<qint32>("money-read", "money read", false, readFunds, PlainPasses::readFunds),
         writeJob(
-            "money-write", "money write", false, [](const QString& p) { return writeFunds(p, chosenFunds); },
+            "money-write", "money write", false,
+            [](const QString& p) { return writeFunds(p, chosenFunds, WriteGuard::none()); },
             [](const QString& p) { return PlainPasses::writeFunds(p, chosenFunds); }),
         readJob<Header>("header-read", "header read", false, readHeader, PlainPasses::readHeader),
         writeJob(
             "header-write", "header write", false,
-            [](const QString& p) { return writeHeader(p, chosenHeader); },
+            [](const QString& p) { return writeHeader(p, chosenHeader, WriteGuard::none()); },
             [](const QString& p) { return PlainPasses::writeHeader(p, chosenHeader); }),
     };
 }

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         broken("the read gives the words where they lie, or nothing", bytes.size());
     if (result.ok() != (bytes.size() >= field.end()))
         broken("exactly the files shorter than the last field are refused", bytes.size());
-    if (!result.ok() && !result.error.contains(QDir::toNativeSeparators(path)))
+    if (!result.ok() && !result.message().contains(QDir::toNativeSeparators(path)))
         broken("a refusal names the file", bytes.size());
     QFile back(path);
     if (!back.open(QIODevice::ReadOnly) || back.readAll() != bytes)

@@ -1,4 +1,4 @@
-#include "app/ActivationTracker.h"
+#include "program/ActivationTracker.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,10 +2,10 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "app/Program.h"
 #include "backup/Backups.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "savefile/SavePasses.h"
 
 #include <QApplication>
@@ -50,9 +50,8 @@ private Q_SLOTS:
         const QByteArray original = FixtureSave::readFile(save());
         {
             Backups backups(m_root);
-            const WriteGuard::Scope guard(backups);
-            QVERIFY(writeFunds(save(), 200).ok());
-            QVERIFY(writeFunds(save(), 300).ok());
+            QVERIFY(writeFunds(save(), 200, backups).ok());
+            QVERIFY(writeFunds(save(), 300, backups).ok());
             const QList<Backups::Entry> entries = backups.list(save());
             QCOMPARE(entries.size(), 1);
             QCOMPARE(FixtureSave::readFile(entries[0].path), original);
@@ -66,8 +65,7 @@ private Q_SLOTS:
         }
         // The next run backs up the save as the last one left it.
         Backups nextRun(m_root);
-        const WriteGuard::Scope guard(nextRun);
-        QVERIFY(writeFunds(save(), 400).ok());
+        QVERIFY(writeFunds(save(), 400, nextRun).ok());
         const QList<Backups::Entry> entries = nextRun.list(save());
         QCOMPARE(entries.size(), 2);
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(entries[0].path), fundsOffset), 300);
@@ -82,15 +80,14 @@ private Q_SLOTS:
         // A file where the backup folder would go: no folder can be made there, also for root.
         FixtureSave(16).writeTo(m_dir->filePath(QStringLiteral("data")));
         Backups backups(m_root);
-        const WriteGuard::Scope guard(backups);
-        const PassResult result = writeFunds(save(), 200);
+        const PassResult result = writeFunds(save(), 200, backups);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QStringLiteral("备份没有成功")), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QStringLiteral("备份没有成功")), qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), original);
         QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
         // Refused each time, not only the first.
-        QVERIFY(!writeFunds(save(), 200).ok());
+        QVERIFY(!writeFunds(save(), 200, backups).ok());
         QCOMPARE(FixtureSave::readFile(save()), original);
     }
 
@@ -112,8 +109,7 @@ private Q_SLOTS:
 
         withFunds(100).writeTo(save());
         Backups backups(m_root, Backups::enabledIn(settings));
-        const WriteGuard::Scope guard(backups);
-        QVERIFY(writeFunds(save(), 200).ok());
+        QVERIFY(writeFunds(save(), 200, backups).ok());
         QCOMPARE(backups.list(save()).size(), enabled ? 1 : 0);
         QCOMPARE(QFileInfo::exists(m_root), enabled);
     }
@@ -145,9 +141,8 @@ private Q_SLOTS:
         withFunds(1).writeTo(save());
         withFunds(2).writeTo(other);
         Backups backups(m_root);
-        const WriteGuard::Scope guard(backups);
-        QVERIFY(writeFunds(save(), 10).ok());
-        QVERIFY(writeFunds(other, 20).ok());
+        QVERIFY(writeFunds(save(), 10, backups).ok());
+        QVERIFY(writeFunds(other, 20, backups).ok());
         QVERIFY(backups.folderFor(save()) != backups.folderFor(other));
         QCOMPARE(backups.list(save()).size(), 1);
         QCOMPARE(backups.list(other).size(), 1);
@@ -158,8 +153,7 @@ private Q_SLOTS:
         withFunds(100).writeTo(save());
         const QByteArray original = FixtureSave::readFile(save());
         Backups backups(m_root);
-        const WriteGuard::Scope guard(backups);
-        QVERIFY(writeFunds(save(), 200).ok());
+        QVERIFY(writeFunds(save(), 200, backups).ok());
         const QByteArray changed = FixtureSave::readFile(save());
 
         QVERIFY(backups.restore(save(), backups.list(save())[0].path).ok());
@@ -297,7 +291,6 @@ private Q_SLOTS:
         RecordingPlatform platform;
         Program program(platform);
         Backups backups(m_root);
-        const WriteGuard::Scope guard(backups);
         program.setBackups(&backups);
         program.state().rpgmask = GameFolder::rpgmaskFor(game());
         FixtureSave().word(levelOffset, 7).writeTo(save());
@@ -305,7 +298,7 @@ private Q_SLOTS:
         const QString second = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG")));
         AttrRowValues boost;
         boost[1] = 99;
-        QVERIFY(writeAttrRows(second, boost).ok()); // backs 2.RPG up with level 8
+        QVERIFY(writeAttrRows(second, boost, program.writeGuard()).ok()); // backs 2.RPG up with level 8
 
         MainWindow bj2(program);
         program.activation().show(&bj2);

@@ -1,6 +1,6 @@
-#include "app/CommonActions.h"
 #include "app/IntroWindow.h"
-#include "app/Program.h"
+#include "program/CommonActions.h"
+#include "program/Program.h"
 
 #include "RecordingPlatform.h"
 

@@ -1,8 +1,8 @@
 #include "RecordingPlatform.h"
-#include "app/Program.h"
 #include "folder/FolderSearch.h"
 #include "folder/FolderWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
-#include "app/Program.h"
 #include "folder/FolderWindow.h"
-#include "folder/GameFolder.h"
 #include "platform/PathLabel.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include "RecordingPlatform.h"
 

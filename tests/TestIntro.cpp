@@ -1,7 +1,7 @@
-#include "app/CommonActions.h"
 #include "app/IntroWindow.h"
-#include "app/Program.h"
-#include "folder/GameFolder.h"
+#include "program/CommonActions.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include "RecordingPlatform.h"
 

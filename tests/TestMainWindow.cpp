@@ -1,10 +1,10 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "app/CommonActions.h"
-#include "app/Program.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
 #include "platform/PathLabel.h"
+#include "program/CommonActions.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "savefile/GameNames.h"
 #include "windows/MoneyWindow.h"
 

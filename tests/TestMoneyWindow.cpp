@@ -1,7 +1,7 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "app/Program.h"
+#include "program/Program.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 #include "windows/MoneyWindow.h"
@@ -404,7 +404,7 @@ private Q_SLOTS:
         open();
         QCOMPARE(m_bench->platform.messages.size(), 1);
         // The message names the save by its full path, though the window opens it by its bare name.
-        QVERIFY(m_bench->platform.lastMessage().text.endsWith(QLatin1Char('\r') + expected.error));
+        QVERIFY(m_bench->platform.lastMessage().text.endsWith(QLatin1Char('\r') + expected.message()));
         QVERIFY(!m_window->isVisible());
         QVERIFY(m_bench->main.isEnabled());
         if (fault == QLatin1String("short"))

@@ -1,9 +1,9 @@
 #include "app/IntroWindow.h"
-#include "app/Program.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"

@@ -76,12 +76,12 @@ private Q_SLOTS:
             QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         }
         qint32 funds = 0;
-        const PassResult result = write ? writeFunds(path, 7) : readFunds(path, funds);
+        const PassResult result = write ? writeFunds(path, 7, WriteGuard::none()) : readFunds(path, funds);
         if (listening >= 0)
             ::close(listening);
         QCOMPARE(result.what(), Failure::NotRegular);
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.message()));
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         const int holder = ::open(QFile::encodeName(held4).constData(), O_RDONLY);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0); // a writer that is still at work
 
-        QVERIFY(writeFunds(save(), 9).ok());
+        QVERIFY(writeFunds(save(), 9, WriteGuard::none()).ok());
         ::close(holder);
         QVERIFY(!QFile::exists(old2));
         QVERIFY(QFile::exists(fresh3));
@@ -117,12 +117,12 @@ private Q_SLOTS:
         const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         const QByteArray before = FixtureSave::readFile(save());
-        const PassResult result = writeFunds(save(), 9);
+        const PassResult result = writeFunds(save(), 9, WriteGuard::none());
         ::close(holder);
         QCOMPARE(result.what(), Failure::Busy);
-        QVERIFY2(result.error.contains(QStringLiteral("正在被另一个程序写入")) &&
-                     result.error.contains(QDir::toNativeSeparators(lock)),
-                 qPrintable(result.error));
+        QVERIFY2(result.message().contains(QStringLiteral("正在被另一个程序写入")) &&
+                     result.message().contains(QDir::toNativeSeparators(lock)),
+                 qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QVERIFY(QFile::exists(lock)); // not ours to remove
     }
@@ -156,15 +156,15 @@ private Q_SLOTS:
         PassResult result;
         {
             SyscallFaults::Scope fault(call, error);
-            result = writeFunds(save(), 4242);
+            result = writeFunds(save(), 4242, WriteGuard::none());
             QVERIFY(fault.failed() > 0);
         }
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(save())) && result.error.contains(shown),
-                 qPrintable(result.error));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())) && result.message().contains(shown),
+                 qPrintable(result.message()));
         // No system text in English (a path of letters aside).
-        QVERIFY2(!result.error.mid(result.error.indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
-                 qPrintable(result.error));
+        QVERIFY2(!result.message().mid(result.message().indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                 qPrintable(result.message()));
         const QByteArray after = FixtureSave::readFile(save());
         QCOMPARE(FixtureSave::longIn(after, SaveLayout::funds.offset), replaced ? 4242 : 500);
         if (!replaced)
@@ -180,10 +180,10 @@ private Q_SLOTS:
         PassResult result;
         {
             SyscallFaults::Scope fault(SyscallFaults::Call::Fdatasync, EIO, 0, 1);
-            result = writeFunds(save(), 4242);
+            result = writeFunds(save(), 4242, WriteGuard::none());
         }
         QCOMPARE(result.what(), Failure::InPlace);
-        QVERIFY2(result.error.contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QCOMPARE(FixtureSave::readFile(other), before);
     }
@@ -197,9 +197,9 @@ private Q_SLOTS:
         PassResult result;
         {
             SyscallFaults::Scope fault(SyscallFaults::Call::Fchmod, EPERM);
-            result = writeFunds(save(), 4242);
+            result = writeFunds(save(), 4242, WriteGuard::none());
         }
-        QVERIFY2(result.ok(), qPrintable(result.error));
+        QVERIFY2(result.ok(), qPrintable(result.message()));
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(save()).constData(), &after), 0);
         QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);

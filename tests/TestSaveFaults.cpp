@@ -3,6 +3,7 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "SyscallFaults.h"
+#include "backup/Backups.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
@@ -316,10 +317,10 @@ private Q_SLOTS:
             if (fault == Fault::SyncFails)
                 syncFails.emplace(SyscallFaults::Call::Fdatasync, EIO);
 #endif
-            std::optional<WriteGuard::Scope> meddling;
             if (fault == Fault::ChangedMeanwhile)
-                meddling.emplace(m_meddler);
+                editor.program.setWriteGuard(m_meddler);
             run(job);
+            editor.program.setWriteGuard(WriteGuard::none());
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
@@ -373,6 +374,58 @@ private Q_SLOTS:
         }
         QCOMPARE(Snapshot::of(bystander).bytes, bystanderBefore.bytes);
         QVERIFY(editor.bj2()->isEnabled());
+        m_editor = nullptr;
+    }
+
+    // Every window's write asks the backups the program holds (here they cannot be made, so each write is
+    // refused), and every window tells a failed job the same way: the job first, then the file's own
+    // message. A read fails on a save cut short.
+    void everyFailureSaysItsJobFirst_data() {
+        QTest::addColumn<Job>("job");
+        QTest::addColumn<QString>("said");
+        const QList<std::pair<Job, const char*>> said{
+            {Job::AttrRead, "读取队员属性"},        {Job::Boost, "把主角改造成超人"},
+            {Job::FullInventory, "装载所有物品"},   {Job::SpellRead, "读取法术"},
+            {Job::SpellWrite, "写入法术"},          {Job::MoneyRead, "读取金钱"},
+            {Job::MoneyWrite, "写入金钱"},          {Job::HeaderRead, "读取特殊修改的数值"},
+            {Job::HeaderWrite, "写入特殊修改的数值"}};
+        QCOMPARE(said.size(), jobs.size());
+        for (const auto& [job, text] : said)
+            QTest::addRow("%s", specOf(job).name) << job << QString::fromUtf8(text);
+    }
+    void everyFailureSaysItsJobFirst() {
+        QFETCH(Job, job);
+        QFETCH(QString, said);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(folder));
+        m_subject = QDir::toNativeSeparators(folder + QStringLiteral("/2.RPG"));
+        subjectSave().writeTo(m_subject);
+        FixtureSave(6000).writeTo(folder + QStringLiteral("/1.RPG"));
+        // A file where the backups' folder would go: no copy can be made.
+        FixtureSave(16).writeTo(root.filePath(QStringLiteral("blocked")));
+        Backups backups(root.filePath(QStringLiteral("blocked/backups")));
+
+        RunningEditor editor(folder);
+        m_editor = &editor;
+        editor.program.setBackups(&backups);
+        QVERIFY(prepare(job));
+        if (!writes(job))
+            FixtureSave(2).writeTo(m_subject); // shorter than any field
+        const Snapshot before = Snapshot::of(m_subject);
+        const qsizetype shownBefore = editor.platform.messages.size();
+        run(job);
+        const QStringList shown = errorsSince(shownBefore);
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
+        const QString frame = said + QStringLiteral("时出错。\r");
+        QVERIFY2(shown[0].startsWith(frame), qPrintable(shown[0]));
+        const QString told = shown[0].mid(frame.size());
+        QVERIFY2(told.startsWith(QStringLiteral("进度文件 ") + m_subject), qPrintable(told));
+        QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
+                 qPrintable(told));
+        QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
+        editor.program.setBackups(nullptr);
         m_editor = nullptr;
     }
 

@@ -37,7 +37,7 @@ private Q_SLOTS:
         file.seek(11);
         file.skip16();
         file.put16(7); // the write lands where the skip left the position
-        QVERIFY(file.close());
+        QVERIFY(file.close(WriteGuard::none()));
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(FixtureSave::wordIn(after, 12), qint16(7));
         QCOMPARE(FixtureSave::differences(save.bytes(), after), (QList<qint64>{12, 13}));
@@ -62,7 +62,7 @@ private Q_SLOTS:
         AttrRowValues rows;
         rows[1] = 99;
         rows[16] = 5000;
-        QVERIFY(writeAttrRows(m_path, rows).ok());
+        QVERIFY(writeAttrRows(m_path, rows, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         QList<qint64> expected;
         for (int member = 1; member <= members; ++member) {
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void fundsAreALittleEndianLongAtOffset40() {
         FixtureSave save;
         save.writeTo(m_path);
-        QVERIFY(writeFunds(m_path, 16000000).ok());
+        QVERIFY(writeFunds(m_path, 16000000, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.mid(40, 4), QByteArray::fromHex("0024f400"));
         QCOMPARE(FixtureSave::differences(save.bytes(), after), (QList<qint64>{40, 41, 42, 43}));
@@ -95,7 +95,7 @@ private Q_SLOTS:
         for (int slot = 1; slot <= spellSlots; ++slot)
             for (int member = 1; member <= members; ++member)
                 spells(slot, member) = qint16(slot * 10 + member);
-        QVERIFY(writeSpells(m_path, spells).ok());
+        QVERIFY(writeSpells(m_path, spells, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         for (qint64 offset : FixtureSave::differences(save.bytes(), after)) {
             QVERIFY(offset >= spell_table.offset && offset < spell_table.end());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         FixtureSave save;
         save.writeTo(m_path);
         const Header header{12, 1216, 1008, -1, 279};
-        QVERIFY(writeHeader(m_path, header).ok());
+        QVERIFY(writeHeader(m_path, header, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.left(10), QByteArray::fromHex("0c00c004f003ffff1701"));
         QCOMPARE(after.mid(10), save.bytes().mid(10));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QList<ItemEntry> items;
         for (int item = 61; item <= 294; ++item)
             items.append({qint16(item), qint16(item <= 262 ? 100 : 5)});
-        QVERIFY(writeItems(m_path, items).ok());
+        QVERIFY(writeItems(m_path, items, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.size(), save.bytes().size());
         QCOMPARE(after.left(1728), save.bytes().left(1728));
@@ -161,10 +161,11 @@ private Q_SLOTS:
 
         AttrTable attrs;
         const PassResult result =
-            write ? writeAttrRows(path, AttrRowValues{std::nullopt, qint16(99)}) : readAttrs(path, attrs);
+            write ? writeAttrRows(path, AttrRowValues{std::nullopt, qint16(99)}, WriteGuard::none())
+                  : readAttrs(path, attrs);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+        QVERIFY2(result.message().contains(reason), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
         if (QFile::exists(m_path))
             QCOMPARE(FixtureSave::readFile(m_path), save.bytes()); // nothing written, nothing made longer
     }
@@ -186,7 +187,7 @@ private Q_SLOTS:
         file.seek(1729);
         file.put16(1);
         file.put16(2); // would reach past the end
-        QVERIFY(!file.close());
+        QVERIFY(!file.close(WriteGuard::none()));
         QVERIFY(file.errorString().contains(QStringLiteral("太短")));
         QCOMPARE(QFileInfo(m_path).size(), qint64(1730));
     }
@@ -201,7 +202,7 @@ private Q_SLOTS:
         const QString link = m_dir->filePath(QStringLiteral("2.RPG"));
         if (!QFile::link(m_path, link))
             QSKIP("no symbolic links here");
-        QVERIFY(writeFunds(link, 777).ok());
+        QVERIFY(writeFunds(link, 777, WriteGuard::none()).ok());
         QVERIFY(QFileInfo(link).isSymLink());
         // The user bits mirror whichever class applies to us; owner, group and others are the stored ones.
         QCOMPARE(QFile::permissions(m_path).toInt() & 0x7077,
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(before, QFileDevice::FileModificationTime));
         file.close();
-        QVERIFY(writeFunds(m_path, 5000).ok());
+        QVERIFY(writeFunds(m_path, 5000, WriteGuard::none()).ok());
         QCOMPARE(QFileInfo(m_path).lastModified().toSecsSinceEpoch(), before.toSecsSinceEpoch());
     }
 

@@ -147,7 +147,7 @@ private Q_SLOTS:
         QList<ItemEntry> all;
         for (qint16 item = 61; item <= 294; ++item)
             all.append({item, 100});
-        QVERIFY(writeItems(save(), all).ok());
+        QVERIFY(writeItems(save(), all, WriteGuard::none()).ok());
         QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
         const QJsonArray items = QJsonDocument::fromJson(m_out.toUtf8()).object()["items"].toArray();
         QCOMPARE(items.size(), 234);

@@ -1,9 +1,9 @@
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "app/Program.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
 #include "platform/SettingsStore.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include <QPushButton>
 #ifdef Q_OS_UNIX
@@ -143,7 +143,8 @@ private Q_SLOTS:
         platform.store.failWrites = true;
         reset->click();
         QCOMPARE(platform.messages.size(), 1);
-        QVERIFY2(platform.lastMessage().text.contains(QStringLiteral("无法删除保存的设置")) &&
+        QVERIFY2(platform.lastMessage().text.startsWith(
+                     QStringLiteral("删除保存的设置（游戏文件夹和是否跳过选择路径）时出错。\r")) &&
                      platform.lastMessage().text.contains(QStringLiteral("磁盘已满")),
                  qPrintable(platform.lastMessage().text));
     }

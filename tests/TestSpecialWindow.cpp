@@ -1,7 +1,7 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "app/Program.h"
+#include "program/Program.h"
 #include "savefile/SaveLayout.h"
 #include "windows/SpecialWindow.h"
 

@@ -1,10 +1,10 @@
 #include "app/IntroWindow.h"
-#include "app/Program.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
-#include "folder/GameFolder.h"
 #include "platform/DirectoryLoop.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "windows/MoneyWindow.h"
 
 #include "RecordingPlatform.h"

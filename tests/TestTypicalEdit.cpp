@@ -1,8 +1,8 @@
 #include "app/IntroWindow.h"
-#include "app/Program.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "savefile/SaveLayout.h"
 #include "windows/MoneyWindow.h"
 

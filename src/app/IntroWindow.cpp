@@ -1,11 +1,11 @@
 #include "IntroWindow.h"
 
-#include "CommonActions.h"
-#include "Program.h"
-#include "folder/GameFolder.h"
 #include "platform/Look.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
+#include "program/CommonActions.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "Startup.h"
 
 #include "IntroWindow.h"
-#include "Program.h"
 #include "backup/Backups.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "platform/Look.h"
 #include "platform/QtPlatform.h"
+#include "program/Program.h"
 #include "windows/MoneyWindow.h"
 
 #include <QApplication>
@@ -95,7 +95,6 @@ int run(QApplication& app) {
     QtPlatform platform;
     // Every write of a save in this run goes through the backups.
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
-    const WriteGuard::Scope guard(backups);
     Program program(platform);
     program.setBackups(&backups);
     int result = 0;

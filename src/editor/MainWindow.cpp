@@ -3,14 +3,14 @@
 #include "PartyEdits.h"
 #include "SlotRules.h"
 #include "StatusText.h"
-#include "app/CommonActions.h"
-#include "app/Program.h"
 #include "backup/Backups.h"
-#include "folder/GameFolder.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
 #include "platform/PathLabel.h"
 #include "platform/Platform.h"
+#include "program/CommonActions.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 #include "savefile/GameNames.h"
 #include "windows/MoneyWindow.h"
 #include "windows/SpecialWindow.h"
@@ -214,8 +214,9 @@ void MainWindow::buildWindow() {
     connect(m_command1, &QPushButton::clicked, this, [this] {
         SettingsStore& settings = m_program.platform().settings();
         if (!GameFolder::resetSettings(settings))
-            m_program.platform().messageBox(
-                QStringLiteral("无法删除保存的设置（游戏文件夹和是否跳过选择路径），下次运行时它们还在。\r") + settings.failure().message());
+            CommonActions::showFailure(m_program.platform(),
+                                       QStringLiteral("删除保存的设置（游戏文件夹和是否跳过选择路径）"),
+                                       settings.failure());
     });
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -329,7 +330,7 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
     if (const FileResult restored = backups->restore(save, backup); !restored) {
-        m_program.platform().messageBox(restored.message());
+        CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored);
         return;
     }
     // The slot is read again as a click on its tab reads it.
@@ -353,7 +354,7 @@ bool MainWindow::rdrw() {
         return false;
     const PassResult read = readAttrs(state.currentSave(), state.attrs);
     if (!read.ok()) {
-        m_program.platform().messageBox(read.error);
+        CommonActions::showFailure(m_program.platform(), QStringLiteral("读取队员属性"), read);
         return false;
     }
     return true;
@@ -379,9 +380,10 @@ void MainWindow::bcsm() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const PassResult written = writeAttrRows(state.currentSave(), PartyEdits::boostRows());
+    const PassResult written =
+        writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_program.writeGuard());
     if (!written.ok()) {
-        m_program.platform().messageBox(written.error);
+        CommonActions::showFailure(m_program.platform(), QStringLiteral("把主角改造成超人"), written);
         return;
     }
     rdrw();
@@ -394,9 +396,10 @@ void MainWindow::allt() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
-    const PassResult written = writeItems(state.currentSave(), PartyEdits::fullInventory());
+    const PassResult written =
+        writeItems(state.currentSave(), PartyEdits::fullInventory(), m_program.writeGuard());
     if (!written.ok()) {
-        m_program.platform().messageBox(written.error);
+        CommonActions::showFailure(m_program.platform(), QStringLiteral("装载所有物品"), written);
         return;
     }
     m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));

@@ -1,13 +1,14 @@
 #include "FolderWindow.h"
 
 #include "FolderSearch.h"
-#include "GameFolder.h"
-#include "app/CommonActions.h"
-#include "app/Program.h"
 #include "platform/Look.h"
+#include "platform/PathCase.h"
 #include "platform/PathLabel.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
+#include "program/CommonActions.h"
+#include "program/GameFolder.h"
+#include "program/Program.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ bool FolderList::setPath(const QString& folder) {
     if (!GameFolder::folderExists(folder))
         return false;
     const QString path = normalized(folder);
-    const bool differs = path.compare(m_path, GameFolder::pathCase()) != 0;
+    const bool differs = path.compare(m_path, pathCase()) != 0;
     m_path = path;
     refresh();
     if (differs)
@@ -151,8 +152,8 @@ QString DriveList::driveOf(const QString& folder) const {
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
         const QString prefix = root.endsWith(QDir::separator()) ? root : root + QDir::separator();
-        const bool holds = path.compare(root, GameFolder::pathCase()) == 0 ||
-                           path.startsWith(prefix, GameFolder::pathCase());
+        const bool holds = path.compare(root, pathCase()) == 0 ||
+                           path.startsWith(prefix, pathCase());
         if (holds && root.size() > best.size())
             best = root;
     }
@@ -184,7 +185,7 @@ FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
     // The folder list reports the change from the start folder and the folder is then taken once more,
     // so a folder with saves other than the start folder beeps twice.
     if (!loaded.saves.isEmpty()) {
-        if (loaded.folder.compare(loaded.startedIn, GameFolder::pathCase()) != 0)
+        if (loaded.folder.compare(loaded.startedIn, pathCase()) != 0)
             program.platform().beep();
         program.platform().beep();
     }

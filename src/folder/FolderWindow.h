@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "GameFolder.h"
+#include "program/GameFolder.h"
 
 #include <atomic>
 #include <functional>

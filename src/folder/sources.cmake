@@ -1,5 +1,4 @@
 list(APPEND CORE_SOURCES
-    folder/GameFolder.h folder/GameFolder.cpp
     folder/FolderSearch.h folder/FolderSearch.cpp)
 list(APPEND GUI_SOURCES
     folder/FolderWindow.h folder/FolderWindow.cpp)

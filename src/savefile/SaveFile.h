@@ -38,7 +38,7 @@ public:
     void put32at(qint64 position, qint32 value);
     // Writes the changes back (see above), after `guard` has agreed to the write; true when there was
     // nothing to write or it all arrived.
-    bool close(WriteGuard& guard = WriteGuard::program());
+    bool close(WriteGuard& guard);
 
     // The save as it was read by open(): what the job started from, and what must still be on the disk
     // when the changes are written.

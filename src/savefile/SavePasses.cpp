@@ -6,7 +6,7 @@ using namespace SaveLayout;
 
 namespace {
 
-PassResult finish(SaveFile& file, WriteGuard& guard = WriteGuard::none()) {
+PassResult finish(SaveFile& file, WriteGuard& guard) {
     file.close(guard);
     return file.result();
 }
@@ -79,7 +79,7 @@ template <class T, class Get> PassResult readPass(const QString& path, qint64 ne
     if (!file.open(path, SaveFile::Access::Read, needed))
         return file.result();
     const T read = get(file);
-    PassResult result = finish(file);
+    PassResult result = finish(file, WriteGuard::none());
     if (result.ok())
         value = read;
     return result;

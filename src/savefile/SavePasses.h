@@ -13,16 +13,11 @@
 
 // The passes the editor makes over a save. Each opens the file afresh, moves through it at the
 // positions of SaveLayout, and closes it again; nothing stays open between two of them. A pass that
-// writes asks `guard` (the program's backups, unless told otherwise) before it replaces the save, and
-// writes nothing when the guard refuses or the save changed on the disk since the pass read it.
+// writes asks the `guard` it is handed (the program's backups, or WriteGuard::none()) before it replaces
+// the save, and writes nothing when the guard refuses or the save changed on the disk since it was read.
 
-// A pass's outcome: the file routines' one result, with its message ready as `error` (empty on success)
-// for the windows that show it as it is.
-struct PassResult : FileResult {
-    PassResult() = default;
-    PassResult(const FileResult& result) : FileResult(result), error(result.message()) {}
-    QString error;
-};
+// A pass's outcome: the file routines' one result.
+using PassResult = FileResult;
 
 struct Header {
     qint16 save_count = 0;
@@ -53,27 +48,23 @@ struct ItemEntry {
 };
 
 PassResult readHeader(const QString& path, Header& header);
-PassResult writeHeader(const QString& path, const Header& header, WriteGuard& guard = WriteGuard::program());
+PassResult writeHeader(const QString& path, const Header& header, WriteGuard& guard);
 PassResult readFunds(const QString& path, qint32& funds);
-PassResult writeFunds(const QString& path, qint32 funds, WriteGuard& guard = WriteGuard::program());
+PassResult writeFunds(const QString& path, qint32 funds, WriteGuard& guard);
 PassResult readAttrs(const QString& path, AttrTable& attrs);
-PassResult writeAttrRows(const QString& path, const AttrRowValues& rows,
-                         WriteGuard& guard = WriteGuard::program());
+PassResult writeAttrRows(const QString& path, const AttrRowValues& rows, WriteGuard& guard);
 PassResult readSpells(const QString& path, SpellTable& spells);
-PassResult writeSpells(const QString& path, const SpellTable& spells, WriteGuard& guard = WriteGuard::program());
-PassResult writeItems(const QString& path, const QList<ItemEntry>& items,
-                      WriteGuard& guard = WriteGuard::program());
+PassResult writeSpells(const QString& path, const SpellTable& spells, WriteGuard& guard);
+PassResult writeItems(const QString& path, const QList<ItemEntry>& items, WriteGuard& guard);
 
 // Read, change and write back in one pass, on the save as it is at the moment of writing: `edit` sees
 // the field as the save holds it now and changes it (or returns false to write nothing), and the write
 // is refused if the save changes between that read and the write. For a window that read the field
 // when it opened, this is how to write only what the user changed.
-PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit,
-                        WriteGuard& guard = WriteGuard::program());
-PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit,
-                       WriteGuard& guard = WriteGuard::program());
+PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit, WriteGuard& guard);
+PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit, WriteGuard& guard);
 PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit,
-                        WriteGuard& guard = WriteGuard::program());
+                        WriteGuard& guard);
 
 // Everything the passes read, from one read of the save.
 struct SaveContents {

@@ -16,21 +16,6 @@ public:
     // save, with what stopped it) refuses the write.
     virtual FileResult beforeWrite(const QString& path, const QByteArray& current) = 0;
 
-    // The running program's guard: the one a Scope installed (the editor's start-up, the command-line
-    // companion, a test), or one that lets every write go when none is. The write passes take it as
-    // their default, so the windows need not hand it through.
-    static WriteGuard& program();
-    // A guard that lets every write go.
+    // A guard that lets every write go: the one for a run without backups, and for reads, which never write.
     static WriteGuard& none();
-
-    class Scope {
-    public:
-        explicit Scope(WriteGuard& guard);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        WriteGuard* m_previous;
-    };
 };

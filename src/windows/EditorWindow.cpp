@@ -1,7 +1,8 @@
 #include "EditorWindow.h"
 
 #include "EditorRules.h"
-#include "app/Program.h"
+#include "program/CommonActions.h"
+#include "program/Program.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,6 +50,10 @@ void EditorWindow::setKeyButtons(QPushButton* enter, QPushButton* escape) {
 
 Platform::Answer EditorWindow::message(const QString& text, Platform::Buttons buttons, Platform::Icon icon) {
     return m_program.platform().messageBoxFor(this, text, QString(), buttons, icon);
+}
+
+void EditorWindow::showFailure(const QString& job, const FileResult& failure) {
+    message(CommonActions::failureText(job, failure));
 }
 
 void EditorWindow::closeWithMessage(const QString& text) {

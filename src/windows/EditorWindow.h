@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class FileResult;
 class Program;
 struct ProgramState;
 class QPushButton;
@@ -44,6 +45,8 @@ protected:
     Platform::Answer message(const QString& text, Platform::Buttons buttons = Platform::Buttons::Ok,
                              Platform::Icon icon = Platform::Icon::None);
     void closeWithMessage(const QString& text);
+    // A failed job on the save, framed as every window frames one; see CommonActions::failureText.
+    void showFailure(const QString& job, const FileResult& failure);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,8 +2,8 @@
 
 #include "MoneyRules.h"
 #include "TextNumbers.h"
-#include "app/Program.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 #include "savefile/SavePasses.h"
 
 #include <QLabel>
@@ -97,7 +97,7 @@ bool MoneyWindow::readfile() {
     qint32 funds = 0;
     const PassResult read = readFunds(state().selected().file, funds);
     if (!read.ok()) {
-        message(QStringLiteral("无法读取金钱，什么也没有修改。\r") + read.error);
+        showFailure(QStringLiteral("读取金钱"), read);
         return false;
     }
     m_text1->setText(QString::number(funds));
@@ -116,10 +116,10 @@ void MoneyWindow::command1() {
         message(MoneyRules::notANumberMessage(text));
         return;
     }
-    const PassResult result = writeFunds(state().selected().file, *value);
+    const PassResult result = writeFunds(state().selected().file, *value, program().writeGuard());
     if (!result.ok()) {
-        // Nothing was written; the amount stays so the user can try again or cancel.
-        message(QStringLiteral("无法写入金钱，进度文件没有修改。\r") + result.error);
+        // The amount stays so the user can try again or cancel.
+        showFailure(QStringLiteral("写入金钱"), result);
         return;
     }
     close();

@@ -1,8 +1,8 @@
 #include "SpecialWindow.h"
 
 #include "SelectAllBox.h"
-#include "app/Program.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -195,7 +195,7 @@ bool SpecialWindow::rdts() {
     Header header;
     const PassResult result = readHeader(m_path, header);
     if (!result.ok()) {
-        message(result.error);
+        showFailure(QStringLiteral("读取特殊修改的数值"), result);
         return false;
     }
     m_read = header;
@@ -230,13 +230,14 @@ bool SpecialWindow::psts() {
         if (!changed)
             now = *converted.header;
         return !changed;
-    });
+    }, program().writeGuard());
     if (!result.ok()) {
-        message(result.error);
+        showFailure(QStringLiteral("写入特殊修改的数值"), result);
         return false;
     }
     if (changed) {
-        message(FileResult::failed(FileResult::Role::Save, m_path, FileResult::Failure::Changed).message());
+        showFailure(QStringLiteral("写入特殊修改的数值"),
+                    FileResult::failed(FileResult::Role::Save, m_path, FileResult::Failure::Changed));
         return false;
     }
     program().platform().beep();

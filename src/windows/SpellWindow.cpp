@@ -1,9 +1,9 @@
 #include "SpellWindow.h"
 
 #include "SpellRules.h"
-#include "app/Program.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
+#include "program/Program.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveFile.h"
 
@@ -158,7 +158,7 @@ bool SpellWindow::rdxs() {
     }
     const PassResult read = readSpells(state.currentSave(), state.spells);
     if (!read.ok()) {
-        message(QStringLiteral("无法读取法术，什么也没有修改。\r") + read.error);
+        showFailure(QStringLiteral("读取法术"), read);
         return false;
     }
     m_who = member;
@@ -210,9 +210,9 @@ void SpellWindow::chk(int k) {
 void SpellWindow::command1() {
     ProgramState& state = this->state();
     const SpellTable written = SpellRules::writtenBack(state.spells, m_who, tickedBoxes());
-    if (const QString error = ps(written); !error.isEmpty()) {
-        // Nothing was written; the ticks stay so the user can try again or cancel.
-        message(QStringLiteral("无法写入法术，进度文件没有修改。\r") + error);
+    if (const FileResult result = ps(written); !result) {
+        // The ticks stay so the user can try again or cancel.
+        showFailure(QStringLiteral("写入法术"), result);
         return;
     }
     state.spells = written;
@@ -222,7 +222,7 @@ void SpellWindow::command1() {
 // Only the member's own words are written, onto the save as it is now: a change the game (or another
 // window) made to the other members since this window read them stays. A change to the member's own
 // words is refused, since the ticks stand for what was read and would put them back.
-QString SpellWindow::ps(const SpellTable& written) {
+FileResult SpellWindow::ps(const SpellTable& written) {
     const SpellTable& read = state().spells;
     bool changed = false;
     const PassResult result = updateSpells(state().currentSave(), [&](SpellTable& now) {
@@ -233,11 +233,8 @@ QString SpellWindow::ps(const SpellTable& written) {
         for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot)
             now(slot, m_who) = written(slot, m_who);
         return true;
-    });
-    if (!result.ok())
-        return result.error;
-    if (changed)
-        return FileResult::failed(FileResult::Role::Save, state().currentSave(), FileResult::Failure::Changed)
-            .message();
-    return QString();
+    }, program().writeGuard());
+    if (result.ok() && changed)
+        return FileResult::failed(FileResult::Role::Save, state().currentSave(), FileResult::Failure::Changed);
+    return result;
 }

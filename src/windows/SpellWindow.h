@@ -23,7 +23,7 @@ private:
     bool rdxs();
     void chk(int k);
     void command1();
-    QString ps(const SpellTable& written);
+    FileResult ps(const SpellTable& written);
     QList<int> tickedBoxes() const;
 
     std::array<QCheckBox*, 104> m_magic{}; // boxes 1 to 103; index 0 unused

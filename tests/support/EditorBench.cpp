@@ -1,7 +1,7 @@
 #include "EditorBench.h"
 
 #include "editor/SlotRules.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordingPlatform.h"
-#include "app/Program.h"
+#include "program/Program.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

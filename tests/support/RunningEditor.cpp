@@ -2,7 +2,7 @@
 
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
-#include "folder/GameFolder.h"
+#include "program/GameFolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordingPlatform.h"
-#include "app/Program.h"
 #include "app/Startup.h"
+#include "program/Program.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folder/GameFolder.h"
+#include "GameFolder.h"
 #include "savefile/SavePasses.h"
 
 #include <QString>

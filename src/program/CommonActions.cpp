@@ -1,5 +1,6 @@
 #include "CommonActions.h"
 
+#include "platform/FileResult.h"
 #include "platform/Platform.h"
 
 namespace CommonActions {
@@ -32,6 +33,14 @@ bool openWebPage(Platform& platform, const QString& address) {
         return true;
     platform.messageBox(QStringLiteral("无法启动浏览器打开网页：\r%1\r\r启动 %2 失败。%3").arg(address, opener, hint));
     return false;
+}
+
+QString failureText(const QString& job, const FileResult& failure) {
+    return QStringLiteral("%1时出错。\r%2").arg(job, failure.message());
+}
+
+void showFailure(Platform& platform, const QString& job, const FileResult& failure) {
+    platform.messageBox(failureText(job, failure));
 }
 
 } // namespace CommonActions

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "backup/Backups.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
 
 } // namespace
 
-Program::Program(Platform& platform) : m_platform(platform) {
+Program::Program(Platform& platform) : m_platform(platform), m_writeGuard(&WriteGuard::none()) {
     // Installed first, so that a window filtering every key (the intro) sees Enter before it.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         m_enterClicks = std::make_unique<EnterClicksFocusedButton>();
@@ -88,4 +89,9 @@ void Program::showOpenEditor() {
 
 void Program::end() {
     m_platform.quit();
+}
+
+void Program::setBackups(Backups* backups) {
+    m_backups = backups;
+    m_writeGuard = backups ? static_cast<WriteGuard*>(backups) : &WriteGuard::none();
 }

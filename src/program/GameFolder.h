@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/PathCase.h"
 #include "platform/SettingsStore.h"
 
 #include <QString>
@@ -23,10 +22,6 @@ QString folderPart(const QString& rpgmask);
 // ascending alphabetical order without regard to case.
 QStringList listSaves(const QString& folder);
 bool folderExists(const QString& folder);
-// How paths compare on this system (kept here for the folder's callers).
-inline Qt::CaseSensitivity pathCase() {
-    return ::pathCase();
-}
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
 

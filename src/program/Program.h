@@ -9,6 +9,7 @@
 
 class Backups;
 class Platform;
+class WriteGuard;
 #include <QWidget>
 
 // The running program: the desktop seam, the program-wide state, the activation tracker, the main
@@ -24,9 +25,14 @@ public:
     ProgramState& state() { return m_state; }
     ActivationTracker& activation() { return m_activation; }
 
-    // The copies of saves that the main window offers to restore; none when not set.
-    void setBackups(Backups* backups) { m_backups = backups; }
+    // The copies of saves that the main window offers to restore, and the guard of every write; none
+    // when not set.
+    void setBackups(Backups* backups);
     Backups* backups() const { return m_backups; }
+    // What every write of a save in this run must ask first: the backups once set, or a guard that lets
+    // every write go. Each window hands it to the write passes it runs.
+    WriteGuard& writeGuard() const { return *m_writeGuard; }
+    void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
 
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -52,5 +58,6 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_editor;
     Backups* m_backups = nullptr;
+    WriteGuard* m_writeGuard;
     std::unique_ptr<QObject> m_enterClicks;
 };
