@@ -1,6 +1,6 @@
 #include "SaveTool.h"
 #include "backup/Backups.h"
-#include "platform/SettingsStore.h"
+#include "platform/NativeSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     // The same copies, in the same place and under the same setting, as the editor makes.
-    const IniSettingsStore settings(IniSettingsStore::defaultFolder());
+    const NativeSettingsStore settings(NativeSettingsStore::defaultFolder());
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(settings));
     const WriteGuard::Scope guard(backups);
     return SaveTool::run(app.arguments().mid(1), out, err);

@@ -29,11 +29,14 @@ template <class Char> bool endsWithSavePattern(const std::basic_string<Char>& pa
 }
 
 bool decodable(const std::filesystem::path& path) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
-        const QByteArray name = QByteArray::fromStdString(path.filename().native());
-        return QString::fromUtf8(name).toUtf8() == name;
-    }
+#ifdef Q_OS_WIN
+    // Names are UTF-16 there; every one decodes.
+    Q_UNUSED(path);
     return true;
+#else
+    const QByteArray name = QByteArray::fromStdString(path.filename().native());
+    return QString::fromUtf8(name).toUtf8() == name;
+#endif
 }
 
 } // namespace

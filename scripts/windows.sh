@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the Windows program on this Debian machine: Qt for Windows (once, from Debian's own source of the
+# Qt the Linux build uses, into a cache outside the work tree), then the editor, the companion and the
+# tests with mingw-w64 into build-win/, and packs build-win/tarvolen-editor-<version>-win64.zip and an
+# NSIS installer.
+#   scripts/windows.sh          build and pack
+#   scripts/windows.sh test     also run every test program and the end-to-end run under Wine
+# Environment: TARVOLEN_WIN_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win),
+# WINEPREFIX for the tests (default: a prefix of its own in that cache), JOBS (default: nproc).
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+cache=${TARVOLEN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-zenhei
+
+# Qt for Windows ---------------------------------------------------------------------------------------
+# The Qt of the Linux build, so the host tools (moc, rcc, uic) of Debian's Qt match the libraries.
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    # Modules the editor does not use.
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_androiddeployqt=OFF
+    # The source package lacks the wintab headers. OpenGL stays on: the Windows platform plugin of this
+    # version does not build without it.
+    -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF
+    # Qt's bundled copies, never the mingw sysroot's: the DLLs to ship are then Qt's alone.
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF
+)
+recipe="qt6-base $qt_version
+$(x86_64-w64-mingw32-g++-posix --version | head -1)
+${qt_options[*]}
+$(cat "$toolchain")"
+qt=$cache/qt-$qt_version
+recipe_hash=$(printf '%s' "$recipe" | sha256sum | cut -d' ' -f1)
+
+build_qt() {
+    echo "Building Qt $qt_version for Windows into $qt (once; this takes a while)"
+    local work=$cache/work
+    rm -rf "$work" "$qt"
+    mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+    # The source entry is made from the machine's own apt sources, for apt of this script alone.
+    local sources
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$sources" >"$work/apt/sources.list.d/${sources##*/}"
+    done
+    if [ -e /etc/apt/sources.list ]; then
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/apt/sources.list"
+    else
+        : >"$work/apt/sources.list"
+    fi
+    local apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+               -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o "APT::Sandbox::User=$(id -un)")
+    apt-get "${apt[@]}" -qq update
+    (cd "$work" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version" &&
+        dpkg-source -x ./*.dsc qtbase >/dev/null)
+    # The Qt build keeps a copy of the toolchain, so a later clone elsewhere still finds one.
+    mkdir -p "$qt"
+    cp "$toolchain" "$qt/mingw-w64-x86_64.cmake"
+    cmake -G Ninja -S "$work/qtbase" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt" "${qt_options[@]}" >"$work/configure.log"
+    cmake --build "$work/build" --parallel "$jobs"
+    cmake --install "$work/build" >/dev/null
+    printf '%s' "$recipe_hash" >"$qt/.recipe"
+    rm -rf "$work"
+}
+if [ "$(cat "$qt/.recipe" 2>/dev/null)" != "$recipe_hash" ]; then
+    time build_qt
+fi
+
+# The program -------------------------------------------------------------------------------------------
+"$qt/bin/qt-cmake" -G Ninja -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    >/dev/null
+cmake --build build-win --parallel "$jobs"
+(cd build-win && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+ls -l build-win/tarvolen-editor-*-win64.zip build-win/tarvolen-editor-*-win64.exe
+
+[ "${1:-}" = test ] || exit 0
+
+# Under Wine --------------------------------------------------------------------------------------------
+export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
+export TARVOLEN_WIN_QT=$qt
+# The tests run from the build folder; Qt and the mingw runtime come from their own places.
+scripts/wine-run.sh --init
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300
+status=$?
+wineserver -k 2>/dev/null || true
+exit $status
