@@ -23,6 +23,12 @@ init() {
         wineboot -i </dev/null >/dev/null 2>&1
         wineserver -w
     fi
+    # Wine hands no QT_ variable of Linux to a Windows program; the prefix's own environment gives them.
+    # Qt writes its messages and test logs to the Windows debugger unless a console is attached, and the
+    # tests' runner reads them from the standard streams. The programs run headless unless they are
+    # started with -platform windows.
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d offscreen /f </dev/null >/dev/null 2>&1
     # The windows ask for 宋体 and its Windows fallbacks; Wine has none of them, so they stand for a
     # Chinese font of the Linux machine, which Wine reads through fontconfig.
     local name
@@ -30,6 +36,7 @@ init() {
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /t REG_SZ /d "WenQuanYi Zen Hei" /f \
             </dev/null >/dev/null 2>&1
     done
+    wineserver -w
 }
 
 if [ "${1:-}" = --init ]; then

@@ -2,6 +2,7 @@
 #include "folder/FolderWindow.h"
 #include "folder/GameFolder.h"
 
+#include "PlatformFiles.h"
 #include "RecordingPlatform.h"
 
 #include <QCheckBox>
@@ -67,9 +68,10 @@ private Q_SLOTS:
         makeWindow();
         const QString root = QDir::toNativeSeparators(QDir::rootPath());
         QVERIFY(dir1()->setPath(root));
-        QCOMPARE(label(QStringLiteral("path"))->text(), root);
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(root));
-        QCOMPARE(m_program->state().folderPart(), root);
+        // Where names are case-blind, the window may keep its own spelling of the same drive ("c:\").
+        QCOMPARE(label(QStringLiteral("path"))->text().compare(root, GameFolder::pathCase()), 0);
+        QCOMPARE(m_program->state().rpgmask.compare(GameFolder::rpgmaskFor(root), GameFolder::pathCase()), 0);
+        QCOMPARE(m_program->state().folderPart().compare(root, GameFolder::pathCase()), 0);
 
         const QString folder = native(QStringLiteral("empty"));
         QVERIFY(dir1()->setPath(folder + QDir::separator())); // a trailing separator is dropped
@@ -122,9 +124,11 @@ private Q_SLOTS:
                                  "mixed/x.RPG.bak", "mixed/RPG", "mixed/.RPG", "mixed/0.RP"})
             touch(QLatin1String(name));
         const QString mixed = m_dir->filePath(QStringLiteral("mixed"));
-        if (!QFile::link(mixed + QStringLiteral("/1.RPG"), mixed + QStringLiteral("/5.RPG")) ||
-            !QFile::link(mixed + QStringLiteral("/gone"), mixed + QStringLiteral("/6.RPG")) ||
-            !QFile::link(mixed + QStringLiteral("/4.RPG"), mixed + QStringLiteral("/7.RPG")))
+        for (const char* name : {"/.3.RPG", "/.RPG"})
+            QVERIFY(PlatformFiles::hide(mixed + QLatin1String(name)));
+        if (!PlatformFiles::symLink(mixed + QStringLiteral("/1.RPG"), mixed + QStringLiteral("/5.RPG")) ||
+            !PlatformFiles::symLink(mixed + QStringLiteral("/gone"), mixed + QStringLiteral("/6.RPG")) ||
+            !PlatformFiles::symLink(mixed + QStringLiteral("/4.RPG"), mixed + QStringLiteral("/7.RPG")))
             QSKIP("no symbolic links here");
 
         QDir dir(mixed);
