@@ -3,7 +3,12 @@
 # and as an installer.
 include(GNUInstallDirs)
 
-install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # Beside their DLLs, where Windows looks for them first.
+    install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION .)
+else()
+    install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(UNIX AND NOT APPLE)
     set(LINUX_FILES ${CMAKE_SOURCE_DIR}/packaging/linux)
     install(FILES ${LINUX_FILES}/tarvolen-editor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

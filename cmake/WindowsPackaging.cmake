@@ -34,6 +34,13 @@ foreach(qm qtbase_zh_CN.qm qtbase_zh_TW.qm)
 endforeach()
 install(FILES ${WINDOWS_FILES}/qt.conf ${WINDOWS_FILES}/说明.txt DESTINATION .)
 
+# The runtime DLLs come with their debugging sections, most of their size.
+install(CODE "
+    file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\")
+    foreach(binary \${binaries})
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_FILE_NAME tarvolen-editor-${PROJECT_VERSION}-win64)

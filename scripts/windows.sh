@@ -25,6 +25,7 @@ qt_options=(
     # Modules the editor does not use.
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_androiddeployqt=OFF
+    -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
     # The source package lacks the wintab headers. OpenGL stays on: the Windows platform plugin of this
     # version does not build without it.
     -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF
@@ -84,11 +85,26 @@ ls -l build-win/tarvolen-editor-*-win64.zip build-win/tarvolen-editor-*-win64.ex
 [ "${1:-}" = test ] || exit 0
 
 # Under Wine --------------------------------------------------------------------------------------------
-export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
 export TARVOLEN_WIN_QT=$qt
-# The tests run from the build folder; Qt and the mingw runtime come from their own places.
+export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
+e2e=$cache/e2e
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    WINEPREFIX=$e2e/prefix wineserver -k 2>/dev/null || true
+}
+trap stop_wine EXIT
+# Every test program, from the build folder; Qt and the mingw runtime come from their own places.
 scripts/wine-run.sh --init
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300
-status=$?
-wineserver -k 2>/dev/null || true
-exit $status
+ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300
+
+# The player's way: the zip unpacked onto drive C: of a fresh prefix, the editor on the test's own display,
+# then the command-line companion. The prefix loses its drive Z: (all of Linux), so the program sees what a
+# Windows machine has. The Linux build has the driving test.
+scripts/build.sh
+rm -rf "$e2e"
+WINEPREFIX=$e2e/prefix scripts/wine-run.sh --init-desktop
+WINEPREFIX=$e2e/prefix wineserver -w
+rm -f "$e2e/prefix/dosdevices/z:"
+(cd "$e2e/prefix/drive_c" && cmake -E tar xf "$root"/build-win/tarvolen-editor-*-win64.zip)
+WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
+    build/tests/e2e/TestEndToEnd

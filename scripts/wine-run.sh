@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under Wine, headless and without ever asking a person anything:
-#   scripts/wine-run.sh --init        makes the Wine prefix when it is missing
+#   scripts/wine-run.sh --init        makes the Wine prefix for the test programs (offscreen) when missing
+#   scripts/wine-run.sh --init-desktop  makes a prefix whose programs show their windows on $DISPLAY
 #   scripts/wine-run.sh PROGRAM ARGS  runs PROGRAM with Qt's and the mingw runtime's DLLs on its path
 # WINEPREFIX defaults to a prefix in the Windows build's cache, never in the work tree; TARVOLEN_WIN_QT
 # names Qt for Windows (default: the newest in that cache).
@@ -25,10 +26,11 @@ init() {
     fi
     # Wine hands no QT_ variable of Linux to a Windows program; the prefix's own environment gives them.
     # Qt writes its messages and test logs to the Windows debugger unless a console is attached, and the
-    # tests' runner reads them from the standard streams. The programs run headless unless they are
-    # started with -platform windows.
+    # tests' runner reads them from the standard streams. The test programs run headless.
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d offscreen /f </dev/null >/dev/null 2>&1
+    if [ "$1" = offscreen ]; then
+        wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d offscreen /f </dev/null >/dev/null 2>&1
+    fi
     # The windows ask for 宋体 and its Windows fallbacks; Wine has none of them, so they stand for a
     # Chinese font of the Linux machine, which Wine reads through fontconfig.
     local name
@@ -39,8 +41,8 @@ init() {
     wineserver -w
 }
 
-if [ "${1:-}" = --init ]; then
-    init
-    exit 0
-fi
+case "${1:-}" in
+--init) init offscreen; exit 0 ;;
+--init-desktop) init desktop; exit 0 ;;
+esac
 exec wine "$@" </dev/null
