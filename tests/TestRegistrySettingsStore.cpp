@@ -18,7 +18,9 @@ private Q_SLOTS:
         // A key of its own below the real root, so nothing a player stored is touched.
         m_app = QStringLiteral("TarvolenTest-") + QUuid::createUuid().toString(QUuid::Id128);
     }
-    void cleanup() { QSettings(RegistrySettingsStore::defaultFolder(), QSettings::NativeFormat).remove(m_app); }
+    void cleanup() {
+        QSettings(RegistrySettingsStore::defaultFolder(), QSettings::NativeFormat).remove(m_app);
+    }
 
     void storesUnderTheOlderProgramsKey() {
         RegistrySettingsStore store(RegistrySettingsStore::defaultFolder());
@@ -43,8 +45,10 @@ private Q_SLOTS:
         QCOMPARE(store.read(m_app, QStringLiteral("Tarvolen"), QStringLiteral("sele"), QStringLiteral("0")),
                  QStringLiteral("1"));
         // Writing under a third spelling replaces the value instead of adding a second one.
-        QVERIFY(store.write(m_app, QStringLiteral("TarVolen"), QStringLiteral("PATH"), QStringLiteral("C:\\")));
-        QCOMPARE(store.read(m_app, QStringLiteral("Tarvolen"), QStringLiteral("Path")), QStringLiteral("C:\\"));
+        QVERIFY(
+            store.write(m_app, QStringLiteral("TarVolen"), QStringLiteral("PATH"), QStringLiteral("C:\\")));
+        QCOMPARE(store.read(m_app, QStringLiteral("Tarvolen"), QStringLiteral("Path")),
+                 QStringLiteral("C:\\"));
         QSettings raw(RegistrySettingsStore::defaultFolder() + u'\\' + m_app + QStringLiteral("\\Tarvolen"),
                       QSettings::NativeFormat);
         QCOMPARE(raw.childKeys().size(), 2);
@@ -53,14 +57,16 @@ private Q_SLOTS:
     void missingValuesYieldTheDefaultAndResetDeletesTheSection() {
         RegistrySettingsStore store(RegistrySettingsStore::defaultFolder());
         const QString section = QStringLiteral("Tarvolen");
-        QCOMPARE(store.read(m_app, section, QStringLiteral("sele"), QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(store.read(m_app, section, QStringLiteral("sele"), QStringLiteral("0")),
+                 QStringLiteral("0"));
         QVERIFY(store.write(m_app, section, QStringLiteral("path"), QStringLiteral("C:\\GAME")));
         QVERIFY(store.write(m_app, section, QStringLiteral("sele"), QStringLiteral("1")));
         QVERIFY(store.write(m_app, QStringLiteral("Other"), QStringLiteral("keep"), QStringLiteral("yes")));
 
         store.deleteSection(m_app.toLower(), QStringLiteral("tarvolen"));
         QVERIFY(store.read(m_app, section, QStringLiteral("path")).isEmpty());
-        QCOMPARE(store.read(m_app, section, QStringLiteral("sele"), QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(store.read(m_app, section, QStringLiteral("sele"), QStringLiteral("0")),
+                 QStringLiteral("0"));
         QCOMPARE(store.read(m_app, QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("yes"));
         store.deleteSection(m_app, section); // gone already: no error
         QCOMPARE(store.read(m_app, QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("yes"));
@@ -70,7 +76,9 @@ private:
     QString m_app;
 #else
 private Q_SLOTS:
-    void registryOnlyOnWindows() { QSKIP("the registry exists only on Windows"); }
+    void registryOnlyOnWindows() {
+        QSKIP("the registry exists only on Windows");
+    }
 #endif
 };
 

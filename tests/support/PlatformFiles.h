@@ -17,7 +17,8 @@ namespace PlatformFiles {
 // (Windows without the privilege or developer mode; Wine, which reports success and makes nothing).
 inline bool symLink(const QString& target, const QString& link) {
 #ifdef Q_OS_WIN
-    const QString nativeTarget = QDir::toNativeSeparators(target), nativeLink = QDir::toNativeSeparators(link);
+    const QString nativeTarget = QDir::toNativeSeparators(target),
+                  nativeLink = QDir::toNativeSeparators(link);
     return CreateSymbolicLinkW(reinterpret_cast<LPCWSTR>(nativeLink.utf16()),
                                reinterpret_cast<LPCWSTR>(nativeTarget.utf16()),
                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
