@@ -6,7 +6,7 @@
 #   scripts/windows.sh          build and pack
 #   scripts/windows.sh test     also run every test program and the end-to-end run under Wine
 # Environment: TARVOLEN_WIN_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win),
-# WINEPREFIX for the tests (default: a prefix of its own in that cache), JOBS (default: nproc).
+# JOBS (default: nproc). The tests run in Wine prefixes of their own in that cache.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -86,7 +86,8 @@ ls -l build-win/tarvolen-editor-*-win64.zip build-win/tarvolen-editor-*-win64.ex
 
 # Under Wine --------------------------------------------------------------------------------------------
 export TARVOLEN_WIN_QT=$qt
-export WINEPREFIX=${WINEPREFIX:-$cache/wineprefix}
+# Prefixes of the tests' own, never a player's (which may hold the game and its settings).
+export WINEPREFIX=$cache/wineprefix
 e2e=$cache/e2e
 stop_wine() {
     wineserver -k 2>/dev/null || true
@@ -108,3 +109,22 @@ rm -f "$e2e/prefix/dosdevices/z:"
 (cd "$e2e/prefix/drive_c" && cmake -E tar xf "$root"/build-win/tarvolen-editor-*-win64.zip)
 WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
     build/tests/e2e/TestEndToEnd
+
+# The installer, silent as an administrator would run it: files, Start-menu entry, then the uninstaller.
+prefix_c=$e2e/prefix/drive_c
+installed="$prefix_c/Program Files/Tarvolen Editor"
+cp build-win/tarvolen-editor-*-win64.exe "$prefix_c/setup.exe"
+export WINEPREFIX=$e2e/prefix
+scripts/wine-run.sh 'C:\setup.exe' /S
+wineserver -w
+for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+    [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
+done
+ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.lnk >/dev/null
+scripts/wine-run.sh 'C:\Program Files\Tarvolen Editor\Uninstall.exe' /S
+wineserver -w
+if [ -e "$installed" ] || ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"Tarvolen* >/dev/null 2>&1; then
+    echo "the uninstaller left the program behind" >&2
+    exit 1
+fi
+echo "Windows: every test program, the end-to-end run and the installer passed under Wine"
