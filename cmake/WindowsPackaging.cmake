@@ -53,6 +53,8 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "Tarvolen修改器 ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME "Tarvolen修改器")
 set(CPACK_NSIS_INSTALLED_ICON_NAME tarvolen-editor.exe)
+set(CPACK_NSIS_MUI_ICON ${WINDOWS_FILES}/tarvolen-editor.ico)
+set(CPACK_NSIS_MUI_UNIICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start-menu entry (executable and its caption).
