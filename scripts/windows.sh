@@ -25,9 +25,9 @@ qt_options=(
     # Modules the editor does not use.
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_androiddeployqt=OFF
-    -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
-    # The source package lacks the wintab headers. OpenGL stays on: the Windows platform plugin of this
-    # version does not build without it.
+    -DFEATURE_jpeg=OFF
+    # The source package lacks the wintab headers. OpenGL and Direct2D stay on: the Windows platform
+    # plugin of this version does not link without them.
     -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF
     # Qt's bundled copies, never the mingw sysroot's: the DLLs to ship are then Qt's alone.
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
