@@ -75,9 +75,14 @@ if [ "$(cat "$qt/.recipe" 2>/dev/null)" != "$recipe_hash" ]; then
 fi
 
 # The program -------------------------------------------------------------------------------------------
+# A build folder made with another Qt starts afresh.
+if [ "$(cat build-win/tarvolen-qt.txt 2>/dev/null)" != "$qt $recipe_hash" ]; then
+    rm -rf build-win
+fi
 "$qt/bin/qt-cmake" -G Ninja -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
     >/dev/null
+echo "$qt $recipe_hash" >build-win/tarvolen-qt.txt
 cmake --build build-win --parallel "$jobs"
 (cd build-win && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
 ls -l build-win/tarvolen-editor-*-win64.zip build-win/tarvolen-editor-*-win64.exe
