@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the editor and runs every test, headless; then a short fuzzing run and the whole suite again
-# under AddressSanitizer and UBSan.
+# under AddressSanitizer and UBSan; then the Windows program: built with mingw-w64 (Qt for Windows too,
+# the first time), its test programs and an end-to-end run under Wine, and its installer.
 set -eu
 cd "$(dirname "$0")"
 scripts/build.sh
@@ -9,3 +10,4 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh 15
 scripts/sanitize.sh
+scripts/windows.sh test

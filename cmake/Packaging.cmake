@@ -1,8 +1,14 @@
 # Installs the editor where a Linux desktop finds it (program, menu entry, icons), with its command-line
-# companion beside it, and lets CPack make a .deb.
+# companion beside it, and lets CPack make a .deb; on Windows, a folder that runs as it is, packed as a zip
+# and as an installer.
 include(GNUInstallDirs)
 
-install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # Beside their DLLs, where Windows looks for them first.
+    install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION .)
+else()
+    install(TARGETS tarvolen-editor tarvolen-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(UNIX AND NOT APPLE)
     set(LINUX_FILES ${CMAKE_SOURCE_DIR}/packaging/linux)
     install(FILES ${LINUX_FILES}/tarvolen-editor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -15,11 +21,17 @@ if(UNIX AND NOT APPLE)
     endforeach()
 endif()
 
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+endif()
+
 set(CPACK_PACKAGE_NAME tarvolen-editor)
 set(CPACK_PACKAGE_VENDOR "Tarvolen editor developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for the save files of the Windows 95 RPG Tarvolen")
 set(CPACK_PACKAGE_CONTACT "Tarvolen editor developers <tarvolen-editor@example.org>")
-set(CPACK_GENERATOR DEB)
+if(NOT WIN32)
+    set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_STRIP_FILES ON)

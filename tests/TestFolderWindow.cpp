@@ -1,8 +1,10 @@
 #include "folder/FolderWindow.h"
 #include "platform/PathLabel.h"
+#include "platform/PathCase.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
 
+#include "PlatformFiles.h"
 #include "RecordingPlatform.h"
 
 #include <QCheckBox>
@@ -69,9 +71,10 @@ private Q_SLOTS:
         makeWindow();
         const QString root = QDir::toNativeSeparators(QDir::rootPath());
         QVERIFY(dir1()->setPath(root));
-        QCOMPARE(label(QStringLiteral("path"))->text(), root);
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(root));
-        QCOMPARE(m_program->state().folderPart(), root);
+        // Where names are case-blind, the window may keep its own spelling of the same drive ("c:\").
+        QCOMPARE(label(QStringLiteral("path"))->text().compare(root, pathCase()), 0);
+        QCOMPARE(m_program->state().rpgmask.compare(GameFolder::rpgmaskFor(root), pathCase()), 0);
+        QCOMPARE(m_program->state().folderPart().compare(root, pathCase()), 0);
 
         const QString folder = native(QStringLiteral("empty"));
         QVERIFY(dir1()->setPath(folder + QDir::separator())); // a trailing separator is dropped
@@ -124,9 +127,11 @@ private Q_SLOTS:
                                  "mixed/x.RPG.bak", "mixed/RPG", "mixed/.RPG", "mixed/0.RP"})
             touch(QLatin1String(name));
         const QString mixed = m_dir->filePath(QStringLiteral("mixed"));
-        if (!QFile::link(mixed + QStringLiteral("/1.RPG"), mixed + QStringLiteral("/5.RPG")) ||
-            !QFile::link(mixed + QStringLiteral("/gone"), mixed + QStringLiteral("/6.RPG")) ||
-            !QFile::link(mixed + QStringLiteral("/4.RPG"), mixed + QStringLiteral("/7.RPG")))
+        for (const char* name : {"/.3.RPG", "/.RPG"})
+            QVERIFY(PlatformFiles::hide(mixed + QLatin1String(name)));
+        if (!PlatformFiles::symLink(mixed + QStringLiteral("/1.RPG"), mixed + QStringLiteral("/5.RPG")) ||
+            !PlatformFiles::symLink(mixed + QStringLiteral("/gone"), mixed + QStringLiteral("/6.RPG")) ||
+            !PlatformFiles::symLink(mixed + QStringLiteral("/4.RPG"), mixed + QStringLiteral("/7.RPG")))
             QSKIP("no symbolic links here");
 
         QDir dir(mixed);

@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
+#include "platform/PathCase.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -71,6 +73,8 @@ private Q_SLOTS:
         QFETCH(bool, onGameFolder);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        // Out of the game folder before it is removed: Windows keeps a current directory from deletion.
+        const auto leave = qScopeGuard([this] { QDir::setCurrent(m_startDir); });
         // The fallback folder is the home folder: one of our own, without saves.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
         qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
@@ -102,7 +106,8 @@ private Q_SLOTS:
             QVERIFY(windows.bj1->isVisible());
         const QString folder = onGameFolder ? game : GameFolder::fallbackFolder();
         QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(folder));
-        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), folder);
+        // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
+        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(folder, pathCase()), 0);
         if (skipsFolderWindow) {
             auto* label2 = windows.bj2->findChild<QLabel*>(QStringLiteral("Label2"));
             auto* tab1 = windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"));

@@ -1,4 +1,5 @@
 #include "FixtureSave.h"
+#include "PlatformFiles.h"
 #include "savefile/SaveFile.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         QVERIFY(QFile::setPermissions(m_path, permissions));
         const QString link = m_dir->filePath(QStringLiteral("2.RPG"));
-        if (!QFile::link(m_path, link))
+        if (!PlatformFiles::symLink(m_path, link))
             QSKIP("no symbolic links here");
         QVERIFY(writeFunds(link, 777, WriteGuard::none()).ok());
         QVERIFY(QFileInfo(link).isSymLink());

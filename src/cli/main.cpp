@@ -1,6 +1,6 @@
 #include "SaveTool.h"
 #include "backup/Backups.h"
-#include "platform/SettingsStore.h"
+#include "platform/NativeSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
         exact.append(QFile::encodeName(arguments[i - 1]) == QByteArray(argv[i]));
 #endif
     // The same copies, in the same place and under the same setting, as the editor makes.
-    const IniSettingsStore settings(IniSettingsStore::defaultFolder());
+    const NativeSettingsStore settings(NativeSettingsStore::defaultFolder());
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(settings));
     return SaveTool::run(arguments, out, err, backups, exact);
 }

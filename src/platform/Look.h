@@ -39,7 +39,9 @@ inline QStringList families(const QString& family) {
     else if (family == QLatin1String("Times New Roman"))
         list << QStringLiteral("Liberation Serif") << QStringLiteral("Tinos")
              << QStringLiteral("Nimbus Roman") << QStringLiteral("DejaVu Serif");
-    list << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("Noto Sans CJK SC");
+    // Microsoft YaHei comes with every Windows since Vista, where the Song fonts may be an optional extra.
+    list << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Zen Hei")
+         << QStringLiteral("Noto Sans CJK SC");
     return list;
 }
 

@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-QtPlatform::QtPlatform() : m_settings(IniSettingsStore::defaultFolder()) {}
+QtPlatform::QtPlatform() : m_settings(NativeSettingsStore::defaultFolder()) {}
 
 Platform::Answer QtPlatform::messageBox(const QString& text, const QString& title, Buttons buttons,
                                         Icon icon) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform.h"
-#include "SettingsStore.h"
+#include "NativeSettingsStore.h"
 
-// The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and an INI settings store.
+// The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and the desktop's settings store.
 class QtPlatform : public Platform {
 public:
     QtPlatform();
@@ -20,5 +20,5 @@ private:
     static Answer showBox(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
                           Icon icon);
 
-    IniSettingsStore m_settings;
+    NativeSettingsStore m_settings;
 };

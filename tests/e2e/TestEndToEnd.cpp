@@ -2,12 +2,17 @@
 // folder with three saves and no settings, keys and clicks at the controls' places (in twips, as the
 // windows are laid out), windows found by their titles. After every step the visible windows, the stored
 // settings and every byte of the three saves are checked.
+// With TARVOLEN_E2E_WINE_EXE naming tarvolen-editor.exe (and WINEPREFIX a prefix of its own), the Windows
+// program runs under Wine instead: the saves sit in a folder of the prefix's drive C:, the settings in its
+// registry, and at the end the Windows command-line companion edits a save too.
 
 #include "FixtureSave.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -34,8 +39,8 @@ struct StepFailed {
     throw StepFailed{what};
 }
 
-constexpr int waitMs = 10000; // for a window or a write that should come at once
-constexpr int quietMs = 700;  // for something that must not happen
+int waitMs = 10000;                   // for a window or a write that should come at once; Wine takes longer
+constexpr int quietMs = 700;         // for something that must not happen
 constexpr int helperStartMs = 60000; // for Xvfb and openbox to say they are ready, on a loaded machine
 constexpr char wmReady[] = "tarvolen-test-window-manager-ready";
 
@@ -93,6 +98,7 @@ const Place tsText3{1200, 120, 735, 375};
 const Place tsText5{1200, 1080, 735, 375};
 const Place tsCommand1{3120, 120, 1335, 495};
 
+const QString registryKey = QStringLiteral("HKCU\\Software\\VB and VBA Program Settings\\MyApp\\Tarvolen");
 const QString mainTitle = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
 const QString boxTitle = QStringLiteral("Tarvolen修改器");
 
@@ -149,6 +155,13 @@ private:
 
     // Saves and settings
     QString savePath(int digit) const { return m_game + QStringLiteral("/%1.RPG").arg(digit); }
+    // A save as the program names it in its titles.
+    QString shownPath(int digit) const {
+        return m_gameShown + (m_wine ? QLatin1Char('\\') : QLatin1Char('/')) +
+               QStringLiteral("%1.RPG").arg(digit);
+    }
+    bool settingsStored();
+    QString runWine(const QStringList& args, int* exitCode = nullptr);
     void expectSaves();
     QString setting(const QString& key);
     void putWord(int digit, int offset, qint16 value);
@@ -157,7 +170,8 @@ private:
     void step(const QString& name) { m_step = name; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_home, m_game, m_ini, m_executable;
+    QString m_home, m_game, m_gameShown, m_ini, m_executable;
+    bool m_wine = false;
     QProcessEnvironment m_env;
     QProcess m_xvfb, m_wm, m_program;
     QString m_step = QStringLiteral("setting up");
@@ -165,8 +179,15 @@ private:
 };
 
 void TestEndToEnd::initTestCase() {
-    m_executable = QStringLiteral(TARVOLEN_EXECUTABLE);
+    m_executable = qEnvironmentVariable("TARVOLEN_E2E_WINE_EXE", QStringLiteral(TARVOLEN_EXECUTABLE));
+    m_wine = qEnvironmentVariableIsSet("TARVOLEN_E2E_WINE_EXE");
     QVERIFY2(QFile::exists(m_executable), qPrintable(m_executable + QStringLiteral(" is not built")));
+    if (m_wine) {
+        QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "WINEPREFIX must name the prefix to run in");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty(),
+                 "wine is missing; scripts/windows.sh installs it");
+        waitMs = 30000;
+    }
     for (const char* tool : {"Xvfb", "openbox", "xdotool"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing; scripts/deps.sh installs it").arg(tool)));
@@ -175,6 +196,13 @@ void TestEndToEnd::initTestCase() {
     QVERIFY(m_dir->isValid());
     m_home = m_dir->filePath(QStringLiteral("home"));
     m_game = m_home + QStringLiteral("/game");
+    m_gameShown = m_game;
+    if (m_wine) {
+        // A folder of drive C: with a Chinese name, as a player's may well be, listed last on C:.
+        m_game = qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/Zz塔沃伦存档");
+        m_gameShown = QStringLiteral("C:\\Zz塔沃伦存档");
+        QDir(m_game).removeRecursively();
+    }
     m_ini = m_home + QStringLiteral("/.config/tarvolen-editor/myapp.ini");
     QVERIFY(QDir().mkpath(m_game));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("run"))));
@@ -209,7 +237,18 @@ void TestEndToEnd::initTestCase() {
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->filePath(QStringLiteral("run")));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    if (m_wine) {
+        // Headless: no debugging output, no Mono or Gecko installers, no menu entries.
+        m_env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        // Wine reads Linux file names in the character set of LC_CTYPE; without the zh_CN locale
+        // installed that would not be UTF-8, and the Chinese folder name would come out garbled.
+        m_env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
+        m_env.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                     QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
+    }
     try {
+        if (m_wine) // a prefix used before starts without settings, as a fresh one does
+            runWine({QStringLiteral("reg"), QStringLiteral("delete"), registryKey, QStringLiteral("/f")});
         startDesktop();
     } catch (const StepFailed& failed) {
         QFAIL(qPrintable(failed.what));
@@ -224,6 +263,12 @@ void TestEndToEnd::desktopIsUp() {
 
 void TestEndToEnd::cleanupTestCase() {
     stop(m_program);
+    if (m_wine) {
+        QProcess server;
+        server.setProcessEnvironment(m_env);
+        server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        server.waitForFinished(10000);
+    }
     stop(m_wm);
     stop(m_xvfb);
 }
@@ -402,7 +447,10 @@ void TestEndToEnd::key(qulonglong window, const QStringList& keys) {
     if (activeWindow() != window)
         fail(QStringLiteral("keys %1 meant for \"%2\", but \"%3\" is active")
                  .arg(keys.join(QLatin1Char(' ')), titleOf(window), titleOf(activeWindow())));
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+    // Wine passes a key on only once the one before it has gone through its own message loop.
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                        m_wine ? QStringLiteral("250") : QStringLiteral("60")} +
+            keys);
 }
 
 void TestEndToEnd::type(qulonglong window, const QString& text) {
@@ -417,7 +465,14 @@ void TestEndToEnd::startProgram() {
     m_program.setProcessEnvironment(m_env);
     m_program.setWorkingDirectory(m_home);
     m_program.setProcessChannelMode(QProcess::MergedChannels);
-    m_program.start(m_executable, {});
+    if (m_wine) {
+        // From the program's own folder, as a double click starts it; the windows on the test's display.
+        m_program.setWorkingDirectory(QFileInfo(m_executable).absolutePath());
+        m_program.start(QStringLiteral("wine"),
+                        {m_executable, QStringLiteral("-platform"), QStringLiteral("windows")});
+    } else {
+        m_program.start(m_executable, {});
+    }
     if (!m_program.waitForStarted(waitMs))
         fail(QStringLiteral("the program did not start"));
 }
@@ -493,7 +548,63 @@ void TestEndToEnd::expectSaves() {
     }
 }
 
+QString TestEndToEnd::runWine(const QStringList& args, int* exitCode) {
+    QProcess wine;
+    wine.setProcessEnvironment(m_env);
+    // Drive C: is all the prefix shows of the machine.
+    wine.setWorkingDirectory(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"));
+    wine.start(QStringLiteral("wine"), args);
+    if (!wine.waitForFinished(waitMs)) {
+        wine.kill();
+        wine.waitForFinished();
+        fail(QStringLiteral("wine %1 hung").arg(args.join(QLatin1Char(' '))));
+    }
+    if (exitCode)
+        *exitCode = wine.exitCode();
+    return QString::fromUtf8(wine.readAllStandardOutput());
+}
+
+namespace {
+
+// The values of a registry export (REGEDIT5: UTF-16, "name"="value" with \\ and \" escaped).
+QMap<QString, QString> exportedValues(const QByteArray& file) {
+    QMap<QString, QString> values;
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(file.constData()), file.size() / 2);
+    const QRegularExpression line(
+        QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=\"((?:[^\"\\\\]|\\\\.)*)\"\\s*$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString name = m.captured(1), value = m.captured(2);
+        name.replace(escape, QStringLiteral("\\1"));
+        value.replace(escape, QStringLiteral("\\1"));
+        values.insert(name.toLower(), value);
+    }
+    return values;
+}
+} // namespace
+
+bool TestEndToEnd::settingsStored() {
+    if (!m_wine)
+        return QFile::exists(m_ini);
+    int code = 0;
+    runWine({QStringLiteral("reg"), QStringLiteral("query"), registryKey}, &code);
+    return code == 0;
+}
+
 QString TestEndToEnd::setting(const QString& key) {
+    if (m_wine) {
+        // Exported to a file: the console output of reg would be in the prefix's code page.
+        const QString file = qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/e2e-settings.reg");
+        QFile::remove(file);
+        int code = 0;
+        runWine({QStringLiteral("reg"), QStringLiteral("export"), registryKey,
+                 QStringLiteral("C:\\e2e-settings.reg"), QStringLiteral("/y")},
+                &code);
+        return code == 0 ? exportedValues(FixtureSave::readFile(file)).value(key.toLower()) : QString();
+    }
     QSettings ini(m_ini, QSettings::IniFormat);
     return ini.value(QStringLiteral("tarvolen/") + key).toString();
 }
@@ -505,23 +616,31 @@ void TestEndToEnd::playerSession() {
         qulonglong bj1 = passNoticeAndIntro(bj1Size);
         if (visibleWindows(mainTitle).size() != 1)
             fail(QStringLiteral("another window shows beside the folder window"));
-        if (QFile::exists(m_ini))
+        if (settingsStored())
             fail(QStringLiteral("settings were stored before the folder window stored them"));
         expectSaves();
 
         step(QStringLiteral("folder window: game folder chosen, skip box ticked from the keyboard, OK"));
-        // The list stands on the home folder; the game folder is the last entry, below it.
+        // The list stands on the home folder (under Wine on c:\, or on the game folder that the search
+        // found there); the game folder is the last entry, below it.
         click(bj1, bj1Dir1);
-        key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
+        if (m_wine) {
+            // The folder's first letters pick it from the list (Wine takes the End key for Home).
+            type(bj1, QStringLiteral("Zz"));
+            key(bj1, {QStringLiteral("Return")});
+            QThread::msleep(quietMs); // the list and the tick box take their time to follow
+        } else {
+            key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
+        }
         // Alt+V, the access key of Label4, puts the focus on the drive list, and the box comes next.
         key(bj1, {QStringLiteral("alt+v"), QStringLiteral("Tab"), QStringLiteral("space")});
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
-        if (setting(QStringLiteral("path")) != m_game ||
+        if (setting(QStringLiteral("path")) != m_gameShown ||
             setting(QStringLiteral("sele")) != QLatin1String("1"))
             fail(QStringLiteral("stored path \"%1\" and sele \"%2\", not \"%3\" and \"1\"")
-                     .arg(setting(QStringLiteral("path")), setting(QStringLiteral("sele")), m_game));
+                     .arg(setting(QStringLiteral("path")), setting(QStringLiteral("sele")), m_gameShown));
         expectSaves();
 
         step(QStringLiteral("ending the program from the main window"));
@@ -559,7 +678,7 @@ void TestEndToEnd::playerSession() {
         step(QStringLiteral("spell editor: 295 unticked, 310 ticked, Enter"));
         click(bj2, bj2Command5);
         qulonglong magic = waitForWindow(QStringLiteral("修改法术 - ") + QStringLiteral(" 进度三 ") +
-                                         QLatin1Char(' ') + m_game + QStringLiteral("/3.RPG"));
+                                         QLatin1Char(' ') + shownPath(3));
         click(magic, spellBox(1));
         click(magic, spellBox(16));
         key(magic, {QStringLiteral("Return")});
@@ -573,15 +692,15 @@ void TestEndToEnd::playerSession() {
         click(bj2, bj2Command5);
         // Back in the main window the first slot is the current one again.
         magic = waitForWindow(QStringLiteral("修改法术 - ") + QStringLiteral(" 进度一 ") + QLatin1Char(' ') +
-                              m_game + QStringLiteral("/1.RPG"));
+                              shownPath(1));
         click(magic, spellBox(2));
         key(magic, {QStringLiteral("Escape")});
         waitUntilGone(magic);
         bj2 = waitForWindow(mainTitle, bj2Size);
         expectSaves();
 
-        const QString moneyTitle = QStringLiteral("修改金钱 - ") + QStringLiteral(" 进度一 ") +
-                                   QLatin1Char(' ') + m_game + QStringLiteral("/1.RPG");
+        const QString moneyTitle =
+            QStringLiteral("修改金钱 - ") + QStringLiteral(" 进度一 ") + QLatin1Char(' ') + shownPath(1);
         step(QStringLiteral("money editor: amount typed, Enter"));
         click(bj2, bj2Moneyb);
         qulonglong money = waitForWindow(moneyTitle);
@@ -607,6 +726,28 @@ void TestEndToEnd::playerSession() {
         bj2 = waitForWindow(mainTitle, bj2Size);
         putLong(1, 40, 2000 * 8 * 8);
         expectSaves();
+
+        if (m_wine) {
+            // Under Wine the main window cannot be activated again once the special edits window has
+            // closed after its confirmation box, so the Windows run ends here, with the companion.
+            step(QStringLiteral("ending the program from the main window"));
+            click(bj2, bj2Command2);
+            waitForExit();
+            expectSaves();
+
+            step(QStringLiteral("the Windows companion sets the money of the second save"));
+            const QString tool =
+                QFileInfo(m_executable).absolutePath() + QStringLiteral("/tarvolen-save.exe");
+            int code = 0;
+            runWine(
+                {tool, QStringLiteral("set"), shownPath(2), QStringLiteral("funds"), QStringLiteral("777")},
+                &code);
+            if (code != 0)
+                fail(QStringLiteral("tarvolen-save.exe ended with code %1").arg(code));
+            putLong(2, 40, 777);
+            expectSaves();
+            return;
+        }
 
         step(QStringLiteral("special edits: x, y and scene typed, confirmed with Yes"));
         click(bj2, bj2Command4);
@@ -664,6 +805,7 @@ void TestEndToEnd::playerSession() {
         if (setting(QStringLiteral("sele")) != QLatin1String("0"))
             fail(QStringLiteral("stored sele \"%1\", not \"0\"").arg(setting(QStringLiteral("sele"))));
         expectSaves();
+
     } catch (const StepFailed& failed) {
         const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
         QFAIL(qPrintable(

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Builds the Windows program on this Debian machine: Qt for Windows (once, from Debian's own source of the
+# Qt the Linux build uses, into a cache outside the work tree), then the editor, the companion and the
+# tests with mingw-w64 into build-win/, and packs build-win/tarvolen-editor-<version>-win64.zip and an
+# NSIS installer.
+#   scripts/windows.sh          build and pack
+#   scripts/windows.sh test     also run every test program and the end-to-end run under Wine
+# Environment: TARVOLEN_WIN_CACHE (default ${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win),
+# JOBS (default: nproc). The tests run in Wine prefixes of their own in that cache.
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+cache=${TARVOLEN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-zenhei
+
+# Qt for Windows ---------------------------------------------------------------------------------------
+# The Qt of the Linux build, so the host tools (moc, rcc, uic) of Debian's Qt match the libraries.
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    # Modules the editor does not use.
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_androiddeployqt=OFF
+    -DFEATURE_jpeg=OFF
+    # The source package lacks the wintab headers. OpenGL and Direct2D stay on: the Windows platform
+    # plugin of this version does not link without them.
+    -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF
+    # Qt's bundled copies, never the mingw sysroot's: the DLLs to ship are then Qt's alone.
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF
+)
+recipe="qt6-base $qt_version
+$(x86_64-w64-mingw32-g++-posix --version | head -1)
+${qt_options[*]}
+$(cat "$toolchain")"
+qt=$cache/qt-$qt_version
+recipe_hash=$(printf '%s' "$recipe" | sha256sum | cut -d' ' -f1)
+
+build_qt() {
+    echo "Building Qt $qt_version for Windows into $qt (once; this takes a while)"
+    local work=$cache/work
+    rm -rf "$work" "$qt"
+    mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+    # The source entry is made from the machine's own apt sources, for apt of this script alone.
+    local sources
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$sources" >"$work/apt/sources.list.d/${sources##*/}"
+    done
+    if [ -e /etc/apt/sources.list ]; then
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/apt/sources.list"
+    else
+        : >"$work/apt/sources.list"
+    fi
+    local apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+               -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o "APT::Sandbox::User=$(id -un)")
+    apt-get "${apt[@]}" -qq update
+    (cd "$work" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version" &&
+        dpkg-source -x ./*.dsc qtbase >/dev/null)
+    # The Qt build keeps a copy of the toolchain, so a later clone elsewhere still finds one.
+    mkdir -p "$qt"
+    cp "$toolchain" "$qt/mingw-w64-x86_64.cmake"
+    cmake -G Ninja -S "$work/qtbase" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt" "${qt_options[@]}" >"$work/configure.log"
+    cmake --build "$work/build" --parallel "$jobs"
+    cmake --install "$work/build" >/dev/null
+    printf '%s' "$recipe_hash" >"$qt/.recipe"
+    rm -rf "$work"
+}
+if [ "$(cat "$qt/.recipe" 2>/dev/null)" != "$recipe_hash" ]; then
+    time build_qt
+fi
+
+# The program -------------------------------------------------------------------------------------------
+# A build folder made with another Qt starts afresh.
+if [ "$(cat build-win/tarvolen-qt.txt 2>/dev/null)" != "$qt $recipe_hash" ]; then
+    rm -rf build-win
+fi
+"$qt/bin/qt-cmake" -G Ninja -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    >/dev/null
+echo "$qt $recipe_hash" >build-win/tarvolen-qt.txt
+cmake --build build-win --parallel "$jobs"
+(cd build-win && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+ls -l build-win/tarvolen-editor-*-win64.zip build-win/tarvolen-editor-*-win64.exe
+
+[ "${1:-}" = test ] || exit 0
+
+# Under Wine --------------------------------------------------------------------------------------------
+export TARVOLEN_WIN_QT=$qt
+# Prefixes of the tests' own, never a player's (which may hold the game and its settings).
+export WINEPREFIX=$cache/wineprefix
+e2e=$cache/e2e
+stop_wine() {
+    wineserver -k 2>/dev/null || true
+    WINEPREFIX=$e2e/prefix wineserver -k 2>/dev/null || true
+}
+trap stop_wine EXIT
+# Every test program, from the build folder; Qt and the mingw runtime come from their own places.
+scripts/wine-run.sh --init
+ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300
+
+# The player's way: the zip unpacked onto drive C: of a fresh prefix, the editor on the test's own display,
+# then the command-line companion. The prefix loses its drive Z: (all of Linux), so the program sees what a
+# Windows machine has. The Linux build has the driving test.
+scripts/build.sh
+rm -rf "$e2e"
+WINEPREFIX=$e2e/prefix scripts/wine-run.sh --init-desktop
+WINEPREFIX=$e2e/prefix wineserver -w
+rm -f "$e2e/prefix/dosdevices/z:"
+(cd "$e2e/prefix/drive_c" && cmake -E tar xf "$root"/build-win/tarvolen-editor-*-win64.zip)
+WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
+    build/tests/e2e/TestEndToEnd
+
+# The installer, silent as an administrator would run it: files, Start-menu entry, then the uninstaller.
+prefix_c=$e2e/prefix/drive_c
+installed="$prefix_c/Program Files/Tarvolen Editor"
+cp build-win/tarvolen-editor-*-win64.exe "$prefix_c/setup.exe"
+export WINEPREFIX=$e2e/prefix
+scripts/wine-run.sh 'C:\setup.exe' /S
+wineserver -w
+for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+    [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
+done
+ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.lnk >/dev/null
+scripts/wine-run.sh 'C:\Program Files\Tarvolen Editor\Uninstall.exe' /S
+wineserver -w
+if [ -e "$installed" ] || ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"Tarvolen* >/dev/null 2>&1; then
+    echo "the uninstaller left the program behind" >&2
+    exit 1
+fi
+echo "Windows: every test program, the end-to-end run and the installer passed under Wine"
