@@ -261,7 +261,9 @@ private Q_SLOTS:
     void oddNamesAndCopiesOfOneSecond_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << QStringLiteral("1.RPG");
+#ifndef Q_OS_WIN // Windows allows no line break in a name
         QTest::newRow("line break") << QStringLiteral("a\nb.RPG");
+#endif
         QTest::newRow("blanks, brackets, percent") << QStringLiteral(" [进度] %1 .RPG");
     }
     void oddNamesAndCopiesOfOneSecond() {

@@ -161,7 +161,8 @@ private Q_SLOTS:
 
         const QString fallback = GameFolder::fallbackFolder();
         QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(fallback));
-        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), fallback);
+        // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
+        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(fallback, pathCase()), 0);
         QCOMPARE(windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 0);
     }
 

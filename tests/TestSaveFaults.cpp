@@ -1,6 +1,7 @@
 #include "EditedFields.h"
 #include "FileSizeLimit.h"
 #include "FixtureSave.h"
+#include "PlatformFiles.h"
 #include "RunningEditor.h"
 #include "SyscallFaults.h"
 #include "backup/Backups.h"
@@ -301,6 +302,9 @@ private Q_SLOTS:
         QCOMPARE(editor.platform.messages.size(), 1); // the usage notice only
 
         const QString aside = root.filePath(QStringLiteral("moved away.RPG"));
+        // Decided here: a skip inside the helper would end only the helper, and the case would run unfaulted.
+        if (const char* why = cannotStage(fault))
+            QSKIP(why);
         injectFault(fault, spec.needed, aside);
         Snapshot before = Snapshot::of(m_subject);
         const qsizetype shownBefore = editor.platform.messages.size();
@@ -515,6 +519,33 @@ private:
         }
     }
 
+    // Why this system cannot stage `fault`; null when it can.
+    static const char* cannotStage(Fault fault) {
+        switch (fault) {
+        case Fault::Fifo:
+#ifndef Q_OS_UNIX
+            return "no FIFOs here";
+#endif
+            break;
+        case Fault::ForeignOwner:
+#ifdef Q_OS_UNIX
+            if (::geteuid() != 0)
+                return "only root can give the save to another user";
+#else
+            return "owners are a POSIX matter here";
+#endif
+            break;
+        case Fault::SyncFails:
+#ifndef Q_OS_LINUX
+            return "the sync is made to fail on Linux only";
+#endif
+            break;
+        default:
+            break;
+        }
+        return nullptr;
+    }
+
     void injectFault(Fault fault, qint64 needed, const QString& aside) {
         QFile file(m_subject);
         switch (fault) {
@@ -545,27 +576,18 @@ private:
 #ifdef Q_OS_UNIX
             QVERIFY(file.remove());
             QCOMPARE(::mkfifo(QFile::encodeName(m_subject).constData(), 0644), 0);
-#else
-            QSKIP("no FIFOs here");
 #endif
             break;
         case Fault::ForeignOwner:
 #ifdef Q_OS_UNIX
-            if (::chown(QFile::encodeName(m_subject).constData(), 65534, 65534) != 0)
-                QSKIP("only root can give the save to another user");
-#else
-            QSKIP("owners are a POSIX matter here");
+            QCOMPARE(::chown(QFile::encodeName(m_subject).constData(), 65534, 65534), 0);
 #endif
             break;
         case Fault::HardLink:
-            if (!QFile::exists(aside) && ::link(QFile::encodeName(m_subject).constData(),
-                                                 QFile::encodeName(aside).constData()) != 0)
-                QSKIP("no hard links here");
+            if (!QFile::exists(aside))
+                QVERIFY2(PlatformFiles::hardLink(m_subject, aside), "no hard link could be made");
             break;
         case Fault::SyncFails:
-#ifndef Q_OS_LINUX
-            QSKIP("the sync is made to fail on Linux only");
-#endif
             break;
         case Fault::WriteFails:
         case Fault::ChineseFolder:

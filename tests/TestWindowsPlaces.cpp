@@ -72,10 +72,10 @@ private Q_SLOTS:
         save.writeTo(path);
         const auto* name = reinterpret_cast<LPCWSTR>(path.utf16());
         QVERIFY(SetFileAttributesW(name, GetFileAttributesW(name) | FILE_ATTRIBUTE_READONLY));
-        const PassResult result = writeFunds(path, 777);
+        const PassResult result = writeFunds(path, 777, WriteGuard::none());
         SetFileAttributesW(name, GetFileAttributesW(name) & ~FILE_ATTRIBUTE_READONLY);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(QStringLiteral("只读")), qPrintable(result.error));
+        QVERIFY2(result.message().contains(QStringLiteral("只读")), qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(path), save.bytes());
     }
 #else

@@ -17,6 +17,8 @@ QString noun(FileResult::Role role) {
         return QStringLiteral("设置文件");
     case FileResult::Role::Folder:
         return QStringLiteral("文件夹");
+    case FileResult::Role::Registry:
+        return QStringLiteral("注册表项");
     }
     return {};
 }
@@ -26,7 +28,8 @@ QString noun(FileResult::Role role) {
 FileResult FileResult::failed(Role role, const QString& file, Failure what, int systemError) {
     FileResult result;
     result.m_role = role;
-    result.m_file = nativePath(file);
+    // A registry key is named as it is; a file path is made absolute.
+    result.m_file = role == Role::Registry ? file : nativePath(file);
     result.m_what = what;
     result.m_systemError = systemError;
     return result;

@@ -10,7 +10,7 @@
 class FileResult {
 public:
     // What the file is to the user; it names the file in the message.
-    enum class Role { Save, Backup, Settings, Folder };
+    enum class Role { Save, Backup, Settings, Folder, Registry };
 
     enum class Failure {
         None,

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <cerrno>
+
 RegistrySettingsStore::RegistrySettingsStore(QString root) : m_root(std::move(root)) {}
 
 QString RegistrySettingsStore::defaultFolder() {
@@ -27,11 +29,21 @@ bool RegistrySettingsStore::write(const QString& app, const QString& section, co
     registry.setValue(key, value);
     registry.endGroup();
     registry.sync();
-    return registry.status() == QSettings::NoError;
+    return took(registry, keyFor(app) + u'\\' + section);
 }
 
-void RegistrySettingsStore::deleteSection(const QString& app, const QString& section) {
+bool RegistrySettingsStore::deleteSection(const QString& app, const QString& section) {
     QSettings registry(keyFor(app), QSettings::NativeFormat);
     registry.remove(section);
     registry.sync();
+    return took(registry, keyFor(app) + u'\\' + section);
+}
+
+bool RegistrySettingsStore::took(const QSettings& registry, const QString& key) {
+    if (registry.status() == QSettings::NoError)
+        return true;
+    // Qt tells only that the registry refused; refusing is what the system does when access is denied.
+    m_failure = FileResult::failed(FileResult::Role::Registry, key, FileResult::Failure::Write,
+                                   registry.status() == QSettings::AccessError ? EACCES : 0);
+    return false;
 }

@@ -2,6 +2,8 @@
 
 #include "SettingsStore.h"
 
+class QSettings;
+
 // Keeps the settings where Windows programs of the game's era keep theirs:
 // `<root>\<application>\<section>`, one string value a key. The registry compares names without regard
 // to case itself, so a folder stored by an earlier program under other spellings is found.
@@ -14,10 +16,14 @@ public:
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
     bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    void deleteSection(const QString& app, const QString& section) override;
+    bool deleteSection(const QString& app, const QString& section) override;
+    FileResult failure() const override { return m_failure; }
 
 private:
     QString keyFor(const QString& app) const;
+    // Records why the registry refused a change to `key`; true when it took it.
+    bool took(const QSettings& registry, const QString& key);
 
     QString m_root;
+    FileResult m_failure;
 };

@@ -522,14 +522,17 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
             return FileResult::failed(role, path, Failure::Busy).withOther(temp);
         QThread::msleep(5);
     }
+    // The lock is opened without sharing, so it is closed before its file can go.
     struct Unlock {
         const QString& name;
+        Handle& lock;
         bool armed = true;
         ~Unlock() {
+            lock.reset();
             if (armed)
                 DeleteFileW(wide(name).c_str());
         }
-    } unlock{temp};
+    } unlock{temp, lock};
 
     Handle file;
     BY_HANDLE_FILE_INFORMATION info{};

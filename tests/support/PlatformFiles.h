@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QString>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +29,16 @@ inline bool symLink(const QString& target, const QString& link) {
            QFileInfo(link).isSymLink();
 #else
     return QFile::link(target, link);
+#endif
+}
+
+// A second name `link` for the file `target` (a hard link); false where the file system has none.
+inline bool hardLink(const QString& target, const QString& link) {
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 #endif
 }
 
