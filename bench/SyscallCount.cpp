@@ -16,6 +16,16 @@ const QStringList otherDataCalls{"sendfile", "copy_file_range", "splice", "mmap"
 
 } // namespace
 
+QStringList tracedRun(const QString& log, const QString& program, const QStringList& arguments) {
+    // -y names the file behind every descriptor, so a call is attributed by the file it touches, also for
+    // the temporary file; -s 0 keeps the data out of the log; %file,%desc is every call on a path or a
+    // descriptor.
+    return QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
+                       QStringLiteral("0"),  QStringLiteral("-e"),  QStringLiteral("trace=%file,%desc"),
+                       QStringLiteral("-o"), log,                   program} +
+           arguments;
+}
+
 QString findStrace() {
     return QStandardPaths::findExecutable(QStringLiteral("strace"));
 }
@@ -25,20 +35,7 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
     CallCount count;
     QTemporaryDir logDir;
     const QString log = logDir.filePath(QStringLiteral("strace.log"));
-    // -y names the file behind every descriptor, so a call is attributed by the file it touches, also for
-    // the temporary file; -s 0 keeps the data out of the log; %file,%desc is every call on a path or a
-    // descriptor.
-    QStringList straceArguments{QStringLiteral("-f"),
-                                QStringLiteral("-qq"),
-                                QStringLiteral("-y"),
-                                QStringLiteral("-s"),
-                                QStringLiteral("0"),
-                                QStringLiteral("-e"),
-                                QStringLiteral("trace=%file,%desc"),
-                                QStringLiteral("-o"),
-                                log,
-                                program};
-    straceArguments += arguments;
+    const QStringList straceArguments = tracedRun(log, program, arguments);
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(strace, straceArguments);

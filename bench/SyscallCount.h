@@ -23,6 +23,10 @@ struct CallCount {
 
 QString findStrace();
 
+// strace's arguments for running `program arguments` with every call on a path or a descriptor logged to
+// `log`, each descriptor named by its file.
+QStringList tracedRun(const QString& log, const QString& program, const QStringList& arguments);
+
 // Runs `program arguments` under `strace` and counts the calls on files inside `folder`.
 CallCount countCalls(const QString& strace, const QString& program, const QStringList& arguments,
                      const QString& folder);

@@ -1,5 +1,7 @@
 #include "ToolCalls.h"
 
+#include "SyscallCount.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -149,18 +151,7 @@ ToolCalls countToolCalls(const QString& strace, const QString& program, const QS
     ToolCalls count;
     QTemporaryDir logDir;
     const QString log = logDir.filePath(QStringLiteral("strace.log"));
-    // As for the save jobs: -y names the file behind each descriptor, -s 0 keeps the data out of the log.
-    QStringList straceArguments{QStringLiteral("-f"),
-                                QStringLiteral("-qq"),
-                                QStringLiteral("-y"),
-                                QStringLiteral("-s"),
-                                QStringLiteral("0"),
-                                QStringLiteral("-e"),
-                                QStringLiteral("trace=%file,%desc"),
-                                QStringLiteral("-o"),
-                                log,
-                                program};
-    straceArguments += arguments;
+    const QStringList straceArguments = tracedRun(log, program, arguments);
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
