@@ -86,7 +86,8 @@ template <class T, class Get> PassResult readPass(const QString& path, qint64 ne
 }
 
 // Opens `path` for writing, lets `write` move through it, and closes it through `guard`.
-template <class Write> PassResult writePass(const QString& path, qint64 needed, WriteGuard& guard, Write write) {
+template <class Write>
+PassResult writePass(const QString& path, qint64 needed, WriteGuard& guard, Write write) {
     SaveFile file;
     if (!file.open(path, SaveFile::Access::Write, needed))
         return file.result();
@@ -109,7 +110,8 @@ PassResult readFunds(const QString& path, qint32& value) {
 }
 
 PassResult writeFunds(const QString& path, qint32 value, WriteGuard& guard) {
-    return writePass(path, funds.end(), guard, [&](SaveFile& file) { file.put32at(funds.position(), value); });
+    return writePass(path, funds.end(), guard,
+                     [&](SaveFile& file) { file.put32at(funds.position(), value); });
 }
 
 PassResult readAttrs(const QString& path, AttrTable& attrs) {
@@ -143,18 +145,15 @@ PassResult writeSpells(const QString& path, const SpellTable& spells, WriteGuard
 }
 
 PassResult writeItems(const QString& path, const QList<ItemEntry>& items, WriteGuard& guard) {
-    return writePass(path, item_list.offset + items.size() * item_list.rowBytes(), guard, [&](SaveFile& file) {
-        file.seek(item_list.position());
-        for (const ItemEntry& entry : items) {
-            file.put16(entry.item);
-            file.put16(entry.count);
-            file.put16(0);
-        }
-    });
-}
-
-PassResult readItems(const QString& path, QList<ItemEntry>& items) {
-    return readPass(path, item_list.offset, items, itemsIn);
+    return writePass(path, item_list.offset + items.size() * item_list.rowBytes(), guard,
+                     [&](SaveFile& file) {
+                         file.seek(item_list.position());
+                         for (const ItemEntry& entry : items) {
+                             file.put16(entry.item);
+                             file.put16(entry.count);
+                             file.put16(0);
+                         }
+                     });
 }
 
 PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit, WriteGuard& guard) {
@@ -173,12 +172,56 @@ PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& 
     });
 }
 
-PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit, WriteGuard& guard) {
+PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit,
+                        WriteGuard& guard) {
     return writePass(path, spell_table.end(), guard, [&](SaveFile& file) {
         SpellTable spells = tableIn<spellSlots>(file, spell_table);
         if (file.ok() && edit(spells))
             putSpells(file, spells);
     });
+}
+
+namespace {
+
+// An update that found the save changed where the window's own values stand writes nothing and says so.
+PassResult changedUnlessDone(const QString& path, const PassResult& result, bool changed) {
+    return result.ok() && changed
+               ? FileResult::failed(FileResult::Role::Save, path, FileResult::Failure::Changed)
+               : result;
+}
+
+} // namespace
+
+PassResult replaceHeader(const QString& path, const Header& read, const Header& written, WriteGuard& guard) {
+    bool changed = false;
+    const PassResult result = updateHeader(
+        path,
+        [&](Header& now) {
+            changed = now != read;
+            if (!changed)
+                now = written;
+            return !changed;
+        },
+        guard);
+    return changedUnlessDone(path, result, changed);
+}
+
+PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
+                         WriteGuard& guard) {
+    bool changed = false;
+    const PassResult result = updateSpells(
+        path,
+        [&](SpellTable& now) {
+            for (int slot = 1; slot <= spellSlots; ++slot)
+                changed = changed || now(slot, member) != read(slot, member);
+            if (changed)
+                return false;
+            for (int slot = 1; slot <= spellSlots; ++slot)
+                now(slot, member) = written(slot, member);
+            return true;
+        },
+        guard);
+    return changedUnlessDone(path, result, changed);
 }
 
 PassResult readContents(const QString& path, SaveContents& contents) {

@@ -65,6 +65,12 @@ PassResult updateHeader(const QString& path, const std::function<bool(Header&)>&
 PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit, WriteGuard& guard);
 PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit,
                         WriteGuard& guard);
+// For a window that shows what it read and writes it all back: `written` goes in only while the save
+// still holds `read` there (for the spells: member `member`'s words alone); otherwise nothing is written
+// and the result says the save was changed by another program.
+PassResult replaceHeader(const QString& path, const Header& read, const Header& written, WriteGuard& guard);
+PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
+                         WriteGuard& guard);
 
 // Everything the passes read, from one read of the save.
 struct SaveContents {
@@ -72,10 +78,9 @@ struct SaveContents {
     qint32 funds = 0;
     AttrTable attrs;
     SpellTable spells;
+    // The entries standing at item_list: from its start, at most as many as the full inventory writes and
+    // no further than the save's end, up to the first whose item number is 0 or less. The editor itself
+    // never reads the list; this is how the save layout reads back what it writes.
     QList<ItemEntry> items;
 };
 PassResult readContents(const QString& path, SaveContents& contents);
-// The entries standing at item_list: from its start, at most as many as the full inventory writes and
-// no further than the save's end, up to the first whose item number is 0 or less. The editor itself
-// never reads the list; this is how the save layout reads back what it writes.
-PassResult readItems(const QString& path, QList<ItemEntry>& items);

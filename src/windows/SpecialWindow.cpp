@@ -224,20 +224,9 @@ bool SpecialWindow::psts() {
     }
     // The save that was read, whatever the main window may show by now. All five words are written, so
     // a header the game changed since it was read would be put back to what the window showed: refused.
-    bool changed = false;
-    const PassResult result = updateHeader(m_path, [&](Header& now) {
-        changed = now != m_read;
-        if (!changed)
-            now = *converted.header;
-        return !changed;
-    }, program().writeGuard());
+    const PassResult result = replaceHeader(m_path, m_read, *converted.header, program().writeGuard());
     if (!result.ok()) {
         showFailure(QStringLiteral("写入特殊修改的数值"), result);
-        return false;
-    }
-    if (changed) {
-        showFailure(QStringLiteral("写入特殊修改的数值"),
-                    FileResult::failed(FileResult::Role::Save, m_path, FileResult::Failure::Changed));
         return false;
     }
     program().platform().beep();

@@ -5,7 +5,6 @@
 #include "platform/Look.h"
 #include "program/Program.h"
 #include "savefile/GameNames.h"
-#include "savefile/SaveFile.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>
@@ -223,18 +222,5 @@ void SpellWindow::command1() {
 // window) made to the other members since this window read them stays. A change to the member's own
 // words is refused, since the ticks stand for what was read and would put them back.
 FileResult SpellWindow::ps(const SpellTable& written) {
-    const SpellTable& read = state().spells;
-    bool changed = false;
-    const PassResult result = updateSpells(state().currentSave(), [&](SpellTable& now) {
-        for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot)
-            changed = changed || now(slot, m_who) != read(slot, m_who);
-        if (changed)
-            return false;
-        for (int slot = 1; slot <= SaveLayout::spellSlots; ++slot)
-            now(slot, m_who) = written(slot, m_who);
-        return true;
-    }, program().writeGuard());
-    if (result.ok() && changed)
-        return FileResult::failed(FileResult::Role::Save, state().currentSave(), FileResult::Failure::Changed);
-    return result;
+    return replaceSpells(state().currentSave(), m_who, state().spells, written, program().writeGuard());
 }
