@@ -225,7 +225,8 @@ private Q_SLOTS:
         m_platform->store.failWrites = true;
         QTest::mouseClick(button(QStringLiteral("exit")), Qt::LeftButton);
         QCOMPARE(m_platform->messages.size(), 1);
-        QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("无法保存设置")));
+        QVERIFY(m_platform->lastMessage().text.startsWith(
+            QStringLiteral("保存设置（游戏文件夹和“下次运行跳过这一屏”的选择）时出错。\r")));
         QCOMPARE(m_platform->quits, 1);
     }
 

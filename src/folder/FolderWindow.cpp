@@ -407,10 +407,11 @@ void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
 }
 
 void FolderWindow::save() {
-    if (!GameFolder::storeSettings(m_program.platform().settings(), m_path->text(), m_check1->isChecked()))
-        m_program.platform().messageBox(QStringLiteral(
-            "无法保存设置:游戏文件夹和\"下次运行跳过这一屏\"的选择没有记住,\r下次运行时请重新选择。\r") +
-            m_program.platform().settings().failure().message());
+    SettingsStore& settings = m_program.platform().settings();
+    if (!GameFolder::storeSettings(settings, m_path->text(), m_check1->isChecked()))
+        CommonActions::showFailure(m_program.platform(),
+                                   QStringLiteral("保存设置（游戏文件夹和“下次运行跳过这一屏”的选择）"),
+                                   settings.failure());
 }
 
 void FolderWindow::driveChosen(const QString& root) {
