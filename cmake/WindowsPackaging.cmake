@@ -57,5 +57,7 @@ set(CPACK_NSIS_MUI_ICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MUI_UNIICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start-menu entry (executable and its caption).
+# The Start-menu entry (executable and its caption); the programs sit in the installation folder itself,
+# not in a bin folder below it.
 set(CPACK_PACKAGE_EXECUTABLES tarvolen-editor "Tarvolen修改器")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
