@@ -80,17 +80,17 @@ private Q_SLOTS:
     void wrongCommandLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QStringList{} << QStringLiteral("no command");
+        QTest::newRow("nothing") << QStringList{} << QStringLiteral("没有给出命令");
         QTest::newRow("unknown command")
-            << QStringList{"show", "x"} << QStringLiteral("unknown command \"show\"");
+            << QStringList{"show", "x"} << QStringLiteral("没有“show”这个命令");
         QTest::newRow("dump without save")
-            << QStringList{"dump"} << QStringLiteral("wrong number of arguments");
+            << QStringList{"dump"} << QStringLiteral("命令 dump 的参数个数不对");
         QTest::newRow("set without value")
-            << QStringList{"set", "x", "funds"} << QStringLiteral("wrong number of arguments");
+            << QStringList{"set", "x", "funds"} << QStringLiteral("命令 set 的参数个数不对");
         QTest::newRow("unknown field")
-            << QStringList{"set", "@", "gold", "1"} << QStringLiteral("unknown field \"gold\"");
+            << QStringList{"set", "@", "gold", "1"} << QStringLiteral("没有“gold”这个字段");
         QTest::newRow("member 6") << QStringList{"set", "@", "spells.6", "300"}
-                                  << QStringLiteral("unknown field \"spells.6\"");
+                                  << QStringLiteral("没有“spells.6”这个字段");
     }
     void wrongCommandLines() {
         QFETCH(QStringList, arguments);
@@ -226,13 +226,13 @@ private Q_SLOTS:
         const QByteArray after = FixtureSave::readFile(save());
         if (offset < 0) {
             QCOMPARE(code, 1);
-            QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+            QVERIFY2(m_err.contains(QStringLiteral("进度文件没有改动")), qPrintable(m_err));
             QCOMPARE(after, before);
             QVERIFY(!QFileInfo::exists(backupRoot()));
             return;
         }
         QCOMPARE(code, 0);
-        QVERIFY(m_err.isEmpty() || m_err.contains(QStringLiteral("note")));
+        QVERIFY(m_err.isEmpty() || m_err.contains(QStringLiteral("注意")));
         QCOMPARE(after.mid(offset, bytes.size()), bytes);
         for (qint64 at : FixtureSave::differences(before, after))
             QVERIFY2(at >= offset && at < offset + bytes.size(), qPrintable(QString::number(at)));
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         const QByteArray before = FixtureSave::readFile(save());
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), value}), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+        QVERIFY2(m_err.contains(QStringLiteral("进度文件没有改动")), qPrintable(m_err));
         QCOMPARE(FixtureSave::readFile(save()), before);
     }
 
@@ -336,7 +336,7 @@ private Q_SLOTS:
 
         const QByteArray before = FixtureSave::readFile(save());
         QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("9")}), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("has no copy 9")), qPrintable(m_err));
+        QVERIFY2(m_err.contains(QStringLiteral("没有第 9 个备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save(), save()}), 1);
         QVERIFY2(m_err.contains(QStringLiteral("不是它的备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save()}), 2);

@@ -108,8 +108,8 @@ int dump(const QString& path, QTextStream& out, QTextStream& err) {
 
 // A refusal: the value and what the field takes. Nothing has been written.
 int refuse(QTextStream& err, const QString& field, const QString& value, const QString& takes) {
-    err << program << ": refused " << field << " = \"" << value << "\": " << takes
-        << ". The save was not changed." << Qt::endl;
+    err << program << ": 不能把 " << field << " 设为“" << value << "”：" << takes << "。进度文件没有改动。"
+        << Qt::endl;
     return failed;
 }
 
@@ -128,7 +128,7 @@ int setFunds(const QString& path, const QString& field, const QString& value, QT
     const std::optional<qint32> amount = TextNumbers::toLong(value);
     if (!amount || MoneyRules::checkedAmount(value).text != value)
         return refuse(err, field, value,
-                      QStringLiteral("the funds take a number from 0 to %1").arg(MoneyRules::maxAmount));
+                      QStringLiteral("金钱只能是 0 到 %1 之间的整数").arg(MoneyRules::maxAmount));
     qint32 before = 0;
     const PassResult result = updateFunds(
         path,
@@ -159,14 +159,14 @@ std::optional<qint16> limited(const QString& text, HeaderRules::Limits limits) {
 const QList<HeaderField>& headerFields() {
     using namespace HeaderRules;
     static const QList<HeaderField> fields{
-        {QStringLiteral("save_count"), QStringLiteral("the save counter takes a number from 1 to 400"),
+        {QStringLiteral("save_count"), QStringLiteral("存档次数只能是 1 到 400 之间的整数"),
          [](const QString& t) { return limited(t, saveCountLimits); }, &Header::save_count, 0},
-        {QStringLiteral("view_x"), QStringLiteral("the x position takes a number from 1 to 2000"),
+        {QStringLiteral("view_x"), QStringLiteral("X 轴只能是 1 到 2000 之间的整数"),
          [](const QString& t) { return limited(t, positionLimits); }, &Header::view_x, 0},
-        {QStringLiteral("view_y"), QStringLiteral("the y position takes a number from 1 to 2000"),
+        {QStringLiteral("view_y"), QStringLiteral("Y 轴只能是 1 到 2000 之间的整数"),
          [](const QString& t) { return limited(t, positionLimits); }, &Header::view_y, 0},
         // The window changes the party size only by its spin button, 0 to 10.
-        {QStringLiteral("party_size"), QStringLiteral("the party size takes a number from 0 to 10"),
+        {QStringLiteral("party_size"), QStringLiteral("队伍人数只能是 0 到 10 之间的整数"),
          [](const QString& t) -> std::optional<qint16> {
              const auto size = TextNumbers::toWord(t);
              if (!size || *size < partySizeSpin.minimum || *size > partySizeSpin.maximum)
@@ -174,7 +174,7 @@ const QList<HeaderField>& headerFields() {
              return qint16(*size - 1);
          },
          &Header::party_less_one, 1},
-        {QStringLiteral("scene"), QStringLiteral("the scene takes a whole number from -32768 to 32767"),
+        {QStringLiteral("scene"), QStringLiteral("场景只能是 -32768 到 32767 之间的整数"),
          [](const QString& t) { return TextNumbers::toWord(t); }, &Header::scene, 0},
     };
     return fields;
@@ -195,7 +195,7 @@ int setHeaderWord(const QString& path, const HeaderField& field, const QString& 
         },
         guard);
     if (result.ok() && field.name == QStringLiteral("scene") && *word > 294)
-        err << program << ": note: a scene above 294 may make the game hang." << Qt::endl;
+        err << program << ": 注意：场景大于 294 时游戏可能会卡住。" << Qt::endl;
     return report(out, err, result, path, field.name, before + field.shownOffset, *word + field.shownOffset);
 }
 
@@ -204,8 +204,7 @@ int setHeaderWord(const QString& path, const HeaderField& field, const QString& 
 int setSpells(const QString& path, const QString& field, int member, const QString& value, QTextStream& out,
               QTextStream& err, WriteGuard& guard) {
     const QString takes =
-        QStringLiteral("the spells are a comma-separated list of spell numbers from %1 to %2, "
-                       "at most %3, or \"none\"")
+        QStringLiteral("法术是用英文逗号隔开的法术编号（%1 到 %2），最多 %3 个，或者“none”")
             .arg(GameNames::firstSpell)
             .arg(GameNames::lastSpell)
             .arg(SpellRules::limit);
@@ -241,8 +240,7 @@ int setSpells(const QString& path, const QString& field, int member, const QStri
     if (tooMany)
         return refuse(
             err, field, value,
-            QStringLiteral("the game keeps at most %1 spells per member (here %2, beside the spells "
-                           "without a box that the save keeps)")
+            QStringLiteral("游戏里每个队员最多记得 %1 个法术（这里只能有 %2 个，因为进度里还有不在法术窗口里的法术）")
                 .arg(SpellRules::limit)
                 .arg(*tooMany));
     out << native(path) << ": " << field << " " << before << " -> " << boxes.size() << " spells" << Qt::endl;
@@ -262,7 +260,7 @@ int set(const QString& path, const QString& field, const QString& value, QTextSt
         if (ok && member >= 1 && member <= SaveLayout::members)
             return setSpells(path, field, member, value, out, err, guard);
     }
-    err << program << ": unknown field \"" << field << "\"; see " << program << " --help" << Qt::endl;
+    err << program << ": 没有“" << field << "”这个字段；请看 " << program << " --help" << Qt::endl;
     return usage;
 }
 
@@ -295,8 +293,8 @@ int restoreBackup(const QString& path, const QString& copy, QTextStream& out, QT
     const int number = copy.toInt(&isNumber);
     if (isNumber) {
         if (number < 1 || number > entries.size()) {
-            err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
-                << "; see " << program << " backups SAVE)." << Qt::endl;
+            err << program << ": " << native(path) << " 没有第 " << copy << " 个备份（它有 " << entries.size()
+                << " 个；请看 " << program << " backups SAVE）。" << Qt::endl;
             return failed;
         }
         chosen = entries[number - 1].path;
@@ -389,12 +387,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Backup
         }
     }
     if (command.isEmpty())
-        err << program << ": no command given.\n";
+        err << program << ": 没有给出命令。\n";
     else if (which < 0)
-        err << program << ": unknown command \"" << command << "\".\n";
+        err << program << ": 没有“" << command << "”这个命令。\n";
     else
-        err << program << ": wrong number of arguments for " << command << ".\n";
-    err << "Usage: " << program
+        err << program << ": 命令 " << command << " 的参数个数不对。\n";
+    err << "用法：" << program
         << " dump SAVE | set SAVE FIELD VALUE | backups SAVE | restore SAVE COPY | --help | --version"
         << Qt::endl;
     return usage;

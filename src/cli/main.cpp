@@ -1,3 +1,4 @@
+#include "ConsoleOutput.h"
 #include "SaveTool.h"
 #include "backup/Backups.h"
 #include "platform/NativeSettingsStore.h"
@@ -10,8 +11,9 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    ConsoleOutput outDevice(stdout), errDevice(stderr);
+    QTextStream out(&outDevice);
+    QTextStream err(&errDevice);
     QStringList arguments = app.arguments().mid(1);
     QList<bool> exact;
 #ifndef Q_OS_WIN
