@@ -162,6 +162,14 @@ private Q_SLOTS:
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             QTest::mouseClick(find<QPushButton>("Command1", ts), Qt::LeftButton);
         }) << QStringLiteral("特殊修改") << QStringLiteral("存盘次数 12 → 40") << true;
+        QTest::newRow("member window") << Action([](TestStepActions& t) {
+            QTest::keyClick(t.m_bj2.get(), Qt::Key_F2);
+            QWidget* memberf = t.topLevel("memberf");
+            QVERIFY(memberf);
+            find<QLineEdit>("level", memberf)->setText(QStringLiteral("50"));
+            QTest::mouseClick(find<QPushButton>("Command1", memberf), Qt::LeftButton);
+        }) << QStringLiteral("修改属性 - ") + GameNames::member(1)
+                                       << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 50") << true;
         QTest::newRow("restore a copy") << Action([](TestStepActions& t) {
             // The first write of the run backs the save up; the tab menu puts that copy back.
             QVERIFY(writeFunds(t.save(), 1, t.m_program->writeGuard()).ok());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "program/ProgramState.h"
+
 #include <QWidget>
 
 #include <array>
@@ -32,6 +34,11 @@ private:
                         int width, int height, bool songti = true);
 
     void activation();
+    // Shows the slot of `place`'s save and its member, when a tab still leads to that save.
+    bool showPlace(const ProgramState::Place& place);
+    // The member window for member k, who becomes the selected member.
+    void openMemberWindow(int k);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void rdinfo();
     void tabClicked(int index);
     // Label2 names the current save, or says that there is none.
@@ -43,7 +50,7 @@ private:
     void allt();
     void saveButtonsEnabled(bool enabled);
     // Opens an editor window from `from`; once it closes, the button tells what its write changed.
-    void openEditor(QPushButton* from, QWidget* editor);
+    void openEditor(QWidget* from, QWidget* editor);
     // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): one step of the current save back or forward.
     void undoRedo(bool undo);
     // A short-lived tip at `at` saying what the newest write changed and that Ctrl+Z takes it back, when
@@ -59,7 +66,7 @@ private:
     Program& m_program;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
-    QPushButton* m_openedBy = nullptr; // the button whose editor window is open
+    QWidget* m_openedBy = nullptr; // the control whose editor window is open
     quint64 m_recordingsAtOpen = 0;
 
     QLabel* m_label1 = nullptr;

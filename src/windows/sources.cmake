@@ -9,5 +9,4 @@ list(APPEND GUI_SOURCES
     windows/SelectAllBox.h windows/SelectAllBox.cpp
     windows/SpellWindow.h windows/SpellWindow.cpp
     windows/MoneyWindow.h windows/MoneyWindow.cpp
-    windows/SpecialWindow.h windows/SpecialWindow.cpp
-    windows/HistoryWindow.h windows/HistoryWindow.cpp)
+    windows/SpecialWindow.h windows/SpecialWindow.cpp)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorWindow.h"
+#include "windows/EditorWindow.h"
 
 class QLabel;
 class QPushButton;
