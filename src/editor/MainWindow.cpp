@@ -60,6 +60,7 @@ protected:
 
 MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj2"));
+    Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
     // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

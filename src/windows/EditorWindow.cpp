@@ -2,6 +2,7 @@
 
 #include "EditorRules.h"
 #include "program/CommonActions.h"
+#include "platform/Look.h"
 #include "program/Program.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 
 EditorWindow::EditorWindow(Program& program) : m_program(program) {
+    Look::ownLook(this);
     m_program.activation().track(this, [this] { activation(); });
 }
 
