@@ -128,22 +128,23 @@ private Q_SLOTS:
         QVERIFY(opened);
         const QImage after = opened->grab().toImage();
 
-        for (const auto& [what, picture] : {std::pair{QStringLiteral("open"), changed},
-                                            std::pair{QStringLiteral("opened"), after}}) {
+        for (const auto& [what, picture] :
+             {std::pair{QStringLiteral("open"), changed}, std::pair{QStringLiteral("opened"), after}}) {
             QRect where;
             const int differing = differingPixels(before, picture, &where);
             if (differing == 0)
                 continue;
             const QString folder = keepPictures(window + QLatin1Char('-') + what, before, picture);
-            QFAIL(qPrintable(QStringLiteral("%1 pixels of the %2 window %3 differ under a dark scheme and a large "
-                                            "font, within %4,%5 %6x%7; pictures in %8")
-                                 .arg(differing)
-                                 .arg(what, window)
-                                 .arg(where.x())
-                                 .arg(where.y())
-                                 .arg(where.width())
-                                 .arg(where.height())
-                                 .arg(folder)));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 pixels of the %2 window %3 differ under a dark scheme and a large "
+                               "font, within %4,%5 %6x%7; pictures in %8")
+                    .arg(differing)
+                    .arg(what, window)
+                    .arg(where.x())
+                    .arg(where.y())
+                    .arg(where.width())
+                    .arg(where.height())
+                    .arg(folder)));
         }
     }
 

@@ -272,7 +272,8 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
     QPushButton* command2 = button("Command2", QStringLiteral("关  于"), 1800);
     QPushButton* command4 = button("Command4", QStringLiteral("交  流"), 1320);
 
-    QWidget* order[] = {m_command1, exitButton, m_dir1, m_drive1, m_check1, m_file1, command2, command4};
+    // Top to bottom, left to right: the lists, then the column of buttons and the box under it.
+    QWidget* order[] = {m_file1, m_dir1, m_drive1, m_command1, exitButton, command4, command2, m_check1};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -1,8 +1,8 @@
 #include "EditorWindow.h"
 
 #include "EditorRules.h"
-#include "program/CommonActions.h"
 #include "platform/Look.h"
+#include "program/CommonActions.h"
 #include "program/Program.h"
 
 #include <QCloseEvent>
@@ -75,8 +75,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
         m_enter->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_escape) {
-        m_escape->click();
+    // Esc leaves every editor without writing: through its cancel button where it has one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escape)
+            m_escape->click();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
