@@ -68,6 +68,7 @@ protected:
 
 MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj2"));
+    Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
     // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -115,6 +116,15 @@ void MainWindow::buildWindow() {
     // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
     m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
+    // From the keyboard, the menu key and Shift+F10 open the menu of the selected tab, wherever the focus is.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QTabBar* bar = m_tab1->tabBar();
+            if (bar->currentIndex() >= 0)
+                backupMenu(bar->tabRect(bar->currentIndex()).center());
+        });
+    }
 
     m_file1 = new QListWidget(this);
     m_file1->setObjectName(QStringLiteral("File1"));
@@ -200,9 +210,11 @@ void MainWindow::buildWindow() {
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false); // the window has no default button
 
-    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_rw[1],    m_bcsm,     m_rw[4],
-                                m_rw[3], m_rw[2],    m_diy,      m_command1, m_rw[5],    m_mksm,
-                                m_dress, m_command5, m_command2, m_command3, m_command4, m_command6};
+    // Top to bottom, left to right: the item buttons, the members (as they stand, member 5 above member 4),
+    // what to do with them, then the row at the bottom. Picking a member leaves the order as it is.
+    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_diy,      m_command4, m_rw[1],
+                                m_rw[2], m_rw[3],    m_rw[5],    m_rw[4],    m_bcsm,     m_mksm,
+                                m_dress, m_command5, m_command3, m_command6, m_command1, m_command2};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -530,6 +542,9 @@ void MainWindow::diszt() {
 
 void MainWindow::selectMember(int k) {
     m_rw[k]->setChecked(true);
+    // The members are one stop of Tab, the picked member; the arrow keys move between them.
+    for (int j = 1; j <= 5; ++j)
+        m_rw[j]->setFocusPolicy(j == k ? Qt::StrongFocus : Qt::ClickFocus);
     m_program.state().selectedMember = k;
     diszt();
 }
