@@ -1,6 +1,7 @@
 #include "ConsoleOutput.h"
 #include "SaveTool.h"
 #include "backup/Backups.h"
+#include "history/History.h"
 #include "platform/NativeSettingsStore.h"
 
 #include <QCoreApplication>
@@ -24,5 +25,6 @@ int main(int argc, char* argv[]) {
     // The same copies, in the same place and under the same setting, as the editor makes.
     const NativeSettingsStore settings(NativeSettingsStore::defaultFolder());
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(settings));
-    return SaveTool::run(arguments, out, err, backups, exact);
+    History history(backups, QStringLiteral("tool"));
+    return SaveTool::run(arguments, out, err, backups, history, exact);
 }
