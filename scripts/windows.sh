@@ -192,10 +192,39 @@ for link in "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.ln
     entries=$((entries + 1))
 done
 [ $entries -ge 2 ] || { echo "the installer made $entries Start-menu entries, not the editor's and the uninstaller's" >&2; exit 1; }
+expect_installed() { # WHEN
+    local file
+    for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+        [ -f "$installed/$file" ] || { echo "$1, $file is missing" >&2; exit 1; }
+    done
+    ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/Tarvolen修改器.lnk >/dev/null ||
+        { echo "$1, the Start-menu entry is missing" >&2; exit 1; }
+}
+# Installed again over the installed copy, and a third time but left while its first page shows: the
+# program is there either way.
+scripts/wine-run.sh 'C:\setup.exe' /S
+wineserver -w
+expect_installed "installed over an installed copy"
+DISPLAY=:$(cat "$e2e/display") LC_CTYPE=C.UTF-8 scripts/wine-run.sh 'C:\setup.exe' &
+setup=$!
+deadline=$((SECONDS + 180))
+until DISPLAY=:$(cat "$e2e/display") xdotool search --onlyvisible --name 'Tarvolen修改器 1' >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { echo "the installer showed no window" >&2; exit 1; }
+    sleep 0.2
+done
+wineserver -k
+wait $setup || true
+expect_installed "after an installer left on its first page"
 scripts/wine-run.sh 'C:\Program Files\Tarvolen Editor\Uninstall.exe' /S
 wineserver -w
 if [ -e "$installed" ] || ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"Tarvolen* >/dev/null 2>&1; then
     echo "the uninstaller left the program behind" >&2
     exit 1
 fi
+for key in 'HKLM\Software\Tarvolen editor developers' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvolen Editor'; do
+    if scripts/wine-run.sh reg query "$key" >/dev/null 2>&1; then
+        echo "the uninstaller left the registry key $key" >&2
+        exit 1
+    fi
+done
 echo "Windows: every test program, the end-to-end run and the installer passed under Wine"
