@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -90,6 +91,82 @@ private Q_SLOTS:
                  QFileInfo(home() + QStringLiteral("/.wine/drive_c/Program Files/Maker/Tarvolen"))
                      .canonicalFilePath());
         QCOMPARE(tree(), before);
+    }
+
+    // A game copied where a player keeps things, or installed by a launcher, is found there; each copy is
+    // the only save the search can meet, in a folder no test shares.
+    void thePlayersOwnAndTheLaunchersFoldersAreSearched_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("below");
+#ifdef Q_OS_WIN
+        const auto place = [](QStandardPaths::StandardLocation location) {
+            return QStandardPaths::writableLocation(location);
+        };
+        const QString drive = QDir::rootPath();
+        QTest::newRow("desktop") << place(QStandardPaths::DesktopLocation) << QStringLiteral("%1");
+        QTest::newRow("downloads") << place(QStandardPaths::DownloadLocation) << QStringLiteral("%1");
+        QTest::newRow("documents") << place(QStandardPaths::DocumentsLocation)
+                                   << QStringLiteral("My Games/%1/Save");
+        QTest::newRow("saved games") << place(QStandardPaths::HomeLocation) + QStringLiteral("/Saved Games")
+                                     << QStringLiteral("%1");
+        QTest::newRow("GOG") << drive + QStringLiteral("GOG Games") << QStringLiteral("%1");
+        QTest::newRow("Epic") << drive + QStringLiteral("Epic Games") << QStringLiteral("%1");
+        QTest::newRow("Steam library") << drive + QStringLiteral("SteamLibrary/steamapps/common")
+                                       << QStringLiteral("%1");
+#else
+        QTest::newRow("Windows only") << QString() << QString();
+#endif
+    }
+    void thePlayersOwnAndTheLaunchersFoldersAreSearched() {
+#ifndef Q_OS_WIN
+        QSKIP("a Windows user's folders and launchers");
+#endif
+        QFETCH(QString, base);
+        QFETCH(QString, below);
+        QVERIFY(!base.isEmpty());
+        // The game's folder named for this run; afterwards the first folder of the way that this run made
+        // goes again, with everything in it.
+        const QString folder = QDir::cleanPath(
+            base + QLatin1Char('/') + below.arg(QStringLiteral("Tarvolen%1").arg(QCoreApplication::applicationPid())));
+        QString made = folder;
+        while (QFileInfo::exists(QFileInfo(made).absolutePath()) == false)
+            made = QFileInfo(made).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        QFile save(folder + QStringLiteral("/1.RPG"));
+        QVERIFY(save.open(QIODevice::WriteOnly));
+        save.close();
+        const QString expected = QFileInfo(folder).canonicalFilePath();
+        // Wide bounds: this is about where the search looks, not how fast (a benchmark's matter).
+        const QString found = FolderSearch::find(FolderSearch::usualPlaces(), {120000, 1000000});
+        QDir(made).removeRecursively();
+        QCOMPARE(QFileInfo(found).canonicalFilePath(), expected);
+    }
+
+    void steamListsItsLibraries() {
+        const QByteArray vdf = R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"C:\\Program Files (x86)\\Steam"
+		"label"		""
+		"apps"
+		{
+			"228980"		"314248345"
+		}
+	}
+	"1"
+	{
+		"path"		"D:\\SteamLibrary"
+	}
+	"2"
+	{
+		"Path"		"E:\\Games \"old\"\\Steam"
+	}
+})";
+        QCOMPARE(FolderSearch::steamLibraries(vdf),
+                 (QStringList{QStringLiteral("C:\\Program Files (x86)\\Steam"), QStringLiteral("D:\\SteamLibrary"),
+                              QStringLiteral("E:\\Games \"old\"\\Steam")}));
+        QVERIFY(FolderSearch::steamLibraries("not a list").isEmpty());
     }
 
     void theSearchKeepsToItsBounds_data() {

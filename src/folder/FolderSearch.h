@@ -2,14 +2,16 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
-// Looks for a folder that holds saves in the places the game is usually installed: on Windows the
-// program folders and C:\Games of each fixed drive (and the top folders of each drive), elsewhere the
-// drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine) and of Steam's Proton prefixes
-// (steamapps/compatdata/*/pfx). Only lists folders, never writes, follows no links and stops at its
-// bounds. Needs no window, so it can run on a thread of its own.
+// Looks for a folder that holds saves in the places the game is usually installed. On Windows: the
+// program folders and Games of each fixed drive, the launchers' folders (GOG Games, Epic Games, every
+// Steam library), the player's Desktop, Downloads, Documents and Saved Games, then the top folders of
+// each drive. Elsewhere: the drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine) and of Steam's Proton
+// prefixes (steamapps/compatdata/*/pfx). Only lists folders, never writes, follows no links and stops at
+// its bounds. Needs no window, so it can run on a thread of its own.
 namespace FolderSearch {
 
 struct Place {
@@ -23,6 +25,9 @@ struct Bounds {
 };
 
 inline constexpr int prefixDepth = 5; // drive_c/Program Files/Maker/Game/Save is depth 4
+
+// The library folders that Steam's libraryfolders.vdf names ("path" entries), as written there.
+QStringList steamLibraries(const QByteArray& libraryFolders);
 
 // The places that exist for the signed-in user, in the order they are searched.
 QList<Place> usualPlaces();
