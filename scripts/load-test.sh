@@ -28,7 +28,13 @@ for run in $(seq "$runs"); do
     QT_QPA_PLATFORM=offscreen ctest --test-dir build -R '^EndToEnd' --output-on-failure
     if [ "${1:-}" = windows ]; then
         start=$SECONDS
-        scripts/windows.sh test | tail -3
+        log=build-win/load-test-$run.log
+        if ! scripts/windows.sh test >"$log" 2>&1; then
+            grep -B2 -A12 'FAIL\|Failed\|Error\|error:\| did not \| no \|missing\|garbled' "$log" | tail -60
+            echo "scripts/windows.sh test failed in run $run; its whole output is in $log" >&2
+            exit 1
+        fi
+        tail -1 "$log"
         echo "scripts/windows.sh test passed in $((SECONDS - start)) s"
     fi
 done

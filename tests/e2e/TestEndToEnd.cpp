@@ -154,6 +154,7 @@ private:
     void waitUntilShows(qulonglong window, const Place& place, const QString& what);
     QByteArray looks(qulonglong window);
     void waitUntilTaken(qulonglong window, const QByteArray& before, const QString& input);
+    void waitUntilActive(qulonglong window, const QString& input);
     void sendKeys(qulonglong window, const QStringList& keys);
     void key(qulonglong window, const QStringList& keys);
     void type(qulonglong window, const QString& text);
@@ -578,11 +579,26 @@ void TestEndToEnd::waitUntilShows(qulonglong window, const Place& place, const Q
     }
 }
 
+// Waits until the window is the active one, as it becomes when a box over it or an editor beside it has
+// closed: keys go to the active window.
+void TestEndToEnd::waitUntilActive(qulonglong window, const QString& input) {
+    QElapsedTimer clock;
+    clock.start();
+    qulonglong active = 0;
+    while ((active = activeWindow()) != window) {
+        if (clock.elapsed() > waitMs)
+            fail(QStringLiteral("%1 meant for \"%2\" (%3), but \"%4\" (%5) is active")
+                     .arg(input, titleOf(window))
+                     .arg(window)
+                     .arg(titleOf(active))
+                     .arg(active));
+        QThread::msleep(50);
+    }
+}
+
 // Keys whose effect cannot be seen (or must not happen), sent as they are.
 void TestEndToEnd::sendKeys(qulonglong window, const QStringList& keys) {
-    if (activeWindow() != window)
-        fail(QStringLiteral("keys %1 meant for \"%2\", but \"%3\" is active")
-                 .arg(keys.join(QLatin1Char(' ')), titleOf(window), titleOf(activeWindow())));
+    waitUntilActive(window, QStringLiteral("keys ") + keys.join(QLatin1Char(' ')));
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
 }
 
@@ -598,9 +614,7 @@ void TestEndToEnd::key(qulonglong window, const QStringList& keys) {
 // Text a character at a time, each once the one before it shows.
 void TestEndToEnd::type(qulonglong window, const QString& text) {
     for (const QChar c : text) {
-        if (activeWindow() != window)
-            fail(QStringLiteral("typing meant for \"%1\", but \"%2\" is active")
-                     .arg(titleOf(window), titleOf(activeWindow())));
+        waitUntilActive(window, QStringLiteral("typing"));
         const QByteArray before = looks(window);
         xdotool({QStringLiteral("type"), QString(c)});
         waitUntilTaken(window, before, QStringLiteral("typing ") + c);
@@ -846,27 +860,36 @@ void TestEndToEnd::playerSession() {
         // The menu opens under the selected third tab, not under whichever tab is in the middle.
         for (const QString& keys : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
             step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
-            sendKeys(bj2, {keys}); // the menu is a window of its own, waited for below
+            // The menu is a window of its own. Another may show meanwhile (a tooltip of the button under
+            // the pointer, gone again at the key), and Wine maps a menu before it moves it to its place, so
+            // what is waited for is a new window under the third tab.
+            const QList<qulonglong> before = visibleWindows(QString());
+            sendKeys(bj2, {keys});
             QElapsedTimer clock;
             clock.start();
-            QList<qulonglong> menus;
-            while (menus.isEmpty() && clock.elapsed() < waitMs) {
-                menus = visibleWindows(QString());
-                menus.removeAll(bj2);
-                if (menus.isEmpty())
+            qulonglong menu = 0;
+            while (!menu && clock.elapsed() < waitMs) {
+                for (qulonglong w : visibleWindows(QString()))
+                    if (w != bj2 && !before.contains(w) && qAbs(positionOf(w).x() - positionOf(bj2).x() - tab3X) <= 30)
+                        menu = w;
+                if (!menu)
                     QThread::msleep(50);
             }
-            if (menus.size() != 1)
-                fail(QStringLiteral("%1 windows showed beside the main window, not one menu")
-                         .arg(menus.size()));
-            const int x = positionOf(menus.first()).x() - positionOf(bj2).x();
-            if (qAbs(x - tab3X) > 30)
-                fail(QStringLiteral(
-                         "the menu opened %1 pixels from the window's left, not under the third tab at %2")
-                         .arg(x)
-                         .arg(tab3X));
+            if (!menu) {
+                QString seen;
+                for (qulonglong w : visibleWindows(QString()))
+                    seen += QStringLiteral(" [\"%1\" %2x%3 at %4 from the window's left]")
+                                .arg(titleOf(w))
+                                .arg(sizeOf(w).width())
+                                .arg(sizeOf(w).height())
+                                .arg(positionOf(w).x() - positionOf(bj2).x());
+                fail(QStringLiteral("no menu opened under the third tab, %1 pixels from the window's left;"
+                                    " windows:%2")
+                         .arg(tab3X)
+                         .arg(seen));
+            }
             sendKeys(bj2, {QStringLiteral("Escape")});
-            waitUntilGone(menus.first());
+            waitUntilGone(menu);
         }
         expectSaves();
 
