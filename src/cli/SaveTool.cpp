@@ -267,7 +267,9 @@ int set(const QString& path, const QString& field, const QString& value, QTextSt
 }
 
 // The copies of a save, newest first, numbered as `restore` takes them.
-int listBackups(const QString& path, QTextStream& out, Backups& backups) {
+int listBackups(const QString& path, QTextStream& out, QTextStream& err, Backups& backups) {
+    if (const FileResult usable = backups.check(path); !usable)
+        return fail(err, usable);
     const QList<Backups::Entry> entries = backups.list(path);
     out << native(path) << ": " << entries.size() << (entries.size() == 1 ? " copy" : " copies")
         << (entries.isEmpty() ? "" : ", newest first") << Qt::endl;
@@ -289,6 +291,8 @@ int listBackups(const QString& path, QTextStream& out, Backups& backups) {
 // COPY is a number from the list, or the path of one of the save's copies.
 int restoreBackup(const QString& path, const QString& copy, QTextStream& out, QTextStream& err,
                   Backups& backups) {
+    if (const FileResult usable = backups.check(path); !usable)
+        return fail(err, usable);
     const QList<Backups::Entry> entries = backups.list(path);
     QString chosen = copy;
     bool isNumber = false;
@@ -383,7 +387,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Backup
         case 1:
             return set(path, arguments[2], arguments[3], out, err, backups);
         case 2:
-            return listBackups(path, out, backups);
+            return listBackups(path, out, err, backups);
         default:
             return restoreBackup(path, arguments[2], out, err, backups);
         }

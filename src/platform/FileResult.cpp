@@ -175,6 +175,8 @@ QString FileResult::message() const {
         return QStringLiteral("%1 %2 没有修改：它经过用户 %3 的符号链接 %4，而这个用户自己不能写入链接指向的文件；"
                               "为了安全，本程序不通过这样的链接写入。")
             .arg(n, f, m_kind, m_other);
+    case Failure::UnsafeFolder:
+        return QStringLiteral("文件夹 %1 不能用来存放备份：%2。为了安全，本程序不读取也不写入其中的备份。").arg(f, m_kind);
     case Failure::BackedUpNot:
         return QStringLiteral("%1 %2 没有修改：修改前要先备份，备份没有成功。\r%3")
             .arg(n, f, m_cause ? m_cause->message() : QString());

@@ -22,7 +22,8 @@ struct FileId {
 // One open regular file; closes itself. Move-only.
 class NativeFile {
 public:
-    enum class Access { Read, ReadWrite };
+    // ReadOwn: for reading, never through a link, and only a file the user owns.
+    enum class Access { Read, ReadWrite, ReadOwn };
 
     NativeFile() = default;
     ~NativeFile() { close(); }

@@ -112,6 +112,15 @@ FileResult read(const QString& path, QByteArray& bytes, Role role, qint64 limit)
     return file.readAll(path, role, limit, bytes);
 }
 
+FileResult readOwn(const QString& path, QByteArray& bytes, Role role, qint64 limit) {
+    NativeFile file;
+    if (FileResult opened = NativeFile::open(path, path, role, NativeFile::Access::ReadOwn, file); !opened)
+        return opened;
+    if (file.size() > limit)
+        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.size(), 0);
+    return file.readAll(path, role, limit, bytes);
+}
+
 FileResult replace(const QString& path, const QByteArray& bytes, const Replace& how) {
     const Role role = how.role;
     if (!representable(path))

@@ -27,6 +27,17 @@ void setLockWait(int milliseconds);
 // Reads `path` whole; refuses a file larger than `limit` before reading it.
 FileResult read(const QString& path, QByteArray& bytes, FileResult::Role role, qint64 limit = maxSize);
 
+// Reads a file of the user's own: never through a link, and refused unless this user owns it (on systems
+// with owners).
+FileResult readOwn(const QString& path, QByteArray& bytes, FileResult::Role role, qint64 limit = maxSize);
+
+// The size of `path` when it is a regular file of the user's own, not a link; otherwise -1.
+qint64 ownFileSize(const QString& path);
+
+// Refuses (Failure::UnsafeFolder) a folder that is a link, is not the user's own, or that others may write
+// into, where no one else may put files for the program to trust; a folder that is not there is no error.
+FileResult checkOwnFolder(const QString& folder, FileResult::Role role);
+
 struct Replace {
     FileResult::Role role = FileResult::Role::Save;
     // What the file must still hold just before it is replaced; nullptr for no check (a new file, or

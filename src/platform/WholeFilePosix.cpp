@@ -133,12 +133,13 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
 FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file) {
     file.close();
     const QByteArray name = encoded(path);
+    const bool own = access == Access::ReadOwn;
     struct stat before {};
-    if (::stat(name.constData(), &before) != 0)
+    if ((own ? ::lstat(name.constData(), &before) : ::stat(name.constData(), &before)) != 0)
         return openFailure(role, shown, errno);
     if (FileResult type = checkType(shown, role, before); !type)
         return type;
-    const int flags = access == Access::Read ? O_RDONLY : O_RDWR;
+    const int flags = access == Access::ReadWrite ? O_RDWR : O_RDONLY | (own ? O_NOFOLLOW : 0);
     const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return openFailure(role, shown, errno);
@@ -146,6 +147,8 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return FileResult::failed(role, shown, Failure::Open, errno);
+    if (own && st.st_uid != ::geteuid())
+        return FileResult::failed(role, shown, Failure::Open, EACCES);
     // Something else may have been put there between the look and the open.
     return checkType(shown, role, st);
 }
@@ -391,6 +394,31 @@ int makeFolder(const QString& folder, int mode) {
     if (::mkdir(encoded(clean).constData(), mode_t(mode)) != 0 && errno != EEXIST)
         return errno;
     return 0;
+}
+
+qint64 ownFileSize(const QString& path) {
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return -1;
+    return qint64(st.st_size);
+}
+
+FileResult checkOwnFolder(const QString& folder, Role role) {
+    struct stat st {};
+    if (::lstat(encoded(folder).constData(), &st) != 0)
+        return {};
+    QString why;
+    if (S_ISLNK(st.st_mode))
+        why = QStringLiteral("它是一个符号链接");
+    else if (!S_ISDIR(st.st_mode))
+        return FileResult::failed(role, folder, Failure::NoFolder, ENOTDIR).withOther(folder);
+    else if (st.st_uid != ::geteuid())
+        why = QStringLiteral("它属于用户 %1").arg(Native::userName(st.st_uid));
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        why = QStringLiteral("别的用户也能写入它（权限 %1）").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    if (why.isEmpty())
+        return {};
+    return FileResult::failed(role, folder, Failure::UnsafeFolder).withKind(why);
 }
 
 int modeOf(const QString& path) {

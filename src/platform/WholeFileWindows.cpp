@@ -86,7 +86,7 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
         return openFailure(role, shown, lastErrno());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return FileResult::failed(role, shown, Failure::Folder);
-    const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    const DWORD rights = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const HANDLE handle = CreateFileW(wide(path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -263,6 +263,16 @@ int makeFolder(const QString& folder, int) {
         return 0;
     const QFileInfo info(folder);
     return info.exists() && !info.isDir() ? ENOTDIR : EACCES;
+}
+
+// Folders and files have no owner in the POSIX sense here; the user's own data folder is the user's.
+qint64 ownFileSize(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? info.size() : -1;
+}
+
+FileResult checkOwnFolder(const QString&, Role) {
+    return {};
 }
 
 int modeOf(const QString&) {
