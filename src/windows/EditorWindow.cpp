@@ -29,6 +29,11 @@ void EditorWindow::activation() {
         closeWithMessage(m_noSave);
         return;
     }
+    // What this window writes is recorded under its name: the caption's title, or the window's title.
+    QString action = m_captionTitle.isEmpty() ? windowTitle() : m_captionTitle;
+    while (action.endsWith(u' ') || action.endsWith(u'-'))
+        action.chop(1);
+    m_program.setWriteAction(action);
     if (!m_captionTitle.isEmpty()) {
         const Slot& slot = state().selected();
         setWindowTitle(EditorRules::caption(m_captionTitle, slot.caption, state().folderPart(), slot.file));
