@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "EditorRules.h"
+#include "platform/Look.h"
 #include "program/CommonActions.h"
 #include "program/Program.h"
 
@@ -9,6 +10,7 @@
 #include <QPushButton>
 
 EditorWindow::EditorWindow(Program& program) : m_program(program) {
+    Look::ownLook(this);
     m_program.activation().track(this, [this] { activation(); });
 }
 
@@ -78,8 +80,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
         m_enter->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_escape) {
-        m_escape->click();
+    // Esc leaves every editor without writing: through its cancel button where it has one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escape)
+            m_escape->click();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
