@@ -6,9 +6,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <tlhelp32.h>
-#include <vector>
 #include <windows.h>
+
+#include <tlhelp32.h> // needs windows.h first
+#include <vector>
 #endif
 
 namespace GameProcesses {
