@@ -76,7 +76,9 @@ private:
     // old copies unless told not to. `made` receives the copy's path, `isNew` whether it was made now.
     FileResult store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune);
     FileResult prepareFolder(const QString& save, QString& folder) const;
-    void prune(const QString& save, const QString& spared = QString()) const;
+    // Removes the copies of `entries` (a list(), newest first) beyond the newest `keep`, but the oldest and
+    // `spared`.
+    void prune(const QList<Entry>& entries, const QString& spared = QString()) const;
 
     QString m_root;
     bool m_enabled;
