@@ -220,7 +220,7 @@ private Q_SLOTS:
         const QList<Backups::Entry> before = backups.list(save());
         QCOMPARE(before.size(), Backups::keep + 1);
         const QString chosen = before[Backups::keep - 1].path; // the oldest of the rotation
-        withFunds(99).writeTo(save()); // so that a new copy must be made
+        withFunds(99).writeTo(save());                         // so that a new copy must be made
         FileResult result;
         {
             // The copy of the save is made (its rename goes through); the save's own rename fails.
@@ -256,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 2, backups).ok());
         const QList<Backups::Entry> entries = backups.list(save());
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(QFile::permissions(entries[0].path) & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
+        QCOMPARE(QFile::permissions(entries[0].path) &
+                     (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
                  QFileDevice::Permissions());
     }
 #endif
@@ -399,6 +400,47 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
     }
 
+    // The menu key and Shift+F10 open the selected tab's menu, whichever control has the focus.
+    void theKeyboardOpensTheSelectedTabsMenu() {
+        RecordingPlatform platform;
+        Program program(platform);
+        Backups backups(m_root);
+        program.setBackups(&backups);
+        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        const QStringList saves{save(),
+                                QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG"))),
+                                QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("3.RPG")))};
+        for (const QString& path : saves)
+            FixtureSave().writeTo(path);
+        MainWindow bj2(program);
+        program.activation().show(&bj2);
+        QVERIFY(QTest::qWaitForWindowActive(&bj2));
+        QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
+        QCOMPARE(bar->count(), 3);
+
+        for (int index : {1, 0, 2}) {
+            bar->setCurrentIndex(index);
+            for (const QKeySequence& keys :
+                 {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+                for (const char* focus : {"qt_tabwidget_tabbar", "allt"}) {
+                    QWidget* control = bj2.findChild<QWidget*>(QLatin1String(focus));
+                    control->setFocus();
+                    QTest::keySequence(control, keys);
+                    const QList<QMenu*> menus = bj2.findChildren<QMenu*>(QStringLiteral("backupMenu"));
+                    QMenu* shown = nullptr;
+                    for (QMenu* menu : menus)
+                        if (menu->isVisible())
+                            shown = menu;
+                    QVERIFY2(shown, qPrintable(keys.toString() + QLatin1Char(' ') + QLatin1String(focus)));
+                    QCOMPARE(shown->actions()[0]->text(),
+                             QStringLiteral("%1：%2").arg(bar->tabText(index).trimmed(), saves[index]));
+                    shown->close();
+                    QTRY_VERIFY(!shown->isVisible());
+                }
+            }
+        }
+    }
+
 private:
     QMenu* openMenu(QTabBar* bar, int index) {
         const QPoint at = bar->tabRect(index).center();
@@ -413,8 +455,12 @@ private:
         return menu;
     }
 
-    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
-    QString save() const { return QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.RPG"))); }
+    QString game() const {
+        return m_dir->filePath(QStringLiteral("game"));
+    }
+    QString save() const {
+        return QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.RPG")));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;

@@ -72,6 +72,9 @@ private Q_SLOTS:
         QVERIFY(m_out.contains(QStringLiteral("dump SAVE")));
         QVERIFY(m_out.contains(QStringLiteral("set SAVE FIELD VALUE")));
         QVERIFY(m_out.contains(QStringLiteral("item_list")));
+        for (const char* command : {"history SAVE [--json]", "undo SAVE [--dry-run]", "redo SAVE [--dry-run]",
+                                    "diff A B", "set SAVE FIELD VALUE [--dry-run]", "restore SAVE COPY [--dry-run]"})
+            QVERIFY2(m_out.contains(QLatin1String(command)), command);
         QVERIFY(m_err.isEmpty());
         QCOMPARE(run({QStringLiteral("--version")}), 0);
         QCOMPARE(m_out.trimmed(), QStringLiteral("tarvolen-save " TARVOLEN_VERSION));
@@ -215,6 +218,32 @@ private Q_SLOTS:
                                    << "999" << qint64(8) << QByteArray::fromHex("e703");
         QTest::newRow("scene 40000") << "scene"
                                      << "40000" << qint64(-1) << QByteArray();
+        // A member's attribute: 0 to 32767, a current value not above its maximum. The fixture's member 2
+        // has hp 402 over hp_max 202.
+        QTest::newRow("level 40") << "member.2.level"
+                                  << "40" << attrOffset(1, 2) << QByteArray::fromHex("2800");
+        QTest::newRow("level 32767") << "member.2.level"
+                                     << "32767" << attrOffset(1, 2) << QByteArray::fromHex("ff7f");
+        QTest::newRow("level 32768") << "member.2.level"
+                                     << "32768" << qint64(-1) << QByteArray();
+        QTest::newRow("level -1") << "member.2.level"
+                                  << "-1" << qint64(-1) << QByteArray();
+        QTest::newRow("hp at its maximum") << "member.2.hp"
+                                           << "202" << attrOffset(4, 2) << QByteArray::fromHex("ca00");
+        QTest::newRow("hp above its maximum") << "member.2.hp"
+                                              << "203" << qint64(-1) << QByteArray();
+        QTest::newRow("hp_max below hp") << "member.2.hp_max"
+                                         << "401" << qint64(-1) << QByteArray();
+        QTest::newRow("hp_max at hp") << "member.2.hp_max"
+                                      << "402" << attrOffset(2, 2) << QByteArray::fromHex("9201");
+        QTest::newRow("mp above its maximum") << "member.1.mp"
+                                              << "302" << qint64(-1) << QByteArray();
+        QTest::newRow("luck 0") << "member.5.luck"
+                                << "0" << attrOffset(16, 5) << QByteArray::fromHex("0000");
+        QTest::newRow("martial 12.5") << "member.1.martial"
+                                      << "12.5" << attrOffset(12, 1) << QByteArray::fromHex("0c00");
+        QTest::newRow("spirit not a number") << "member.3.spirit"
+                                             << "abc" << qint64(-1) << QByteArray();
     }
     void setAppliesTheWindowsChecks() {
         QFETCH(QString, field);
@@ -255,6 +284,74 @@ private Q_SLOTS:
 
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), QStringLiteral("none")}), 0);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), spellOffset(1, 2)), qint16(500));
+    }
+
+    // Every member field dump prints is one set takes, or is said not to be; what set writes, dump reads
+    // back under the same name; --help lists the names.
+    void memberFieldsRoundTrip() {
+        QCOMPARE(run({QStringLiteral("--help")}), 0);
+        const QString help = m_out;
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        const QJsonObject before = QJsonDocument::fromJson(m_out.toUtf8())
+                                       .object()[QStringLiteral("members")]
+                                       .toArray()[3]
+                                       .toObject();
+        const QStringList printedOnly{"member", "name", "attr_rows", "spell_slots"};
+        QStringList settable;
+        for (const QString& key : before.keys()) {
+            if (printedOnly.contains(key)) {
+                QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.") + key,
+                              QStringLiteral("1")}),
+                         2);
+                QVERIFY2(m_err.contains(QStringLiteral("not set")), qPrintable(m_err));
+                continue;
+            }
+            QVERIFY2(help.contains(key), qPrintable(key));
+            if (key != QLatin1String("spells"))
+                settable << key;
+        }
+        QCOMPARE(settable.size(), 10);
+        // Maxima first, so each current value fits under its new maximum.
+        std::sort(settable.begin(), settable.end(), [](const QString& a, const QString& b) {
+            return a.endsWith(QLatin1String("_max")) > b.endsWith(QLatin1String("_max"));
+        });
+        QMap<QString, int> values;
+        for (qsizetype i = 0; i < settable.size(); ++i) {
+            const int value = settable[i].endsWith(QLatin1String("_max")) ? 900 : int(i) + 10;
+            values[settable[i]] = value;
+            QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.") + settable[i],
+                          QString::number(value)}),
+                     0);
+        }
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.spells"),
+                      GameNames::spellName(103) + QStringLiteral(", 296,") + GameNames::spellName(1)}),
+                 0);
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        const QJsonArray members =
+            QJsonDocument::fromJson(m_out.toUtf8()).object()[QStringLiteral("members")].toArray();
+        const QJsonObject after = members[3].toObject();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            QCOMPARE(after[it.key()].toInt(), it.value());
+        QStringList spells;
+        for (const QJsonValue& spell : after[QStringLiteral("spells")].toArray())
+            spells << QString::number(spell[QStringLiteral("number")].toInt()) + QLatin1Char(' ') +
+                          spell[QStringLiteral("name")].toString();
+        QCOMPARE(spells, (QStringList{QStringLiteral("295 ") + GameNames::spellName(1),
+                                      QStringLiteral("296 ") + GameNames::spellName(2),
+                                      QStringLiteral("397 ") + GameNames::spellName(103)}));
+        // The other members are as they were.
+        for (int m : {0, 1, 2, 4})
+            for (int row = 1; row <= 16; ++row)
+                QCOMPARE(members[m].toObject()[QStringLiteral("attr_rows")].toArray()[row - 1].toInt(),
+                         100 * row + m + 1);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.6.level"), QStringLiteral("1")}),
+                 2);
+        QCOMPARE(
+            run({QStringLiteral("set"), save(), QStringLiteral("member.4.strength"), QStringLiteral("1")}),
+            2);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.spells"),
+                      QStringLiteral("不存在的法术")}),
+                 1);
     }
 
     void setSpellsRefusesWhatTheWindowRefuses_data() {
@@ -341,6 +438,120 @@ private Q_SLOTS:
         QVERIFY2(m_err.contains(QStringLiteral("不是它的备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save()}), 2);
         QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    // Every field `set` writes is a step named by the command, with its change by name; undo gives back
+    // the bytes before, redo the bytes after.
+    void everySetIsAStepToUndoAndRedo_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("funds") << "funds" << "5000" << QStringLiteral("金钱 123456 → 5000");
+        QTest::newRow("money") << "money" << "0" << QStringLiteral("金钱 123456 → 0");
+        QTest::newRow("save_count") << "save_count" << "400" << QStringLiteral("存盘次数 12 → 400");
+        QTest::newRow("view_x") << "view_x" << "7" << QStringLiteral("横坐标 1216 → 7");
+        QTest::newRow("view_y") << "view_y" << "8" << QStringLiteral("纵坐标 1008 → 8");
+        QTest::newRow("party_size") << "party_size" << "5" << QStringLiteral("人数 3 → 5");
+        QTest::newRow("scene") << "scene" << "-2" << QStringLiteral("场景 279 → -2");
+        QTest::newRow("spells.2")
+            << "spells.2" << "297,310"
+            << GameNames::member(2) + QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));
+    }
+    void everySetIsAStepToUndoAndRedo() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, change);
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("set"), save(), field, value}), 0);
+        const QByteArray after = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("history"), save(), QStringLiteral("--json")}), 0);
+        const QJsonArray steps = QJsonDocument::fromJson(m_out.toUtf8()).array();
+        QCOMPARE(steps.size(), 1);
+        const QJsonObject step = steps[0].toObject();
+        QCOMPARE(step["action"].toString(), QStringLiteral("set %1 %2").arg(field, value));
+        QCOMPARE(step["source"].toString(), QStringLiteral("tool"));
+        QCOMPARE(step["changes"].toArray().toVariantList(), QVariantList{change});
+
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QVERIFY2(m_out.contains(change.section(u' ', 0, 0)), qPrintable(m_out));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+        QCOMPARE(run({QStringLiteral("redo"), save()}), 0);
+        QCOMPARE(FixtureSave::readFile(save()), after);
+        QCOMPARE(run({QStringLiteral("history"), save()}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral("3 steps, newest first")), qPrintable(m_out));
+    }
+
+    // The game saved the money again after the set: the undo leaves the save alone and says what changed.
+    void undoRefusesWhatChangedSince() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
+        FixtureSave game = knownSave();
+        game.longAt(40, 777).writeTo(save());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("金钱 5000 → 777")), qPrintable(m_err));
+        QCOMPARE(FixtureSave::readFile(save()), game.bytes());
+        // A change to other bytes is no obstacle, and survives the undo.
+        game = knownSave();
+        game.longAt(40, 5000).word(0, 13).writeTo(save());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QCOMPARE(FixtureSave::readFile(save()), knownSave().word(0, 13).bytes());
+    }
+
+    void dryRunsWriteNothing() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
+        const QByteArray now = FixtureSave::readFile(save());
+        const auto stepCount = [&] {
+            run({QStringLiteral("history"), save(), QStringLiteral("--json")});
+            return QJsonDocument::fromJson(m_out.toUtf8()).array().size();
+        };
+        const qsizetype steps = stepCount();
+        const QList<std::pair<QStringList, QString>> runs{
+            {{"set", "--dry-run", save(), "save_count", "9"}, QStringLiteral("存盘次数 12 → 9")},
+            {{"undo", save(), "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+            {{"restore", save(), "@1", "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+            {{"restore", save(), "1", "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+        };
+        for (const auto& [arguments, change] : runs) {
+            QCOMPARE(run(arguments), 0);
+            QVERIFY2(m_out.contains(change), qPrintable(arguments.join(u' ') + u'\n' + m_out));
+            QCOMPARE(FixtureSave::readFile(save()), now);
+        }
+        QCOMPARE(stepCount(), steps);
+        QCOMPARE(run({QStringLiteral("dump"), save(), QStringLiteral("--dry-run")}), 2);
+        QCOMPARE(run({QStringLiteral("redo"), save(), QStringLiteral("--dry-run")}), 1); // nothing to redo
+        QCOMPARE(FixtureSave::readFile(save()), now);
+    }
+
+    // Exit status as cmp's; a step number stands for the save before that step.
+    void diffAnswersAsCmp() {
+        const QString other = m_dir->filePath(QStringLiteral("game/2.RPG"));
+        knownSave().writeTo(other);
+        QCOMPARE(run({QStringLiteral("diff"), save(), other}), 0);
+        QVERIFY(m_out.isEmpty());
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("view_x"), QStringLiteral("5")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("1")}), 0);
+        QCOMPARE(run({QStringLiteral("diff"), other, save()}), 1);
+        QCOMPARE(m_out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("横坐标 1216 → 5"), QStringLiteral("金钱 123456 → 1")}));
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("1"), save()}), 1);
+        QCOMPARE(m_out.trimmed(), QStringLiteral("金钱 123456 → 1"));
+        QCOMPARE(run({QStringLiteral("diff"), save() + QStringLiteral("@2"), other}), 0);
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("9"), save()}), 2);
+        QVERIFY2(m_err.contains(QStringLiteral("has no step 9")), qPrintable(m_err));
+        QCOMPARE(run({QStringLiteral("diff"), save(), m_dir->filePath(QStringLiteral("none.RPG"))}), 2);
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("1"), QStringLiteral("2")}), 2);
+    }
+
+    // A restore is a step, lists what it changed, and can be undone.
+    void restoreIsAStep() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("scene"), QStringLiteral("3")}), 0);
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("@2")}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral("金钱 5 → 123456")) && m_out.contains(QStringLiteral("场景 3 → 279")),
+                 qPrintable(m_out));
+        QCOMPARE(FixtureSave::readFile(save()), knownSave().bytes());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), 8), 3);
     }
 
 #ifdef Q_OS_UNIX

@@ -237,6 +237,7 @@ QImage landscape() {
 
 IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("fm1"));
+    Look::ownLook(this);
     setWindowTitle(designCaption);
     // A close box only: the intro can be neither minimized nor maximized, and its size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -2,6 +2,7 @@
 
 #include "IntroWindow.h"
 #include "backup/Backups.h"
+#include "history/History.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "platform/Look.h"
@@ -95,8 +96,11 @@ int run(QApplication& app) {
     QtPlatform platform;
     // Every write of a save in this run goes through the backups.
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
+    // and is recorded as a step of the save's history.
+    History history(backups, QStringLiteral("editor"));
     Program program(platform);
     program.setBackups(&backups);
+    program.setHistory(&history);
     int result = 0;
     {
         Windows windows;

@@ -4,6 +4,7 @@
 #include "SlotRules.h"
 #include "StatusText.h"
 #include "backup/Backups.h"
+#include "editwindows/MemberWindow.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
 #include "platform/PathLabel.h"
@@ -17,12 +18,14 @@
 #include "windows/SpellWindow.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -60,6 +63,7 @@ protected:
 
 MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("bj2"));
+    Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
     // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -107,6 +111,15 @@ void MainWindow::buildWindow() {
     // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
     m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
+    // From the keyboard, the menu key and Shift+F10 open the menu of the selected tab, wherever the focus is.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QTabBar* bar = m_tab1->tabBar();
+            if (bar->currentIndex() >= 0)
+                backupMenu(bar->tabRect(bar->currentIndex()).center());
+        });
+    }
 
     m_file1 = new QListWidget(this);
     m_file1->setObjectName(QStringLiteral("File1"));
@@ -138,6 +151,18 @@ void MainWindow::buildWindow() {
         Look::place(m_rw[k], 240, rwTop[k], 1095, 375);
         // A click selects the member again even when it is on already, so the panel is redrawn.
         connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
+        // One member's own values: the member buttons' menu.
+        m_rw[k]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_rw[k], &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("memberMenu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* edit = menu->addAction(QStringLiteral("编辑属性…"));
+            edit->setObjectName(QStringLiteral("editMember"));
+            edit->setEnabled(m_program.state().hasCurrentSave());
+            connect(edit, &QAction::triggered, this, [this, k] { openMemberWindow(k); });
+            menu->popup(m_rw[k]->mapToGlobal(at));
+        });
     }
 
     m_frame3 = new QGroupBox(QStringLiteral("干什么？"), m_frame2);
@@ -160,6 +185,12 @@ void MainWindow::buildWindow() {
     m_zt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_zt->setWordWrap(true);
     m_zt->setProperty("caption", QString());
+    // A double-click on the panel edits the member it shows.
+    m_zt->installEventFilter(this);
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setObjectName(QStringLiteral("editMemberKey"));
+    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_program.state().selectedMember); });
+    m_zt->setToolTip(QStringLiteral("双击（或按 F2）编辑这位队员的属性和法术"));
 
     m_command3 = button(this, "Command3", QStringLiteral("关于本软件"), 2880, 4440, 1395, 480);
     m_command6 = button(this, "Command6", QStringLiteral("交流论坛"), 4320, 4440, 1335, 495);
@@ -174,9 +205,11 @@ void MainWindow::buildWindow() {
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false); // the window has no default button
 
-    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_rw[1],    m_bcsm,     m_rw[4],
-                                m_rw[3], m_rw[2],    m_diy,      m_command1, m_rw[5],    m_mksm,
-                                m_dress, m_command5, m_command2, m_command3, m_command4, m_command6};
+    // Top to bottom, left to right: the item buttons, the members (as they stand, member 5 above member 4),
+    // what to do with them, then the row at the bottom. Picking a member leaves the order as it is.
+    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_diy,      m_command4, m_rw[1],
+                                m_rw[2], m_rw[3],    m_rw[5],    m_rw[4],    m_bcsm,     m_mksm,
+                                m_dress, m_command5, m_command3, m_command6, m_command1, m_command2};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -232,11 +265,47 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_program.end();
 }
 
-// Every return to the window starts again from slot 1 and party member 1.
+// Every return to the window starts again from slot 1 and party member 1, but for the windows that ask
+// to come back to where they were opened.
 void MainWindow::activation() {
+    const std::optional<ProgramState::Place> place =
+        std::exchange(m_program.state().returnPlace, std::nullopt);
     rdinfo();
+    if (place && showPlace(*place))
+        return;
     rdrw();
     selectMember(1);
+}
+
+bool MainWindow::showPlace(const ProgramState::Place& place) {
+    ProgramState& state = m_program.state();
+    int slot = 0;
+    for (int k = 1; k <= state.slotCount && !slot; ++k)
+        if (state.savePath(k) == place.save)
+            slot = k;
+    if (!slot || place.member < 1 || place.member > SaveLayout::members)
+        return false;
+    m_scanning = true;
+    m_tab1->setCurrentIndex(slot - 1);
+    m_scanning = false;
+    state.selectSlot(slot);
+    showCurrentSave();
+    rdrw();
+    selectMember(place.member);
+    return true;
+}
+
+void MainWindow::openMemberWindow(int k) {
+    if (!m_program.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
+        return;
+    selectMember(k);
+    m_program.activation().show(new MemberWindow(m_program, k));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_zt && event->type() == QEvent::MouseButtonDblClick)
+        openMemberWindow(m_program.state().selectedMember);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::rdinfo() {
@@ -372,6 +441,9 @@ void MainWindow::diszt() {
 
 void MainWindow::selectMember(int k) {
     m_rw[k]->setChecked(true);
+    // The members are one stop of Tab, the picked member; the arrow keys move between them.
+    for (int j = 1; j <= 5; ++j)
+        m_rw[j]->setFocusPolicy(j == k ? Qt::StrongFocus : Qt::ClickFocus);
     m_program.state().selectedMember = k;
     diszt();
 }

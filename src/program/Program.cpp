@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "backup/Backups.h"
+#include "history/History.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ void Program::editorActive(QWidget* editor) {
 
 void Program::editorClosed() {
     m_editor = nullptr;
+    setWriteAction(QString());
     if (!m_mainWindow)
         return;
     m_mainWindow->setEnabled(true);
@@ -94,4 +96,17 @@ void Program::end() {
 void Program::setBackups(Backups* backups) {
     m_backups = backups;
     m_writeGuard = backups ? static_cast<WriteGuard*>(backups) : &WriteGuard::none();
+}
+
+void Program::setHistory(History* history) {
+    m_history = history;
+    if (history)
+        m_writeGuard = history;
+    else
+        setBackups(m_backups);
+}
+
+void Program::setWriteAction(const QString& action) {
+    if (m_history)
+        m_history->setAction(action);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Backups;
+class History;
 class Platform;
 class WriteGuard;
 #include <QWidget>
@@ -33,6 +34,11 @@ public:
     // every write go. Each window hands it to the write passes it runs.
     WriteGuard& writeGuard() const { return *m_writeGuard; }
     void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
+    // The steps of every write, once set: then the guard of every write (it asks the backups first).
+    void setHistory(History* history);
+    History* history() const { return m_history; }
+    // The action the writes made from now on record as theirs (an editor window's name, say).
+    void setWriteAction(const QString& action);
 
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -58,6 +64,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_editor;
     Backups* m_backups = nullptr;
+    History* m_history = nullptr;
     WriteGuard* m_writeGuard;
     std::unique_ptr<QObject> m_enterClicks;
 };

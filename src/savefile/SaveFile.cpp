@@ -115,13 +115,14 @@ void SaveFile::put32at(qint64 position, qint32 value) {
 
 bool SaveFile::commit(WriteGuard& guard) {
     // The backup of the save as it was read comes first; without it the save stays as it was.
-    if (const FileResult refused = guard.beforeWrite(QFileInfo(m_path).absoluteFilePath(), m_original);
-        !refused) {
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    if (const FileResult refused = guard.beforeReplace(absolute, m_original, m_data); !refused) {
         fail(refused);
         return false;
     }
-    if (const FileResult written = replaceWhole(m_path, m_data, FileResult::Role::Save, &m_original);
-        !written) {
+    const FileResult written = replaceWhole(m_path, m_data, FileResult::Role::Save, &m_original);
+    guard.afterReplace(absolute, written);
+    if (!written) {
         fail(written);
         return false;
     }

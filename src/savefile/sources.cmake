@@ -3,4 +3,5 @@ list(APPEND CORE_SOURCES
     savefile/SaveFile.h savefile/SaveFile.cpp
     savefile/WriteGuard.h savefile/WriteGuard.cpp
     savefile/SavePasses.h savefile/SavePasses.cpp
-    savefile/GameNames.h savefile/GameNames.cpp)
+    savefile/GameNames.h savefile/GameNames.cpp
+    savefile/SaveDiff.h savefile/SaveDiff.cpp)

@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "EditorRules.h"
+#include "platform/Look.h"
 #include "program/CommonActions.h"
 #include "program/Program.h"
 
@@ -9,6 +10,7 @@
 #include <QPushButton>
 
 EditorWindow::EditorWindow(Program& program) : m_program(program) {
+    Look::ownLook(this);
     m_program.activation().track(this, [this] { activation(); });
 }
 
@@ -29,6 +31,11 @@ void EditorWindow::activation() {
         closeWithMessage(m_noSave);
         return;
     }
+    // What this window writes is recorded under its name: the caption's title, or the window's title.
+    QString action = m_captionTitle.isEmpty() ? windowTitle() : m_captionTitle;
+    while (action.endsWith(u' ') || action.endsWith(u'-'))
+        action.chop(1);
+    m_program.setWriteAction(action);
     if (!m_captionTitle.isEmpty()) {
         const Slot& slot = state().selected();
         setWindowTitle(EditorRules::caption(m_captionTitle, slot.caption, state().folderPart(), slot.file));
@@ -73,8 +80,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
         m_enter->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_escape) {
-        m_escape->click();
+    // Esc leaves every editor without writing: through its cancel button where it has one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escape)
+            m_escape->click();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,0 +1,2 @@
+list(APPEND GUI_SOURCES
+    editwindows/MemberWindow.h editwindows/MemberWindow.cpp)

@@ -1,0 +1,2 @@
+list(APPEND CORE_SOURCES
+    history/History.h history/History.cpp)

@@ -1,0 +1,2 @@
+list(APPEND CORE_SOURCES
+    rules/MemberRules.h rules/MemberRules.cpp)
