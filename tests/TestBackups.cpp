@@ -6,6 +6,7 @@
 #include "editor/MainWindow.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
+#include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
 #include <QApplication>
@@ -375,11 +376,18 @@ private Q_SLOTS:
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("%1：%2").arg(bar->tabText(1).trimmed(), second));
         QCOMPARE(menu->actions()[2]->text(), QStringLiteral("恢复 %1 的备份").arg(when));
 
+        // The question names what the restore changes: the five levels the boost raised.
+        QStringList levelsBack{GameNames::member(1) + QStringLiteral(" 修行等级 99 → 8")};
+        for (int member = 2; member <= 5; ++member)
+            levelsBack.append(QStringLiteral("%1 修行等级 99 → %2")
+                                  .arg(GameNames::member(member))
+                                  .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
         platform.answers.enqueue(Platform::Answer::No);
         menu->actions()[2]->trigger();
         QCOMPARE(
             platform.lastMessage().text,
-            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r\r现在的进度文件会先备份。").arg(second, when));
+            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
+                .arg(second, when, levelsBack.join(u'\r')));
         QCOMPARE(platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 99);
         QCOMPARE(bar->currentIndex(), 0);
