@@ -441,8 +441,10 @@ void MainWindow::backupMenu(const QPoint& position) {
         ->setEnabled(false);
     menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
-    if (entries.isEmpty())
-        menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);
+    if (entries.isEmpty()) {
+        const FileResult usable = backups->check(save);
+        menu->addAction(usable ? QStringLiteral("没有备份") : usable.message())->setEnabled(false);
+    }
     for (const Backups::Entry& entry : entries) {
         const QString when = Backups::describe(entry, entries);
         QAction* action = menu->addAction(QStringLiteral("恢复 %1 的备份").arg(when));
