@@ -217,9 +217,13 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     }
     m_backedUp.insert(identity(save));
     if (prune) {
-        // The list as it is now, without reading the folder again.
+        // The list as it is now, newest first, without reading the folder again.
         QList<Entry> entries = existing;
-        entries.prepend({path, time, entries.isEmpty(), std::nullopt, std::nullopt});
+        const auto older = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
+        entries.insert(older, {path, time, false, std::nullopt, std::nullopt});
+        for (Entry& entry : entries)
+            entry.oldest = false;
+        entries.last().oldest = true;
         this->prune(entries);
     }
     if (made)
