@@ -19,9 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -116,8 +116,7 @@ void FolderList::refresh() {
     QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
     if (m_showHidden || insideHidden())
         filters |= QDir::Hidden;
-    const QStringList subfolders =
-        here.entryList(filters, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QStringList subfolders = here.entryList(filters, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& name : subfolders) {
         auto* item = new QListWidgetItem(closed, name, this);
         item->setData(pathRole, here.filePath(name));
@@ -333,7 +332,8 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
     m_pathEdit->setPlaceholderText(QStringLiteral("输入或粘贴文件夹的路径，按回车打开"));
     m_pathEdit->hide();
     connect(m_pathEdit, &QLineEdit::returnPressed, this, &FolderWindow::typedPathEntered);
-    auto* leaveEdit = new QShortcut(QKeySequence(Qt::Key_Escape), m_pathEdit, nullptr, nullptr, Qt::WidgetShortcut);
+    auto* leaveEdit =
+        new QShortcut(QKeySequence(Qt::Key_Escape), m_pathEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connect(leaveEdit, &QShortcut::activated, this, [this] {
         m_pathEdit->hide();
         m_dir1->setFocus();
@@ -352,12 +352,13 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
     typeAction->setShortcutContext(Qt::WidgetShortcut); // the window's shortcut above takes the key
     connect(typeAction, &QAction::triggered, this, &FolderWindow::typePath);
     m_dir1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_dir1, &QWidget::customContextMenuRequested, this, [this, showHidden, typeAction](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(showHidden);
-        menu.addAction(typeAction);
-        menu.exec(m_dir1->viewport()->mapToGlobal(at));
-    });
+    connect(m_dir1, &QWidget::customContextMenuRequested, this,
+            [this, showHidden, typeAction](const QPoint& at) {
+                QMenu menu(this);
+                menu.addAction(showHidden);
+                menu.addAction(typeAction);
+                menu.exec(m_dir1->viewport()->mapToGlobal(at));
+            });
     m_dir1->setToolTip(QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹"));
 
     // A first run, or the game moved: look for it where games are usually installed.
