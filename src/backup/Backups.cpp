@@ -51,6 +51,14 @@ std::optional<QDateTime> timeOfCopy(const QString& file, const QString& saveName
     return time;
 }
 
+// A copy holds a whole save: as long as the save (when there is one to compare), and never shorter than
+// every save or longer than any.
+bool isCopySize(qint64 size, qint64 saveSize) {
+    if (saveSize >= 0)
+        return size == saveSize;
+    return size >= SaveLayout::smallestSave && size <= WholeFile::maxSize;
+}
+
 // A copy is the user's to read and write, and no one else may read it whom the save does not let.
 int copyModeFor(const QString& save) {
     const int mode = WholeFile::modeOf(save);
@@ -97,13 +105,28 @@ QString Backups::folderFor(const QString& save) const {
     return QDir(m_root).filePath(QString::fromLatin1(hash.left(16)));
 }
 
+FileResult Backups::check(const QString& save) const {
+    return WholeFile::checkOwnFolder(folderFor(save), Role::Folder);
+}
+
 QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
+    // Another user's files among the copies would be restored into the save: such a folder is not read,
+    // and only the user's own regular files of a save's size count as copies.
+    if (!check(save))
+        return {};
+    const QFileInfo saveInfo(save);
+    const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
     const QString name = QFileInfo(save).fileName();
     const QDir folder(folderFor(save));
     QList<Entry> found;
     for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (const std::optional<QDateTime> time = timeOfCopy(file, name))
-            found.append({folder.filePath(file), *time, false, std::nullopt, std::nullopt});
+        const std::optional<QDateTime> time = timeOfCopy(file, name);
+        if (!time)
+            continue;
+        const QString path = folder.filePath(file);
+        if (!isCopySize(WholeFile::ownFileSize(path), saveSize))
+            continue;
+        found.append({path, *time, false, std::nullopt, std::nullopt});
     }
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
     if (!found.isEmpty())
@@ -112,7 +135,7 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
         if (!contents)
             break;
         QByteArray bytes;
-        if (SaveFile::readWhole(entry.path, bytes, Role::Backup).ok() && bytes.size() >= SaveLayout::funds.end()) {
+        if (WholeFile::readOwn(entry.path, bytes, Role::Backup).ok() && bytes.size() >= SaveLayout::funds.end()) {
             entry.saveCount = qFromLittleEndian<qint16>(bytes.constData() + SaveLayout::save_count.offset);
             entry.funds = qFromLittleEndian<qint32>(bytes.constData() + SaveLayout::funds.offset);
         }
@@ -122,6 +145,8 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
 
 FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     folder = folderFor(save);
+    if (FileResult safe = check(save); !safe)
+        return safe;
     // Only the user reads the copies, whatever the saves allow.
     if (const int error = WholeFile::makeFolder(folder, 0700))
         return FileResult::failed(Role::Backup, QDir(folder).filePath(folderNote), Failure::NoFolder, error)
@@ -151,7 +176,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     const QList<Entry> existing = list(save, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && SaveFile::readWhole(existing.first().path, newest, Role::Backup).ok() &&
+    if (!existing.isEmpty() && WholeFile::readOwn(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
@@ -159,11 +184,8 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         return {};
     }
 
-    // Later than every copy there, so that the newest copy is always the one made last, also when the
-    // clock was set back.
+    // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
-    if (!existing.isEmpty() && time <= existing.first().time)
-        time = existing.first().time.addMSecs(1);
     const QString name = QFileInfo(save).fileName();
     QString path;
     do {
@@ -212,7 +234,7 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
                      [&](const Entry& e) { return identity(e.path) == identity(backup); }))
         return FileResult::failed(Role::Save, save, Failure::NoCopy).withOther(backup);
     QByteArray bytes;
-    if (FileResult read = SaveFile::readWhole(backup, bytes, Role::Backup); !read)
+    if (FileResult read = WholeFile::readOwn(backup, bytes, Role::Backup); !read)
         return refused(read);
 
     QByteArray current;

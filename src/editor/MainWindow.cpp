@@ -4,7 +4,9 @@
 #include "SlotRules.h"
 #include "StatusText.h"
 #include "backup/Backups.h"
+#include "editwindows/HistoryWindow.h"
 #include "editwindows/MemberWindow.h"
+#include "history/History.h"
 #include "platform/DisplayText.h"
 #include "platform/Look.h"
 #include "platform/PathLabel.h"
@@ -13,6 +15,8 @@
 #include "program/GameFolder.h"
 #include "program/Program.h"
 #include "savefile/GameNames.h"
+#include "savefile/SaveDiff.h"
+#include "savefile/SaveFile.h"
 #include "windows/MoneyWindow.h"
 #include "windows/SpecialWindow.h"
 #include "windows/SpellWindow.h"
@@ -26,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QToolTip>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -217,16 +222,25 @@ void MainWindow::buildWindow() {
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
         if (m_money && m_program.state().hasCurrentSave())
-            m_program.activation().show(m_money);
+            openEditor(m_moneyb, m_money);
     });
     connect(m_command5, &QPushButton::clicked, this, [this] {
         if (m_program.state().hasCurrentSave())
-            m_program.activation().show(new SpellWindow(m_program));
+            openEditor(m_command5, new SpellWindow(m_program));
     });
     connect(m_command4, &QPushButton::clicked, this, [this] {
         if (m_program.state().hasCurrentSave())
-            m_program.activation().show(new SpecialWindow(m_program));
+            openEditor(m_command4, new SpecialWindow(m_program));
     });
+    // One step of the current save back or forward, as in any editor.
+    const auto shortcut = [this](const QKeySequence& keys, const char* name, bool undo) {
+        auto* s = new QShortcut(keys, this);
+        s->setObjectName(QLatin1String(name));
+        connect(s, &QShortcut::activated, this, [this, undo] { undoRedo(undo); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), "undo", true);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", false);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), "redoY", false);
     connect(m_mksm, &QPushButton::clicked, this, [this] {
         m_program.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
     });
@@ -271,10 +285,62 @@ void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
         std::exchange(m_program.state().returnPlace, std::nullopt);
     rdinfo();
-    if (place && showPlace(*place))
+    if (!place || !showPlace(*place)) {
+        rdrw();
+        selectMember(1);
+    }
+    if (QWidget* from = std::exchange(m_openedBy, nullptr))
+        tellStep(from, m_recordingsAtOpen);
+}
+
+void MainWindow::openEditor(QWidget* from, QWidget* editor) {
+    m_openedBy = from;
+    m_recordingsAtOpen = recordings();
+    m_program.activation().show(editor);
+}
+
+quint64 MainWindow::recordings() const {
+    return m_program.history() ? m_program.history()->recordings() : 0;
+}
+
+void MainWindow::showTip(QWidget* at, const QString& text) {
+    // Below the control, where it covers none of the values the window shows, and gone after a while.
+    setProperty("stepTip", text);
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), text, at, QRect(), 6000);
+}
+
+void MainWindow::tellStep(QWidget* at, quint64 since) {
+    const History* history = m_program.history();
+    if (!history || history->recordings() == since || !history->lastRecorded())
         return;
+    showTip(at, QStringLiteral("改变了：%1\n按 Ctrl+Z 可以撤销。").arg(SaveDiff::summary(history->lastChanges())));
+}
+
+void MainWindow::undoRedo(bool undo) {
+    History* history = m_program.history();
+    ProgramState& state = m_program.state();
+    if (!history || !state.hasCurrentSave())
+        return;
+    const History::Outcome outcome = undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
+    if (!outcome.result) {
+        CommonActions::showFailure(m_program.platform(), undo ? QStringLiteral("撤销") : QStringLiteral("重做"),
+                                   outcome.result);
+        return;
+    }
+    if (outcome.step == 0) { // nothing to undo or redo
+        m_program.platform().beep();
+        return;
+    }
+    if (!outcome.ok()) {
+        m_program.platform().messageBox(outcome.refusal);
+        return;
+    }
     rdrw();
-    selectMember(1);
+    selectMember(state.selectedMember >= 1 ? state.selectedMember : 1);
+    showTip(m_tab1->tabBar(), QStringLiteral("%1：%2\n%3")
+                                   .arg(outcome.action.trimmed(), SaveDiff::summary(outcome.changes),
+                                        undo ? QStringLiteral("按 Ctrl+Shift+Z 可以重做。")
+                                             : QStringLiteral("按 Ctrl+Z 可以撤销。")));
 }
 
 bool MainWindow::showPlace(const ProgramState::Place& place) {
@@ -299,7 +365,7 @@ void MainWindow::openMemberWindow(int k) {
     if (!m_program.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
         return;
     selectMember(k);
-    m_program.activation().show(new MemberWindow(m_program, k));
+    openEditor(m_rw[k], new MemberWindow(m_program, k));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -375,15 +441,32 @@ void MainWindow::backupMenu(const QPoint& position) {
         ->setEnabled(false);
     menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
-    if (entries.isEmpty())
-        menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);
+    if (entries.isEmpty()) {
+        const FileResult usable = backups->check(save);
+        menu->addAction(usable ? QStringLiteral("没有备份") : usable.message())->setEnabled(false);
+    }
     for (const Backups::Entry& entry : entries) {
         const QString when = Backups::describe(entry, entries);
         QAction* action = menu->addAction(QStringLiteral("恢复 %1 的备份").arg(when));
         connect(action, &QAction::triggered, this,
                 [this, index, path = entry.path, when] { restoreBackup(index, path, when); });
     }
+    if (m_program.history()) {
+        menu->addSeparator();
+        QAction* history = menu->addAction(QStringLiteral("历史…"));
+        history->setObjectName(QStringLiteral("historyAction"));
+        connect(history, &QAction::triggered, this, [this, index] { openHistory(index); });
+    }
     menu->popup(m_tab1->tabBar()->mapToGlobal(position));
+}
+
+void MainWindow::openHistory(int index) {
+    if (index < 0 || index >= m_program.state().slotCount)
+        return;
+    // The history window shows the current save: the tab's slot becomes current, as a click makes it.
+    if (m_tab1->currentIndex() != index)
+        m_tab1->setCurrentIndex(index);
+    m_program.activation().show(new HistoryWindow(m_program));
 }
 
 void MainWindow::restoreBackup(int index, const QString& backup, const QString& when) {
@@ -392,13 +475,33 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     if (!backups || index < 0 || index >= state.slotCount)
         return;
     const QString save = state.savePath(index + 1);
+    // What the restore will change, by name, before it asks.
+    QByteArray copy;
+    QByteArray current;
+    if (const FileResult read = SaveFile::readWhole(backup, copy, FileResult::Role::Backup); !read) {
+        CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), read);
+        return;
+    }
+    const bool readable = SaveFile::readWhole(save, current).ok();
+    const QStringList changes = SaveDiff::lines(SaveDiff::compare(current, copy));
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
+        (readable ? QStringLiteral("\r会改变：\r") + (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
+                  : QString()) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
     if (m_program.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
-    if (const FileResult restored = backups->restore(save, backup); !restored) {
+    // Through the history when the save is there, so that the restore is a step that can be undone.
+    History* history = m_program.history();
+    if (history && readable) {
+        const History::Outcome restored =
+            history->restoreBytes(save, copy, QStringLiteral("恢复 %1 的备份").arg(when));
+        if (!restored.result) {
+            CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored.result);
+            return;
+        }
+    } else if (const FileResult restored = backups->restore(save, backup); !restored) {
         CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored);
         return;
     }
@@ -452,6 +555,8 @@ void MainWindow::bcsm() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
+    const quint64 since = recordings();
+    const History::Doing doing(m_program.history(), m_bcsm->text().trimmed());
     const PassResult written =
         writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_program.writeGuard());
     if (!written.ok()) {
@@ -462,12 +567,15 @@ void MainWindow::bcsm() {
     selectMember(2);
     selectMember(1);
     m_program.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
+    tellStep(m_bcsm, since);
 }
 
 void MainWindow::allt() {
     const ProgramState& state = m_program.state();
     if (!state.hasCurrentSave())
         return;
+    const quint64 since = recordings();
+    const History::Doing doing(m_program.history(), m_allt->text().trimmed());
     const PassResult written =
         writeItems(state.currentSave(), PartyEdits::fullInventory(), m_program.writeGuard());
     if (!written.ok()) {
@@ -475,4 +583,5 @@ void MainWindow::allt() {
         return;
     }
     m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));
+    tellStep(m_allt, since);
 }

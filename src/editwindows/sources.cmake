@@ -1,2 +1,3 @@
 list(APPEND GUI_SOURCES
-    editwindows/MemberWindow.h editwindows/MemberWindow.cpp)
+    editwindows/MemberWindow.h editwindows/MemberWindow.cpp
+    editwindows/HistoryWindow.h editwindows/HistoryWindow.cpp)

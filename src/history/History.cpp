@@ -148,7 +148,7 @@ QString History::folderOf(const QString& save) const {
 FileResult History::loadIndex(const QString& save, Index& index) const {
     const QString path = QDir(folderOf(save)).filePath(indexName);
     index = {};
-    const FileResult read = WholeFile::read(path, index.read, Role::Backup, SaveFile::maxSize);
+    const FileResult read = WholeFile::read(path, index.read, Role::Backup);
     if (!read) {
         if (read.what() == Failure::Missing)
             return {};
@@ -176,7 +176,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup, SaveFile::maxSize).ok() &&
+    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup).ok() &&
         there == bytes)
         return {};
     return SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
@@ -184,7 +184,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
-    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup, SaveFile::maxSize)
+    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup)
                                          : FileResult::failed(Role::Backup, path, Failure::Missing);
     if (read && hashOf(bytes) == hash)
         return true;
@@ -351,6 +351,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     if (!written)
         return refused(written);
     m_recording = step.id;
+    ++m_recordings;
     m_last = step;
     m_lastChanges = changes;
     // Copies no step names any more (pruned, or left by a write that did not land) go.

@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "SaveLayout.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
         fail(Failure::ReadOnly);
         return false;
     }
+    // One rule for every job: a file shorter than every save is none, even where the job's own fields fit.
+    needed = qMax(needed, SaveLayout::smallestSave);
     if (m_data.size() < needed) {
         fail(Failure::TooShort, m_data.size(), needed);
         return false;
@@ -49,7 +52,7 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
 }
 
 FileResult SaveFile::readWhole(const QString& path, QByteArray& bytes, FileResult::Role role) {
-    return WholeFile::read(path, bytes, role, maxSize);
+    return WholeFile::read(path, bytes, role);
 }
 
 FileResult SaveFile::replaceWhole(const QString& path, const QByteArray& bytes, FileResult::Role role,

@@ -18,16 +18,14 @@ class SaveFile {
 public:
     enum class Access { Read, Write };
 
-    // Real saves are a few kilobytes; anything much larger is not one, and is not read into memory.
-    static constexpr qint64 maxSize = 16 * 1024 * 1024;
-
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
     // Refuses, before anything is written, a save that is missing, is a folder or any other thing than
-    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or longer than
-    // maxSize.
+    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or than every save
+    // (SaveLayout::smallestSave), or longer than
+    // WholeFile::maxSize.
     bool open(const QString& path, Access access, qint64 needed);
 
     void seek(qint64 position);
@@ -46,7 +44,7 @@ public:
     qint64 size() const { return m_data.size(); }
 
     // A whole file read or replaced as a save is, for every writer of the program's files (the backups
-    // and the settings file too). readWhole takes the file in one read and refuses one over maxSize;
+    // and the settings file too). readWhole takes the file in one read and refuses one over WholeFile::maxSize;
     // replaceWhole writes `bytes` as WholeFile::replace does, refusing when `expected` is given and the
     // file no longer holds it.
     static FileResult readWhole(const QString& path, QByteArray& bytes,

@@ -206,6 +206,20 @@ PassResult replaceHeader(const QString& path, const Header& read, const Header& 
     return changedUnlessDone(path, result, changed);
 }
 
+PassResult replaceFunds(const QString& path, qint32 read, qint32 written, WriteGuard& guard) {
+    bool changed = false;
+    const PassResult result = updateFunds(
+        path,
+        [&](qint32& now) {
+            changed = now != read;
+            if (!changed)
+                now = written;
+            return !changed;
+        },
+        guard);
+    return changedUnlessDone(path, result, changed);
+}
+
 PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
                          WriteGuard& guard) {
     bool changed = false;
