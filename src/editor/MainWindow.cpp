@@ -17,6 +17,8 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/SaveFile.h"
+#include "services/SaveWatcher.h"
+#include "windows/EditorWindow.h"
 #include "windows/MoneyWindow.h"
 #include "windows/SpecialWindow.h"
 #include "windows/SpellWindow.h"
@@ -75,6 +77,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
+    m_watcher = new SaveWatcher(this);
+    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
 
     Look::centre(this);
 
@@ -403,6 +407,25 @@ void MainWindow::rdinfo() {
 
     showCurrentSave();
     saveButtonsEnabled(state.hasCurrentSave());
+    m_watcher->watch(state.folderPart(), names);
+}
+
+void MainWindow::savesChanged(const QStringList& saves) {
+    // Behind an open editor the slots stay as they are: the editor writes to the save they name.
+    if (auto* editor = qobject_cast<EditorWindow*>(m_program.openEditor())) {
+        if (saves.contains(editor->readSave()))
+            editor->saveChangedOnDisk();
+        return;
+    }
+    if (!isVisible() || !isEnabled())
+        return;
+    const ProgramState& state = m_program.state();
+    const ProgramState::Place place{state.currentSave(), state.selectedMember};
+    rdinfo();
+    if (!showPlace(place)) {
+        rdrw();
+        selectMember(place.member >= 1 ? place.member : 1);
+    }
 }
 
 void MainWindow::showCurrentSave() {

@@ -1,0 +1,2 @@
+list(APPEND CORE_SOURCES
+    services/SaveWatcher.h services/SaveWatcher.cpp)
