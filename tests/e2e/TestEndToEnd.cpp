@@ -639,7 +639,10 @@ void TestEndToEnd::playerSession() {
             key(bj1, {QStringLiteral("Return")});
             QThread::msleep(quietMs); // the list and the tick box take their time to follow
         } else {
-            key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
+            // Typed, as in file dialogs: Ctrl+L, the path from the home folder, Enter.
+            key(bj1, {QStringLiteral("ctrl+l")});
+            type(bj1, QStringLiteral("~/game"));
+            key(bj1, {QStringLiteral("Return")});
         }
         // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
         // (OK, exit, forum, about), the box comes next.
