@@ -65,6 +65,7 @@ protected:
 private:
     void activation();
     void readAgain();
+    void hideChangedNotice();
 
     Program& m_program;
     QString m_noSave;
