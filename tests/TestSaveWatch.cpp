@@ -2,11 +2,11 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "windows/MoneyWindow.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "windows/MoneyWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,7 +170,8 @@ private Q_SLOTS:
         MoneyWindow money(*m_program);
         m_program->activation().show(&money);
         const QSize made = money.size();
-        anotherProgramWrites(path(QStringLiteral("2.RPG")), withLevel(4, 70).bytes(), QStringLiteral("rename"));
+        anotherProgramWrites(path(QStringLiteral("2.RPG")), withLevel(4, 70).bytes(),
+                             QStringLiteral("rename"));
         QTRY_VERIFY_WITH_TIMEOUT(money.showsChangedNotice(), 10000);
         QVERIFY(money.size() != made);
         money.close();
