@@ -6,10 +6,10 @@
 #include "SyscallCount.h"
 #include "ToolCalls.h"
 
-#include "backup/Backups.h"
-#include "editor/SlotRules.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
+#include "history/Backups.h"
+#include "rules/SlotRules.h"
+#include "files/SettingsStore.h"
+#include "rules/GameFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,9 +2,10 @@
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
-#include "platform/PathCase.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/PathCase.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
@@ -92,9 +93,10 @@ private Q_SLOTS:
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
                              stored);
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Startup::Windows windows;
-        Startup::Main(program, windows);
+        Startup::Main(services, places, windows);
         QVERIFY(windows.fm1 && windows.bj2 && windows.money); // the start ran to its end
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
 
@@ -105,7 +107,7 @@ private Q_SLOTS:
         if (windows.bj1)
             QVERIFY(windows.bj1->isVisible());
         const QString folder = onGameFolder ? game : GameFolder::fallbackFolder();
-        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(folder));
+        QCOMPARE(services.state().rpgmask, GameFolder::rpgmaskFor(folder));
         // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(folder, pathCase()), 0);
         if (skipsFolderWindow) {
@@ -150,9 +152,10 @@ private Q_SLOTS:
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
                              QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone"))));
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Startup::Windows windows;
-        Startup::Main(program, windows);
+        Startup::Main(services, places, windows);
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
         QVERIFY(windows.bj2->isVisible());
         // Wait out a search, should one have started.
@@ -160,7 +163,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         const QString fallback = GameFolder::fallbackFolder();
-        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(fallback));
+        QCOMPARE(services.state().rpgmask, GameFolder::rpgmaskFor(fallback));
         // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(fallback, pathCase()), 0);
         QCOMPARE(windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 0);

@@ -4,11 +4,11 @@
 #include "PlatformFiles.h"
 #include "RunningEditor.h"
 #include "SyscallFaults.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "editwindows/MoneyWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -322,9 +322,9 @@ private Q_SLOTS:
                 syncFails.emplace(SyscallFaults::Call::Fdatasync, EIO);
 #endif
             if (fault == Fault::ChangedMeanwhile)
-                editor.program.setWriteGuard(m_meddler);
+                editor.services.setWriteGuard(m_meddler);
             run(job);
-            editor.program.setWriteGuard(WriteGuard::none());
+            editor.services.setWriteGuard(WriteGuard::none());
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
@@ -413,7 +413,7 @@ private Q_SLOTS:
 
         RunningEditor editor(folder);
         m_editor = &editor;
-        editor.program.setBackups(&backups);
+        editor.services.setBackups(&backups);
         QVERIFY(prepare(job));
         if (!writes(job))
             FixtureSave(2).writeTo(m_subject); // shorter than any field
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
                  qPrintable(told));
         QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
-        editor.program.setBackups(nullptr);
+        editor.services.setBackups(nullptr);
         m_editor = nullptr;
     }
 
@@ -656,10 +656,10 @@ private:
         };
         switch (job) {
         case Job::AttrRead:
-            return e.program.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
+            return e.services.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
         case Job::Boost:
             return e.platform.lastMessage().text == QStringLiteral("已成功地将主角改造成为超人！") &&
-                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.program.state().attrs(1, 1) == 99;
+                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.services.state().attrs(1, 1) == 99;
         case Job::FullInventory:
             return e.platform.lastMessage().text == QStringLiteral("所有物品已装载！") &&
                    bytes.mid(item_list.offset, 6) == QByteArray::fromHex("3d0064000000");

@@ -1,12 +1,12 @@
 #include "SaveTool.h"
 
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "windows/HeaderRules.h"
-#include "windows/MoneyRules.h"
-#include "windows/SpellRules.h"
-#include "windows/TextNumbers.h"
+#include "rules/HeaderRules.h"
+#include "rules/MoneyRules.h"
+#include "rules/SpellRules.h"
+#include "rules/TextNumbers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "SaveTool.h"
-#include "backup/Backups.h"
-#include "platform/NativeSettingsStore.h"
+#include "history/Backups.h"
+#include "files/NativeSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,20 +1,21 @@
 #include "MainWindow.h"
 
-#include "PartyEdits.h"
-#include "SlotRules.h"
-#include "StatusText.h"
-#include "backup/Backups.h"
-#include "platform/DisplayText.h"
-#include "platform/Look.h"
-#include "platform/PathLabel.h"
-#include "platform/Platform.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "rules/StatusText.h"
+#include "history/Backups.h"
+#include "look/DisplayText.h"
+#include "look/Look.h"
+#include "look/PathLabel.h"
+#include "services/Platform.h"
+#include "services/CommonActions.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
-#include "windows/MoneyWindow.h"
-#include "windows/SpecialWindow.h"
-#include "windows/SpellWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "editwindows/SpecialWindow.h"
+#include "editwindows/SpellWindow.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -58,7 +59,8 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj2"));
     setWindowTitle(QStringLiteral("Form1"));
     // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
@@ -69,8 +71,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
 
     Look::centre(this);
 
-    m_program.setMainWindow(this);
-    m_program.activation().track(this, [this] { activation(); });
+    m_places.setMainWindow(this);
+    m_places.activation().track(this, [this] { activation(); });
 }
 
 QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, int left, int top,
@@ -183,38 +185,38 @@ void MainWindow::buildWindow() {
     connect(m_allt, &QPushButton::clicked, this, [this] { allt(); });
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
-        if (m_money && m_program.state().hasCurrentSave())
-            m_program.activation().show(m_money);
+        if (m_money && m_services.state().hasCurrentSave())
+            m_places.activation().show(m_money);
     });
     connect(m_command5, &QPushButton::clicked, this, [this] {
-        if (m_program.state().hasCurrentSave())
-            m_program.activation().show(new SpellWindow(m_program));
+        if (m_services.state().hasCurrentSave())
+            m_places.activation().show(new SpellWindow(m_services, m_places));
     });
     connect(m_command4, &QPushButton::clicked, this, [this] {
-        if (m_program.state().hasCurrentSave())
-            m_program.activation().show(new SpecialWindow(m_program));
+        if (m_services.state().hasCurrentSave())
+            m_places.activation().show(new SpecialWindow(m_services, m_places));
     });
     connect(m_mksm, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
+        m_services.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
     });
     connect(m_dress, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(
+        m_services.platform().messageBox(
             QStringLiteral("请在游戏中用“ 物品 装备 ”指令\r\r该功能将在正式版中提供。"));
     });
     connect(m_diy, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
+        m_services.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
                                                        "开个玩笑罢了，该功能将在正式版中提供，\r\r"
                                                        "免得主角带着一吨道具闯荡江湖。\r\r"
                                                        "不过本软件无法制造出愿游戏中没有物品。"));
     });
     connect(m_command3, &QPushButton::clicked, this,
-            [this] { CommonActions::aboutBox(m_program.platform()); });
+            [this] { CommonActions::aboutBox(m_services.platform()); });
     connect(m_command6, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_program.platform()); });
+            [this] { CommonActions::forumCommand(m_services.platform()); });
     connect(m_command1, &QPushButton::clicked, this, [this] {
-        SettingsStore& settings = m_program.platform().settings();
+        SettingsStore& settings = m_services.platform().settings();
         if (!GameFolder::resetSettings(settings))
-            CommonActions::showFailure(m_program.platform(),
+            CommonActions::showFailure(m_services.platform(),
                                        QStringLiteral("删除保存的设置（游戏文件夹和是否跳过选择路径）"),
                                        settings.failure());
     });
@@ -223,13 +225,13 @@ void MainWindow::buildWindow() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Behind an open editor the window is disabled: closing it would drop what the editor holds.
-    if (m_program.openEditor()) {
+    if (m_places.openEditor()) {
         event->ignore();
-        m_program.showOpenEditor();
+        m_places.showOpenEditor();
         return;
     }
     event->accept();
-    m_program.end();
+    m_services.end();
 }
 
 // Every return to the window starts again from slot 1 and party member 1.
@@ -240,7 +242,7 @@ void MainWindow::activation() {
 }
 
 void MainWindow::rdinfo() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     // The listing start-up made serves the first scan; every later one reads the folder afresh.
     const std::optional<QStringList> listed = state.takeListing();
     m_file1->clear();
@@ -271,7 +273,7 @@ void MainWindow::rdinfo() {
 }
 
 void MainWindow::showCurrentSave() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (state.hasCurrentSave()) {
         m_label2->setPath(state.currentSave());
         return;
@@ -282,7 +284,7 @@ void MainWindow::showCurrentSave() {
 }
 
 void MainWindow::tabClicked(int index) {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     if (index < 0 || index >= state.slotCount)
         return;
     state.selectSlot(index + 1);
@@ -293,16 +295,16 @@ void MainWindow::tabClicked(int index) {
 }
 
 void MainWindow::backupMenu(const QPoint& position) {
-    Backups* backups = m_program.backups();
+    Backups* backups = m_services.backups();
     const int index = m_tab1->tabBar()->tabAt(position);
-    if (!backups || index < 0 || index >= m_program.state().slotCount)
+    if (!backups || index < 0 || index >= m_services.state().slotCount)
         return;
-    const QString save = m_program.state().savePath(index + 1);
+    const QString save = m_services.state().savePath(index + 1);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("backupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Which slot and file the entries restore, so that a menu opened on the wrong tab shows it.
-    menu->addAction(QStringLiteral("%1：%2").arg(m_program.state().slots[index + 1].caption.trimmed(), save))
+    menu->addAction(QStringLiteral("%1：%2").arg(m_services.state().slots[index + 1].caption.trimmed(), save))
         ->setEnabled(false);
     menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
@@ -318,19 +320,19 @@ void MainWindow::backupMenu(const QPoint& position) {
 }
 
 void MainWindow::restoreBackup(int index, const QString& backup, const QString& when) {
-    ProgramState& state = m_program.state();
-    Backups* backups = m_program.backups();
+    ProgramState& state = m_services.state();
+    Backups* backups = m_services.backups();
     if (!backups || index < 0 || index >= state.slotCount)
         return;
     const QString save = state.savePath(index + 1);
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
-    if (m_program.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
+    if (m_services.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
     if (const FileResult restored = backups->restore(save, backup); !restored) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), restored);
         return;
     }
     // The slot is read again as a click on its tab reads it.
@@ -338,7 +340,7 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
         tabClicked(index);
     else
         m_tab1->setCurrentIndex(index);
-    m_program.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
+    m_services.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
 }
 
 void MainWindow::saveButtonsEnabled(bool enabled) {
@@ -348,20 +350,20 @@ void MainWindow::saveButtonsEnabled(bool enabled) {
 
 // A save that cannot be read shows zeros rather than the values of the save read before it.
 bool MainWindow::rdrw() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     state.attrs = AttrTable{};
     if (!state.hasCurrentSave())
         return false;
     const PassResult read = readAttrs(state.currentSave(), state.attrs);
     if (!read.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("读取队员属性"), read);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("读取队员属性"), read);
         return false;
     }
     return true;
 }
 
 void MainWindow::diszt() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     const int k = state.selectedMember;
     // Without a save there is nobody's status to show.
     const QString text =
@@ -372,35 +374,35 @@ void MainWindow::diszt() {
 
 void MainWindow::selectMember(int k) {
     m_rw[k]->setChecked(true);
-    m_program.state().selectedMember = k;
+    m_services.state().selectedMember = k;
     diszt();
 }
 
 void MainWindow::bcsm() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
     const PassResult written =
-        writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_program.writeGuard());
+        writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_services.writeGuard());
     if (!written.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("把主角改造成超人"), written);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("把主角改造成超人"), written);
         return;
     }
     rdrw();
     selectMember(2);
     selectMember(1);
-    m_program.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
+    m_services.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
 }
 
 void MainWindow::allt() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
     const PassResult written =
-        writeItems(state.currentSave(), PartyEdits::fullInventory(), m_program.writeGuard());
+        writeItems(state.currentSave(), PartyEdits::fullInventory(), m_services.writeGuard());
     if (!written.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("装载所有物品"), written);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("装载所有物品"), written);
         return;
     }
-    m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));
+    m_services.platform().messageBox(QStringLiteral("所有物品已装载！"));
 }

@@ -4,7 +4,8 @@
 
 #include <array>
 
-class Program;
+class Services;
+class WindowPlacer;
 class MoneyWindow;
 class PathLabel;
 class QGroupBox;
@@ -19,7 +20,7 @@ class QTabWidget;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    explicit MainWindow(Services& services, WindowPlacer& places, QWidget* parent = nullptr);
     // The money editor made hidden at start-up, which `moneyb` shows.
     void setMoneyWindow(MoneyWindow* money) { m_money = money; }
 
@@ -46,7 +47,8 @@ private:
     void backupMenu(const QPoint& position);
     void restoreBackup(int index, const QString& backup, const QString& when);
 
-    Program& m_program;
+    Services& m_services;
+    WindowPlacer& m_places;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
 

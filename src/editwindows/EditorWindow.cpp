@@ -1,19 +1,20 @@
 #include "EditorWindow.h"
 
-#include "EditorRules.h"
-#include "program/CommonActions.h"
-#include "program/Program.h"
+#include "rules/EditorRules.h"
+#include "services/CommonActions.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
-EditorWindow::EditorWindow(Program& program) : m_program(program) {
-    m_program.activation().track(this, [this] { activation(); });
+EditorWindow::EditorWindow(Services& services, WindowPlacer& places) : m_services(services), m_places(places) {
+    m_places.activation().track(this, [this] { activation(); });
 }
 
 ProgramState& EditorWindow::state() const {
-    return m_program.state();
+    return m_services.state();
 }
 
 QString EditorWindow::noSaveToEdit(const QString& what) {
@@ -24,7 +25,7 @@ QString EditorWindow::noSaveToEdit(const QString& what) {
 
 void EditorWindow::activation() {
     m_open = true;
-    m_program.editorActive(this);
+    m_places.editorActive(this);
     if (!m_loaded && !state().hasCurrentSave()) {
         closeWithMessage(m_noSave);
         return;
@@ -49,7 +50,7 @@ void EditorWindow::setKeyButtons(QPushButton* enter, QPushButton* escape) {
 }
 
 Platform::Answer EditorWindow::message(const QString& text, Platform::Buttons buttons, Platform::Icon icon) {
-    return m_program.platform().messageBoxFor(this, text, QString(), buttons, icon);
+    return m_services.platform().messageBoxFor(this, text, QString(), buttons, icon);
 }
 
 void EditorWindow::showFailure(const QString& job, const FileResult& failure) {
@@ -63,7 +64,7 @@ void EditorWindow::closeWithMessage(const QString& text) {
 
 void EditorWindow::showEvent(QShowEvent* event) {
     // Before the window is mapped, so that the desktop keeps it above the main window from the start.
-    m_program.standInFront(this);
+    m_places.standInFront(this);
     QWidget::showEvent(event);
 }
 
@@ -88,5 +89,5 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     m_open = false;
     m_loaded = false;
     closed();
-    m_program.editorClosed();
+    m_places.editorClosed();
 }

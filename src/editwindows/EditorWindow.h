@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "services/Platform.h"
 
 #include <QWidget>
 
 class FileResult;
-class Program;
+class Services;
+class WindowPlacer;
 struct ProgramState;
 class QPushButton;
 
@@ -18,10 +19,10 @@ class EditorWindow : public QWidget {
     Q_OBJECT
 public:
     // Always a window of its own: as a child of the main window it would be disabled with it.
-    explicit EditorWindow(Program& program);
+    EditorWindow(Services& services, WindowPlacer& places);
 
 protected:
-    Program& program() const { return m_program; }
+    Services& services() const { return m_services; }
     ProgramState& state() const;
 
     // What the user is told when the folder holds no save to edit.
@@ -55,7 +56,8 @@ protected:
 private:
     void activation();
 
-    Program& m_program;
+    Services& m_services;
+    WindowPlacer& m_places;
     QString m_noSave;
     QString m_captionTitle;
     QPushButton* m_enter = nullptr;

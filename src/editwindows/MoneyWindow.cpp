@@ -1,9 +1,10 @@
 #include "MoneyWindow.h"
 
-#include "MoneyRules.h"
-#include "TextNumbers.h"
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "rules/MoneyRules.h"
+#include "rules/TextNumbers.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/SavePasses.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-MoneyWindow::MoneyWindow(Program& program) : EditorWindow(program) {
+MoneyWindow::MoneyWindow(Services& services, WindowPlacer& places) : EditorWindow(services, places) {
     setObjectName(QStringLiteral("money"));
     setWindowTitle(QStringLiteral("Money"));
     setCaptionTitle(QStringLiteral("修改金钱 - "));
@@ -116,7 +117,7 @@ void MoneyWindow::command1() {
         message(MoneyRules::notANumberMessage(text));
         return;
     }
-    const PassResult result = writeFunds(state().selected().file, *value, program().writeGuard());
+    const PassResult result = writeFunds(state().selected().file, *value, services().writeGuard());
     if (!result.ok()) {
         // The amount stays so the user can try again or cancel.
         showFailure(QStringLiteral("写入金钱"), result);

@@ -9,7 +9,7 @@ class QSlider;
 // each closing clears it, so every showing starts fresh and reads the save again.
 class MoneyWindow : public EditorWindow {
 public:
-    explicit MoneyWindow(Program& program);
+    MoneyWindow(Services& services, WindowPlacer& places);
 
 private:
     bool readfile();

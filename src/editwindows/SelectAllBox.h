@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorRules.h"
+#include "rules/EditorRules.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,9 @@
 #include "SpecialWindow.h"
 
 #include "SelectAllBox.h"
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -119,7 +120,7 @@ void UpDownButton::paintEvent(QPaintEvent* event) {
         QRectF(rect()).adjusted(focusRing / 2.0, focusRing / 2.0, -focusRing / 2.0, -focusRing / 2.0));
 }
 
-SpecialWindow::SpecialWindow(Program& program) : EditorWindow(program) {
+SpecialWindow::SpecialWindow(Services& services, WindowPlacer& places) : EditorWindow(services, places) {
     setObjectName(QStringLiteral("ts"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("特殊修改"));
@@ -224,12 +225,12 @@ bool SpecialWindow::psts() {
     }
     // The save that was read, whatever the main window may show by now. All five words are written, so
     // a header the game changed since it was read would be put back to what the window showed: refused.
-    const PassResult result = replaceHeader(m_path, m_read, *converted.header, program().writeGuard());
+    const PassResult result = replaceHeader(m_path, m_read, *converted.header, services().writeGuard());
     if (!result.ok()) {
         showFailure(QStringLiteral("写入特殊修改的数值"), result);
         return false;
     }
-    program().platform().beep();
+    services().platform().beep();
     return true;
 }
 

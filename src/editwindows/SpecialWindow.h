@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorWindow.h"
-#include "HeaderRules.h"
+#include "rules/HeaderRules.h"
 
 #include <QWidget>
 
@@ -44,7 +44,7 @@ private:
 // `ts`: the five header words of the current save. Made each time it is shown, deleted when it closes.
 class SpecialWindow : public EditorWindow {
 public:
-    explicit SpecialWindow(Program& program);
+    SpecialWindow(Services& services, WindowPlacer& places);
 
 private:
     bool read() override { return rdts(); }

@@ -1,9 +1,10 @@
 #include "SpellWindow.h"
 
-#include "SpellRules.h"
-#include "platform/DisplayText.h"
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "rules/SpellRules.h"
+#include "look/DisplayText.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
 
 #include <QCheckBox>
@@ -69,7 +70,7 @@ const QString limitMessage =
 
 } // namespace
 
-SpellWindow::SpellWindow(Program& program) : EditorWindow(program) {
+SpellWindow::SpellWindow(Services& services, WindowPlacer& places) : EditorWindow(services, places) {
     setObjectName(QStringLiteral("magicf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Magic"));
@@ -222,5 +223,5 @@ void SpellWindow::command1() {
 // window) made to the other members since this window read them stays. A change to the member's own
 // words is refused, since the ticks stand for what was read and would put them back.
 FileResult SpellWindow::ps(const SpellTable& written) {
-    return replaceSpells(state().currentSave(), m_who, state().spells, written, program().writeGuard());
+    return replaceSpells(state().currentSave(), m_who, state().spells, written, services().writeGuard());
 }

@@ -14,7 +14,7 @@ class QPushButton;
 // `magicf`: the spells one party member knows. Made each time it is shown, deleted when it closes.
 class SpellWindow : public EditorWindow {
 public:
-    explicit SpellWindow(Program& program);
+    SpellWindow(Services& services, WindowPlacer& places);
 
 private:
     bool read() override { return rdxs(); }

@@ -1,10 +1,10 @@
 #include "Backups.h"
 
-#include "platform/PathCase.h"
-#include "platform/SettingsStore.h"
-#include "platform/WholeFile.h"
-#include "savefile/SaveFile.h"
+#include "files/PathCase.h"
+#include "files/SettingsStore.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimeZone>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -20,6 +19,20 @@ using Failure = FileResult::Failure;
 using Role = FileResult::Role;
 
 namespace {
+
+// Copies and saves are read and replaced as every save is, and none larger than a save may be.
+FileResult readWhole(const QString& path, QByteArray& bytes, Role role = Role::Save) {
+    return WholeFile::read(path, bytes, role, SaveLayout::maxSize);
+}
+
+FileResult replaceWhole(const QString& path, const QByteArray& bytes, Role role,
+                        const QByteArray* expected = nullptr, int newFileMode = -1) {
+    WholeFile::Replace how;
+    how.role = role;
+    how.expected = expected;
+    how.newFileMode = newFileMode;
+    return WholeFile::replace(path, bytes, how);
+}
 
 const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 constexpr int stampLength = 20; // 20240501T134512.345Z
@@ -111,10 +124,12 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
     for (Entry& entry : found) {
         if (!contents)
             break;
-        QByteArray bytes;
-        if (SaveFile::readWhole(entry.path, bytes, Role::Backup).ok() && bytes.size() >= SaveLayout::funds.end()) {
-            entry.saveCount = qFromLittleEndian<qint16>(bytes.constData() + SaveLayout::save_count.offset);
-            entry.funds = qFromLittleEndian<qint32>(bytes.constData() + SaveLayout::funds.offset);
+        // A copy is a save: read by the same passes as the save it was taken from.
+        Header header;
+        qint32 funds = 0;
+        if (readHeader(entry.path, header).ok() && readFunds(entry.path, funds).ok()) {
+            entry.saveCount = header.save_count;
+            entry.funds = funds;
         }
     }
     return found;
@@ -129,14 +144,14 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note))
-        return SaveFile::replaceWhole(
+        return replaceWhole(
             note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), Role::Backup);
     return {};
 }
 
 FileResult Backups::backUp(const QString& save, QString* made) {
     QByteArray bytes;
-    if (FileResult read = SaveFile::readWhole(save, bytes); !read)
+    if (FileResult read = readWhole(save, bytes); !read)
         return read;
     return store(save, bytes, made, nullptr, true);
 }
@@ -151,7 +166,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     const QList<Entry> existing = list(save, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && SaveFile::readWhole(existing.first().path, newest, Role::Backup).ok() &&
+    if (!existing.isEmpty() && readWhole(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
@@ -171,7 +186,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         time = time.addMSecs(1);
     } while (QFileInfo::exists(path));
 
-    if (FileResult written = SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
+    if (FileResult written = replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
         !written) {
         QFile::remove(path);
         return written;
@@ -212,11 +227,11 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
                      [&](const Entry& e) { return identity(e.path) == identity(backup); }))
         return FileResult::failed(Role::Save, save, Failure::NoCopy).withOther(backup);
     QByteArray bytes;
-    if (FileResult read = SaveFile::readWhole(backup, bytes, Role::Backup); !read)
+    if (FileResult read = readWhole(backup, bytes, Role::Backup); !read)
         return refused(read);
 
     QByteArray current;
-    const FileResult read = SaveFile::readWhole(save, current);
+    const FileResult read = readWhole(save, current);
     const bool exists = read.ok();
     if (!read && read.what() != Failure::Missing)
         return refused(read);
@@ -230,7 +245,7 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
             if (FileResult stored = store(save, current, &made, &madeNow, false); !stored)
                 return refused(FileResult::because(Role::Save, save, Failure::BackedUpNot, stored));
     }
-    if (FileResult written = SaveFile::replaceWhole(save, bytes, Role::Save, exists ? &current : nullptr);
+    if (FileResult written = replaceWhole(save, bytes, Role::Save, exists ? &current : nullptr);
         !written) {
         // The copy of the save as it still is adds nothing; everything stays as it was.
         if (madeNow)

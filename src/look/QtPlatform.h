@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform.h"
-#include "NativeSettingsStore.h"
+#include "services/Platform.h"
+#include "files/NativeSettingsStore.h"
 
 // The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and the desktop's settings store.
 class QtPlatform : public Platform {

@@ -1,7 +1,4 @@
-#include "Program.h"
-
-#include "backup/Backups.h"
-#include "platform/Platform.h"
+#include "WindowPlacer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,7 +34,7 @@ protected:
 
 } // namespace
 
-Program::Program(Platform& platform) : m_platform(platform), m_writeGuard(&WriteGuard::none()) {
+WindowPlacer::WindowPlacer() {
     // Installed first, so that a window filtering every key (the intro) sees Enter before it.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         m_enterClicks = std::make_unique<EnterClicksFocusedButton>();
@@ -51,9 +48,9 @@ Program::Program(Platform& platform) : m_platform(platform), m_writeGuard(&Write
     });
 }
 
-Program::~Program() = default;
+WindowPlacer::~WindowPlacer() = default;
 
-void Program::standInFront(QWidget* editor) {
+void WindowPlacer::standInFront(QWidget* editor) {
     if (!m_mainWindow)
         return;
     // A window of its own (not a child widget), so the main window's disabling does not reach it.
@@ -63,13 +60,13 @@ void Program::standInFront(QWidget* editor) {
         window->setTransientParent(m_mainWindow->windowHandle());
 }
 
-void Program::editorActive(QWidget* editor) {
+void WindowPlacer::editorActive(QWidget* editor) {
     m_editor = editor;
     if (m_mainWindow)
         m_mainWindow->setEnabled(false);
 }
 
-void Program::editorClosed() {
+void WindowPlacer::editorClosed() {
     m_editor = nullptr;
     if (!m_mainWindow)
         return;
@@ -77,7 +74,7 @@ void Program::editorClosed() {
     m_activation.returnTo(m_mainWindow);
 }
 
-void Program::showOpenEditor() {
+void WindowPlacer::showOpenEditor() {
     if (!m_editor || !m_editor->isVisible())
         return;
     // A minimized editor would leave nothing to click on but the disabled main window.
@@ -85,13 +82,4 @@ void Program::showOpenEditor() {
         m_editor->setWindowState(m_editor->windowState() & ~Qt::WindowMinimized);
     m_editor->raise();
     m_editor->activateWindow();
-}
-
-void Program::end() {
-    m_platform.quit();
-}
-
-void Program::setBackups(Backups* backups) {
-    m_backups = backups;
-    m_writeGuard = backups ? static_cast<WriteGuard*>(backups) : &WriteGuard::none();
 }

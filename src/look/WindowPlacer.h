@@ -1,38 +1,23 @@
 #pragma once
 
 #include "ActivationTracker.h"
-#include "ProgramState.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
-class Backups;
-class Platform;
-class WriteGuard;
-#include <QWidget>
-
-// The running program: the desktop seam, the program-wide state, the activation tracker, the main
-// editor window the editor windows stand in front of, and the way the program ends.
-class Program {
+// Where the program's windows stand: the activation tracker, the main editor window the editor windows
+// stand in front of, and the editor window that is open. It knows windows only as widgets; what a window
+// does when it becomes active is the handler it gave the tracker.
+class WindowPlacer {
 public:
-    explicit Program(Platform& platform);
-    ~Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
+    WindowPlacer();
+    ~WindowPlacer();
+    WindowPlacer(const WindowPlacer&) = delete;
+    WindowPlacer& operator=(const WindowPlacer&) = delete;
 
-    Platform& platform() { return m_platform; }
-    ProgramState& state() { return m_state; }
     ActivationTracker& activation() { return m_activation; }
-
-    // The copies of saves that the main window offers to restore, and the guard of every write; none
-    // when not set.
-    void setBackups(Backups* backups);
-    Backups* backups() const { return m_backups; }
-    // What every write of a save in this run must ask first: the backups once set, or a guard that lets
-    // every write go. Each window hands it to the write passes it runs.
-    WriteGuard& writeGuard() const { return *m_writeGuard; }
-    void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
 
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -48,16 +33,9 @@ public:
     // Raises and activates the open editor window: what a click on the main window behind it does.
     void showOpenEditor();
 
-    // Ends the program at once.
-    void end();
-
 private:
-    Platform& m_platform;
-    ProgramState m_state;
     ActivationTracker m_activation;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_editor;
-    Backups* m_backups = nullptr;
-    WriteGuard* m_writeGuard;
     std::unique_ptr<QObject> m_enterClicks;
 };

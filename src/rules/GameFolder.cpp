@@ -1,7 +1,7 @@
 #include "GameFolder.h"
 
-#include "platform/DirectoryLoop.h"
-#include "platform/SettingsStore.h"
+#include "files/DirectoryLoop.h"
+#include "files/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

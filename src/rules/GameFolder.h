@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "files/SettingsStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "SlotRules.h"
 
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveFile.h"
 #include "savefile/SaveLayout.h"
 
@@ -23,7 +23,7 @@ QString tabcap(const QString& first) {
 
 QList<Slot> slotsFrom(const QStringList& files) {
     // Six saves fill the five slots without the first one in the list; more than six are cut at five.
-    const QStringList names = files.size() < 6 ? files : files.mid(1, ProgramState::maxSlots);
+    const QStringList names = files.size() < 6 ? files : files.mid(1, maxSlots);
     QList<Slot> slots;
     QStringList keys;
     for (const QString& name : names) {

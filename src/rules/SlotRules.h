@@ -1,13 +1,20 @@
 #pragma once
 
-#include "program/ProgramState.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+// One saved game offered as a tab of the main window.
+struct Slot {
+    QString file;    // bare file name, as the folder lists it
+    QString key;     // the tab's key
+    QString caption; // the tab's caption
+};
+
 // How the saves of the game folder become the slot tabs of the main window.
 namespace SlotRules {
+
+inline constexpr int maxSlots = 5;
 
 // The caption of the tab for a save whose name begins with `first`.
 QString tabcap(const QString& first);

@@ -1,6 +1,6 @@
 #include "SaveFile.h"
 
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_result = {};
     m_open = false;
     m_pos = 0;
-    if (const FileResult read = readWhole(path, m_data); !read) {
+    if (const FileResult read = WholeFile::read(path, m_data, FileResult::Role::Save, maxSize); !read) {
         fail(read);
         return false;
     }
@@ -46,19 +46,6 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_original = m_data;
     m_open = true;
     return true;
-}
-
-FileResult SaveFile::readWhole(const QString& path, QByteArray& bytes, FileResult::Role role) {
-    return WholeFile::read(path, bytes, role, maxSize);
-}
-
-FileResult SaveFile::replaceWhole(const QString& path, const QByteArray& bytes, FileResult::Role role,
-                                  const QByteArray* expected, int newFileMode) {
-    WholeFile::Replace how;
-    how.role = role;
-    how.expected = expected;
-    how.newFileMode = newFileMode;
-    return WholeFile::replace(path, bytes, how);
 }
 
 void SaveFile::seek(qint64 position) {
@@ -120,8 +107,10 @@ bool SaveFile::commit(WriteGuard& guard) {
         fail(refused);
         return false;
     }
-    if (const FileResult written = replaceWhole(m_path, m_data, FileResult::Role::Save, &m_original);
-        !written) {
+    WholeFile::Replace how;
+    how.role = FileResult::Role::Save;
+    how.expected = &m_original;
+    if (const FileResult written = WholeFile::replace(m_path, m_data, how); !written) {
         fail(written);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
+#include "SaveLayout.h"
 #include "WriteGuard.h"
 
 #include <QByteArray>
@@ -18,8 +19,7 @@ class SaveFile {
 public:
     enum class Access { Read, Write };
 
-    // Real saves are a few kilobytes; anything much larger is not one, and is not read into memory.
-    static constexpr qint64 maxSize = 16 * 1024 * 1024;
+    static constexpr qint64 maxSize = SaveLayout::maxSize;
 
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
@@ -44,16 +44,6 @@ public:
     // when the changes are written.
     const QByteArray& original() const { return m_original; }
     qint64 size() const { return m_data.size(); }
-
-    // A whole file read or replaced as a save is, for every writer of the program's files (the backups
-    // and the settings file too). readWhole takes the file in one read and refuses one over maxSize;
-    // replaceWhole writes `bytes` as WholeFile::replace does, refusing when `expected` is given and the
-    // file no longer holds it.
-    static FileResult readWhole(const QString& path, QByteArray& bytes,
-                                FileResult::Role role = FileResult::Role::Save);
-    static FileResult replaceWhole(const QString& path, const QByteArray& bytes,
-                                   FileResult::Role role = FileResult::Role::Save,
-                                   const QByteArray* expected = nullptr, int newFileMode = -1);
 
     bool ok() const { return m_result.ok(); }
     const FileResult& result() const { return m_result; }

@@ -45,6 +45,9 @@ inline constexpr Field item_list      {"item_list",        1728, 234,   3,   2};
 inline constexpr qint64 untouchedTail = item_list.end();
 // clang-format on
 
+// Real saves are a few kilobytes; anything much larger is not one, and is not read into memory.
+inline constexpr qint64 maxSize = 16 * 1024 * 1024;
+
 // The whole file from its first byte to untouchedTail, in order: each byte lies in exactly one of these.
 // (header is the five words together, so it is not listed beside them.)
 inline constexpr std::array<Field, 13> walk{save_count,  view_x,     view_y,    party_less_one, scene,

@@ -1,7 +1,7 @@
 #include "CommonActions.h"
 
-#include "platform/FileResult.h"
-#include "platform/Platform.h"
+#include "files/FileResult.h"
+#include "services/Platform.h"
 
 namespace CommonActions {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "GameFolder.h"
+#include "rules/GameFolder.h"
+#include "rules/SlotRules.h"
 #include "savefile/SavePasses.h"
 
 #include <QString>
@@ -9,17 +10,10 @@
 #include <array>
 #include <optional>
 
-// One saved game offered as a tab of the main window.
-struct Slot {
-    QString file;    // bare file name, as the folder lists it
-    QString key;     // the tab's key
-    QString caption; // the tab's caption
-};
-
 // The program-wide state, made once in main and handed to every window. The main window keeps the
 // slots, the selected slot and the selected party member up to date; the editor windows read them.
 struct ProgramState {
-    static constexpr int maxSlots = 5;
+    static constexpr int maxSlots = SlotRules::maxSlots;
 
     QString rpgmask;
     std::array<Slot, maxSlots + 1> slots; // slots 1 to 5; index 0 is unused
