@@ -70,7 +70,7 @@ for folder in $core; do
                 if [ -n "$qtcore" ]; then
                     found=0
                     IFS=: read -ra dirs <<<"$qtcore"
-                    for d in "${dirs[@]}"; do [ -e "$d/$header" ] && found=1; done
+                    for d in "${dirs[@]}"; do [ -f "$d/$header" ] && found=1; done
                     [ $found = 1 ] || say "src/$file: <$header> is not QtCore's, in the QtCore layer $folder"
                 fi ;;
         esac
