@@ -72,6 +72,9 @@ private Q_SLOTS:
         QVERIFY(m_out.contains(QStringLiteral("dump SAVE")));
         QVERIFY(m_out.contains(QStringLiteral("set SAVE FIELD VALUE")));
         QVERIFY(m_out.contains(QStringLiteral("item_list")));
+        for (const char* command : {"history SAVE [--json]", "undo SAVE [--dry-run]", "redo SAVE [--dry-run]",
+                                    "diff A B", "set SAVE FIELD VALUE [--dry-run]", "restore SAVE COPY [--dry-run]"})
+            QVERIFY2(m_out.contains(QLatin1String(command)), command);
         QVERIFY(m_err.isEmpty());
         QCOMPARE(run({QStringLiteral("--version")}), 0);
         QCOMPARE(m_out.trimmed(), QStringLiteral("tarvolen-save " TARVOLEN_VERSION));
@@ -341,6 +344,120 @@ private Q_SLOTS:
         QVERIFY2(m_err.contains(QStringLiteral("不是它的备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save()}), 2);
         QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    // Every field `set` writes is a step named by the command, with its change by name; undo gives back
+    // the bytes before, redo the bytes after.
+    void everySetIsAStepToUndoAndRedo_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("funds") << "funds" << "5000" << QStringLiteral("金钱 123456 → 5000");
+        QTest::newRow("money") << "money" << "0" << QStringLiteral("金钱 123456 → 0");
+        QTest::newRow("save_count") << "save_count" << "400" << QStringLiteral("存盘次数 12 → 400");
+        QTest::newRow("view_x") << "view_x" << "7" << QStringLiteral("横坐标 1216 → 7");
+        QTest::newRow("view_y") << "view_y" << "8" << QStringLiteral("纵坐标 1008 → 8");
+        QTest::newRow("party_size") << "party_size" << "5" << QStringLiteral("人数 3 → 5");
+        QTest::newRow("scene") << "scene" << "-2" << QStringLiteral("场景 279 → -2");
+        QTest::newRow("spells.2")
+            << "spells.2" << "297,310"
+            << GameNames::member(2) + QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));
+    }
+    void everySetIsAStepToUndoAndRedo() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, change);
+        const QByteArray before = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("set"), save(), field, value}), 0);
+        const QByteArray after = FixtureSave::readFile(save());
+        QCOMPARE(run({QStringLiteral("history"), save(), QStringLiteral("--json")}), 0);
+        const QJsonArray steps = QJsonDocument::fromJson(m_out.toUtf8()).array();
+        QCOMPARE(steps.size(), 1);
+        const QJsonObject step = steps[0].toObject();
+        QCOMPARE(step["action"].toString(), QStringLiteral("set %1 %2").arg(field, value));
+        QCOMPARE(step["source"].toString(), QStringLiteral("tool"));
+        QCOMPARE(step["changes"].toArray().toVariantList(), QVariantList{change});
+
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QVERIFY2(m_out.contains(change.section(u' ', 0, 0)), qPrintable(m_out));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+        QCOMPARE(run({QStringLiteral("redo"), save()}), 0);
+        QCOMPARE(FixtureSave::readFile(save()), after);
+        QCOMPARE(run({QStringLiteral("history"), save()}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral("3 steps, newest first")), qPrintable(m_out));
+    }
+
+    // The game saved the money again after the set: the undo leaves the save alone and says what changed.
+    void undoRefusesWhatChangedSince() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
+        FixtureSave game = knownSave();
+        game.longAt(40, 777).writeTo(save());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 1);
+        QVERIFY2(m_err.contains(QStringLiteral("金钱 5000 → 777")), qPrintable(m_err));
+        QCOMPARE(FixtureSave::readFile(save()), game.bytes());
+        // A change to other bytes is no obstacle, and survives the undo.
+        game = knownSave();
+        game.longAt(40, 5000).word(0, 13).writeTo(save());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QCOMPARE(FixtureSave::readFile(save()), knownSave().word(0, 13).bytes());
+    }
+
+    void dryRunsWriteNothing() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
+        const QByteArray now = FixtureSave::readFile(save());
+        const auto stepCount = [&] {
+            run({QStringLiteral("history"), save(), QStringLiteral("--json")});
+            return QJsonDocument::fromJson(m_out.toUtf8()).array().size();
+        };
+        const qsizetype steps = stepCount();
+        const QList<std::pair<QStringList, QString>> runs{
+            {{"set", "--dry-run", save(), "save_count", "9"}, QStringLiteral("存盘次数 12 → 9")},
+            {{"undo", save(), "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+            {{"restore", save(), "@1", "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+            {{"restore", save(), "1", "--dry-run"}, QStringLiteral("金钱 5000 → 123456")},
+        };
+        for (const auto& [arguments, change] : runs) {
+            QCOMPARE(run(arguments), 0);
+            QVERIFY2(m_out.contains(change), qPrintable(arguments.join(u' ') + u'\n' + m_out));
+            QCOMPARE(FixtureSave::readFile(save()), now);
+        }
+        QCOMPARE(stepCount(), steps);
+        QCOMPARE(run({QStringLiteral("dump"), save(), QStringLiteral("--dry-run")}), 2);
+        QCOMPARE(run({QStringLiteral("redo"), save(), QStringLiteral("--dry-run")}), 1); // nothing to redo
+        QCOMPARE(FixtureSave::readFile(save()), now);
+    }
+
+    // Exit status as cmp's; a step number stands for the save before that step.
+    void diffAnswersAsCmp() {
+        const QString other = m_dir->filePath(QStringLiteral("game/2.RPG"));
+        knownSave().writeTo(other);
+        QCOMPARE(run({QStringLiteral("diff"), save(), other}), 0);
+        QVERIFY(m_out.isEmpty());
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("view_x"), QStringLiteral("5")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("1")}), 0);
+        QCOMPARE(run({QStringLiteral("diff"), other, save()}), 1);
+        QCOMPARE(m_out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("横坐标 1216 → 5"), QStringLiteral("金钱 123456 → 1")}));
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("1"), save()}), 1);
+        QCOMPARE(m_out.trimmed(), QStringLiteral("金钱 123456 → 1"));
+        QCOMPARE(run({QStringLiteral("diff"), save() + QStringLiteral("@2"), other}), 0);
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("9"), save()}), 2);
+        QVERIFY2(m_err.contains(QStringLiteral("has no step 9")), qPrintable(m_err));
+        QCOMPARE(run({QStringLiteral("diff"), save(), m_dir->filePath(QStringLiteral("none.RPG"))}), 2);
+        QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("1"), QStringLiteral("2")}), 2);
+    }
+
+    // A restore is a step, lists what it changed, and can be undone.
+    void restoreIsAStep() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("scene"), QStringLiteral("3")}), 0);
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("@2")}), 0);
+        QVERIFY2(m_out.contains(QStringLiteral("金钱 5 → 123456")) && m_out.contains(QStringLiteral("场景 3 → 279")),
+                 qPrintable(m_out));
+        QCOMPARE(FixtureSave::readFile(save()), knownSave().bytes());
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), 8), 3);
     }
 
 #ifdef Q_OS_UNIX

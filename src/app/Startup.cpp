@@ -2,6 +2,7 @@
 
 #include "IntroWindow.h"
 #include "history/Backups.h"
+#include "history/History.h"
 #include "editor/MainWindow.h"
 #include "folder/FolderWindow.h"
 #include "look/Look.h"
@@ -96,9 +97,12 @@ int run(QApplication& app) {
     QtPlatform platform;
     // Every write of a save in this run goes through the backups.
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
+    // and is recorded as a step of the save's history.
+    History history(backups, QStringLiteral("editor"));
     Services services(platform);
     WindowPlacer places;
     services.setBackups(&backups);
+    services.setHistory(&history);
     int result = 0;
     {
         Windows windows;

@@ -1,6 +1,10 @@
 #include "SaveTool.h"
 
 #include "history/Backups.h"
+#include "history/History.h"
+#include "savefile/SaveDiff.h"
+#include "files/WholeFile.h"
+#include "savefile/SaveLayout.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 #include "rules/HeaderRules.h"
@@ -13,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <functional>
@@ -286,24 +291,252 @@ int listBackups(const QString& path, QTextStream& out, Backups& backups) {
     return done;
 }
 
-// COPY is a number from the list, or the path of one of the save's copies.
-int restoreBackup(const QString& path, const QString& copy, QTextStream& out, QTextStream& err,
-                  Backups& backups) {
-    const QList<Backups::Entry> entries = backups.list(path);
-    QString chosen = copy;
-    bool isNumber = false;
-    const int number = copy.toInt(&isNumber);
-    if (isNumber) {
-        if (number < 1 || number > entries.size()) {
-            err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
-                << "; see " << program << " backups SAVE)." << Qt::endl;
-            return failed;
+void printChanges(QTextStream& out, const QList<SaveDiff::Change>& changes) {
+    for (const SaveDiff::Change& change : changes)
+        out << "  " << change.text() << Qt::endl;
+}
+
+// What a refused undo, redo or restore said, or its file failure.
+int failOutcome(QTextStream& err, const History::Outcome& outcome) {
+    err << program << ": " << lines(outcome.message()) << Qt::endl;
+    return failed;
+}
+
+// A step as `history` numbers it: 1 is the newest.
+const History::Step* stepNumbered(const QList<History::Step>& steps, int number) {
+    return number >= 1 && number <= steps.size() ? &steps[steps.size() - number] : nullptr;
+}
+
+int noStep(QTextStream& err, const QString& path, const QString& number, qsizetype count) {
+    err << program << ": " << native(path) << " has no step " << number << " (it has " << count << "; see "
+        << program << " history SAVE)." << Qt::endl;
+    return failed;
+}
+
+// COPY is a number from the list of backups, the path of one of the save's copies, or @N: the save as it
+// was before step N of its history.
+int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextStream& out, QTextStream& err,
+                  Backups& backups, History& history) {
+    History::Outcome outcome;
+    QString from;
+    if (copy.startsWith(u'@')) {
+        const QList<History::Step> steps = history.steps(path);
+        const History::Step* step = stepNumbered(steps, copy.mid(1).toInt());
+        if (!step)
+            return noStep(err, path, copy.mid(1), steps.size());
+        outcome = history.restoreBefore(path, step->id, dryRun);
+        from = QStringLiteral("before step %1 (%2)").arg(copy.mid(1), step->action);
+    } else {
+        const QList<Backups::Entry> entries = backups.list(path, false);
+        QString chosen = copy;
+        bool isNumber = false;
+        const int number = copy.toInt(&isNumber);
+        if (isNumber) {
+            if (number < 1 || number > entries.size()) {
+                err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
+                    << "; see " << program << " backups SAVE)." << Qt::endl;
+                return failed;
+            }
+            chosen = entries[number - 1].path;
         }
-        chosen = entries[number - 1].path;
+        const auto sameFile = [&](const Backups::Entry& e) {
+            return QFileInfo(e.path).absoluteFilePath() == QFileInfo(chosen).absoluteFilePath();
+        };
+        if (std::none_of(entries.begin(), entries.end(), sameFile))
+            return fail(err, FileResult::failed(FileResult::Role::Save, path, FileResult::Failure::NoCopy)
+                                 .withOther(chosen));
+        QByteArray bytes;
+        if (const FileResult read = WholeFile::read(chosen, bytes, FileResult::Role::Backup, SaveLayout::maxSize); !read)
+            return fail(err, FileResult::because(FileResult::Role::Save, path, FileResult::Failure::RestoredNot, read));
+        from = QDir::toNativeSeparators(chosen);
+        outcome = history.restoreBytes(path, bytes, QStringLiteral("restore %1").arg(copy), dryRun);
     }
-    if (const FileResult restored = backups.restore(path, chosen); !restored)
-        return fail(err, restored);
-    out << native(path) << ": restored from " << QDir::toNativeSeparators(chosen) << Qt::endl;
+    if (!outcome.ok())
+        return failOutcome(err, outcome);
+    out << native(path) << ": " << (dryRun ? "would restore from " : "restored from ") << from << Qt::endl;
+    printChanges(out, outcome.changes);
+    return done;
+}
+
+int undoOrRedo(const QString& path, bool undo, bool dryRun, QTextStream& out, QTextStream& err,
+               History& history) {
+    const History::Outcome outcome = undo ? history.undo(path, 0, dryRun) : history.redo(path, 0, dryRun);
+    if (!outcome.ok())
+        return failOutcome(err, outcome);
+    out << native(path) << ": " << (dryRun ? "would " : "") << (undo ? "undo" : "redo") << (dryRun ? " " : "ne ")
+        << "\"" << outcome.action.section(u' ', 1) << "\"" << Qt::endl;
+    printChanges(out, outcome.changes);
+    return done;
+}
+
+QString kindKey(History::Kind kind) {
+    switch (kind) {
+    case History::Kind::Edit:
+        return QStringLiteral("edit");
+    case History::Kind::Undo:
+        return QStringLiteral("undo");
+    case History::Kind::Redo:
+        return QStringLiteral("redo");
+    case History::Kind::Restore:
+        return QStringLiteral("restore");
+    case History::Kind::Found:
+        return QStringLiteral("found");
+    }
+    return QString();
+}
+
+int listHistory(const QString& path, bool json, QTextStream& out, History& history) {
+    const QList<History::Step> steps = history.steps(path);
+    QList<int> inForce;
+    QList<int> undone;
+    History::stacks(steps, inForce, undone);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray list;
+    if (!json)
+        out << native(path) << ": " << steps.size() << (steps.size() == 1 ? " step" : " steps")
+            << (steps.isEmpty() ? "" : ", newest first") << Qt::endl;
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const History::Step& step = steps[i];
+        const int number = int(steps.size() - i);
+        if (json) {
+            QJsonObject o{{QStringLiteral("number"), number},
+                          {QStringLiteral("step"), step.id},
+                          {QStringLiteral("time"), step.time.toString(Qt::ISODateWithMs)},
+                          {QStringLiteral("age"), History::ageText(step.time, now)},
+                          {QStringLiteral("source"), step.source},
+                          {QStringLiteral("kind"), kindKey(step.kind)},
+                          {QStringLiteral("action"), step.action},
+                          {QStringLiteral("changes"), QJsonArray::fromStringList(step.changes)},
+                          {QStringLiteral("more"), step.more},
+                          {QStringLiteral("pinned"), step.pinned},
+                          {QStringLiteral("undone"), undone.contains(step.id)}};
+            if (step.target)
+                o.insert(QStringLiteral("target"), step.target);
+            list.append(o);
+            continue;
+        }
+        out << "  " << number << "  " << Backups::timeText(step.time) << "  " << History::ageText(step.time, now)
+            << "  " << step.source << "  " << kindKey(step.kind) << "  " << step.action;
+        if (step.pinned)
+            out << "  (pinned)";
+        if (undone.contains(step.id))
+            out << "  (undone)";
+        out << Qt::endl;
+        for (const QString& change : step.changes)
+            out << "       " << change << Qt::endl;
+        if (step.more > 0)
+            out << "       ... " << step.more << " more" << Qt::endl;
+    }
+    if (json)
+        out << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented));
+    return done;
+}
+
+// One side of a diff: a save's path, SAVE@N (the save before step N of its history), or a bare N for
+// step N of the other side's save.
+struct DiffSide {
+    QString save;
+    int step = 0;
+};
+
+std::optional<DiffSide> sideOf(const QString& argument) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression atStep(QStringLiteral("^(.*)@([0-9]+)$"));
+    if (number.match(argument).hasMatch() && !QFileInfo::exists(argument))
+        return DiffSide{QString(), argument.toInt()};
+    if (const auto m = atStep.match(argument); m.hasMatch() && !QFileInfo::exists(argument))
+        return DiffSide{m.captured(1), m.captured(2).toInt()};
+    return DiffSide{argument, 0};
+}
+
+bool bytesOf(const DiffSide& side, QByteArray& bytes, QTextStream& err, History& history) {
+    if (side.step == 0) {
+        if (const FileResult read = WholeFile::read(side.save, bytes, FileResult::Role::Save, SaveLayout::maxSize); !read) {
+            fail(err, read);
+            return false;
+        }
+        return true;
+    }
+    const QList<History::Step> steps = history.steps(side.save);
+    const History::Step* step = stepNumbered(steps, side.step);
+    if (!step) {
+        noStep(err, side.save, QString::number(side.step), steps.size());
+        return false;
+    }
+    QString refusal;
+    if (!history.copy(side.save, step->before, bytes, &refusal)) {
+        err << program << ": " << lines(refusal) << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int diff(const QString& a, const QString& b, QTextStream& out, QTextStream& err, History& history) {
+    constexpr int trouble = 2;
+    std::optional<DiffSide> left = sideOf(a);
+    std::optional<DiffSide> right = sideOf(b);
+    if (left->save.isEmpty())
+        left->save = right->save;
+    if (right->save.isEmpty())
+        right->save = left->save;
+    if (left->save.isEmpty()) {
+        err << program << ": diff needs a save to take the step numbers from." << Qt::endl;
+        return trouble;
+    }
+    QByteArray before;
+    QByteArray after;
+    if (!bytesOf(*left, before, err, history) || !bytesOf(*right, after, err, history))
+        return trouble;
+    const QList<SaveDiff::Change> changes = SaveDiff::compare(before, after);
+    for (const SaveDiff::Change& change : changes)
+        out << change.text() << Qt::endl;
+    return changes.isEmpty() ? 0 : 1;
+}
+
+// Lets the write run up to the moment it would replace the save, keeps what it would write, and stops it.
+class DryRun : public WriteGuard {
+public:
+    FileResult beforeWrite(const QString& path, const QByteArray&) override { return stop(path); }
+    FileResult beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) override {
+        m_current = current;
+        m_next = next;
+        m_asked = true;
+        return stop(path);
+    }
+    bool asked() const { return m_asked; }
+    QList<SaveDiff::Change> changes() const { return SaveDiff::compare(m_current, m_next); }
+
+private:
+    static FileResult stop(const QString& path) {
+        return FileResult::failed(FileResult::Role::Save, path, FileResult::Failure::Changed);
+    }
+    QByteArray m_current;
+    QByteArray m_next;
+    bool m_asked = false;
+};
+
+int setOrDryRun(const QString& path, const QString& field, const QString& value, bool dryRun, QTextStream& out,
+                QTextStream& err, History& history) {
+    // What the command line said is the step's action.
+    const History::Doing doing(&history, QStringLiteral("set %1 %2").arg(field, value));
+    if (!dryRun)
+        return set(path, field, value, out, err, history);
+    DryRun dry;
+    QString quietOut;
+    QString quietErr;
+    QTextStream heldOut(&quietOut);
+    QTextStream heldErr(&quietErr);
+    const int code = set(path, field, value, heldOut, heldErr, dry);
+    heldOut.flush();
+    heldErr.flush();
+    if (!dry.asked()) {
+        // Refused, failed, or nothing to change: said as the real run says it.
+        out << quietOut;
+        err << quietErr;
+        return code;
+    }
+    out << native(path) << ": would set " << field << " (nothing written)" << Qt::endl;
+    printChanges(out, dry.changes());
     return done;
 }
 
@@ -312,9 +545,13 @@ int restoreBackup(const QString& path, const QString& copy, QTextStream& out, QT
 QString helpText() {
     return QStringLiteral(
                "Usage: %1 dump SAVE\n"
-               "       %1 set SAVE FIELD VALUE\n"
+               "       %1 set SAVE FIELD VALUE [--dry-run]\n"
                "       %1 backups SAVE\n"
-               "       %1 restore SAVE COPY\n"
+               "       %1 restore SAVE COPY [--dry-run]\n"
+               "       %1 history SAVE [--json]\n"
+               "       %1 undo SAVE [--dry-run]\n"
+               "       %1 redo SAVE [--dry-run]\n"
+               "       %1 diff A B\n"
                "       %1 --help | --version\n"
                "\n"
                "The command-line companion of the Tarvolen save editor.\n"
@@ -339,6 +576,8 @@ QString helpText() {
                "  A fraction is rounded to the nearest whole number, a half to the even one.\n"
                "  Before its first change in a run the save is backed up, as the editor backs it up.\n"
                "  When another program changed the save while it was being set, nothing is written.\n"
+               "  Every change is recorded as a step of the save's history (see history).\n"
+               "  With --dry-run, prints what would change and writes nothing.\n"
                "\n"
                "backups SAVE\n"
                "  Lists the save's backup copies, newest first, numbered, with the time each was\n"
@@ -347,55 +586,116 @@ QString helpText() {
                "\n"
                "restore SAVE COPY\n"
                "  Puts a copy back as the save: COPY is its number in the list of backups, or its\n"
-               "  path. The save as it is now is backed up first (when backups are on). A failed\n"
-               "  restore leaves the save and every copy as they were.\n"
+               "  path, or @N for the save as it was before step N of its history. The save as it\n"
+               "  is now is backed up first (when backups are on). A failed restore leaves the save\n"
+               "  and every copy as they were. Prints what the restore changed, by name; with\n"
+               "  --dry-run, what it would change, and writes nothing.\n"
+               "\n"
+               "history SAVE [--json]\n"
+               "  Lists the save's steps, newest first, numbered: every write of this editor and of\n"
+               "  this tool (sets, restores, undos and redos), and the changes found on disk that no\n"
+               "  step made (the game saving, say), each with its time, its source, its action and\n"
+               "  what it changed, by name. The first step, the pinned ones and the newest %4 are\n"
+               "  kept. --json prints the list as JSON.\n"
+               "\n"
+               "undo SAVE [--dry-run]\n"
+               "redo SAVE [--dry-run]\n"
+               "  Undoes the newest change not undone yet (never an undo), or redoes the newest\n"
+               "  undone one, as Ctrl+Z and Ctrl+Shift+Z do in the editor. Only the bytes of that\n"
+               "  step are written, and only where the save still holds what the step left there;\n"
+               "  where something else changed them since, nothing is written and the message\n"
+               "  names what changed. Every other byte stays as it is now.\n"
+               "\n"
+               "diff A B\n"
+               "  Names every difference between two saves: header fields and funds by name, the\n"
+               "  members' attributes by the status panel's labels, spells gained and lost by name,\n"
+               "  item-list entries, other bytes by offset. A or B is a save, SAVE@N (the save as it\n"
+               "  was before step N of its history), or a bare N (step N of the other side's save).\n"
+               "  Exit status as cmp's: 0 the same, 1 different, 2 trouble.\n"
                "\n"
                "Exit status: 0 done; 1 the save could not be read or written, or the value was\n"
                "refused; 2 the command line was wrong.\n")
         .arg(program)
         .arg(GameNames::firstSpell)
-        .arg(GameNames::lastSpell);
+        .arg(GameNames::lastSpell)
+        .arg(History::keepSteps);
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err, Backups& backups,
-        const QList<bool>& exact) {
-    const QString command = arguments.value(0);
-    if (arguments.size() == 1 && (command == QStringLiteral("--help") || command == QStringLiteral("-h"))) {
+int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& backups, History& history,
+        const QList<bool>& givenExact) {
+    const QString command = given.value(0);
+    if (given.size() == 1 && (command == QStringLiteral("--help") || command == QStringLiteral("-h"))) {
         out << helpText();
         return done;
     }
-    if (arguments.size() == 1 && command == QStringLiteral("--version")) {
+    if (given.size() == 1 && command == QStringLiteral("--version")) {
         out << program << " " << QStringLiteral(TARVOLEN_VERSION) << Qt::endl;
         return done;
     }
-    const QStringList commands{QStringLiteral("dump"), QStringLiteral("set"), QStringLiteral("backups"),
-                               QStringLiteral("restore")};
-    const QList<int> argumentCount{2, 4, 2, 3};
+    // The options, wherever they stand, apart from the command's own arguments.
+    QStringList arguments;
+    QList<bool> exact;
+    QStringList options;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (i > 0 && (given[i] == QStringLiteral("--dry-run") || given[i] == QStringLiteral("--json"))) {
+            options.append(given[i]);
+            continue;
+        }
+        arguments.append(given[i]);
+        exact.append(givenExact.value(i, true));
+    }
+    const QStringList commands{QStringLiteral("dump"),    QStringLiteral("set"),  QStringLiteral("backups"),
+                               QStringLiteral("restore"), QStringLiteral("history"), QStringLiteral("undo"),
+                               QStringLiteral("redo"),    QStringLiteral("diff")};
+    const QList<int> argumentCount{2, 4, 2, 3, 2, 2, 2, 3};
+    const QList<QStringList> allowed{{},
+                                     {QStringLiteral("--dry-run")},
+                                     {},
+                                     {QStringLiteral("--dry-run")},
+                                     {QStringLiteral("--json")},
+                                     {QStringLiteral("--dry-run")},
+                                     {QStringLiteral("--dry-run")},
+                                     {}};
     const qsizetype which = commands.indexOf(command);
-    if (which >= 0 && arguments.size() == argumentCount[which]) {
+    const bool dryRun = options.contains(QStringLiteral("--dry-run"));
+    const bool optionsFit = which >= 0 && std::all_of(options.begin(), options.end(), [&](const QString& o) {
+                                return allowed[which].contains(o);
+                            });
+    if (which >= 0 && arguments.size() == argumentCount[which] && optionsFit) {
         // A name the system's encoding could not give us unchanged would be looked for under another.
-        if (!exact.value(1, true))
-            return fail(err, FileResult::failed(FileResult::Role::Save, arguments[1], FileResult::Failure::BadName));
+        for (qsizetype i = 1; i < arguments.size(); ++i)
+            if (!exact.value(i, true) && (which != 1 || i == 1))
+                return fail(err, FileResult::failed(FileResult::Role::Save, arguments[i], FileResult::Failure::BadName));
         const QString& path = arguments[1];
         switch (which) {
         case 0:
             return dump(path, out, err);
         case 1:
-            return set(path, arguments[2], arguments[3], out, err, backups);
+            return setOrDryRun(path, arguments[2], arguments[3], dryRun, out, err, history);
         case 2:
             return listBackups(path, out, backups);
+        case 3:
+            return restoreBackup(path, arguments[2], dryRun, out, err, backups, history);
+        case 4:
+            return listHistory(path, options.contains(QStringLiteral("--json")), out, history);
+        case 5:
+        case 6:
+            return undoOrRedo(path, which == 5, dryRun, out, err, history);
         default:
-            return restoreBackup(path, arguments[2], out, err, backups);
+            return diff(path, arguments[2], out, err, history);
         }
     }
     if (command.isEmpty())
         err << program << ": no command given.\n";
     else if (which < 0)
         err << program << ": unknown command \"" << command << "\".\n";
+    else if (!optionsFit)
+        err << program << ": " << options.join(u' ') << " does not go with " << command << ".\n";
     else
         err << program << ": wrong number of arguments for " << command << ".\n";
     err << "Usage: " << program
-        << " dump SAVE | set SAVE FIELD VALUE | backups SAVE | restore SAVE COPY | --help | --version"
+        << " dump SAVE | set SAVE FIELD VALUE | backups SAVE | restore SAVE COPY | history SAVE | undo SAVE |"
+           " redo SAVE | diff A B | --help | --version"
         << Qt::endl;
     return usage;
 }

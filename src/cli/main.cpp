@@ -1,5 +1,6 @@
 #include "SaveTool.h"
 #include "history/Backups.h"
+#include "history/History.h"
 #include "files/NativeSettingsStore.h"
 
 #include <QCoreApplication>
@@ -22,5 +23,6 @@ int main(int argc, char* argv[]) {
     // The same copies, in the same place and under the same setting, as the editor makes.
     const NativeSettingsStore settings(NativeSettingsStore::defaultFolder());
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(settings));
-    return SaveTool::run(arguments, out, err, backups, exact);
+    History history(backups, QStringLiteral("tool"));
+    return SaveTool::run(arguments, out, err, backups, history, exact);
 }

@@ -30,6 +30,11 @@ void EditorWindow::activation() {
         closeWithMessage(m_noSave);
         return;
     }
+    // What this window writes is recorded under its name: the caption's title, or the window's title.
+    QString action = m_captionTitle.isEmpty() ? windowTitle() : m_captionTitle;
+    while (action.endsWith(u' ') || action.endsWith(u'-'))
+        action.chop(1);
+    m_services.setWriteAction(action);
     if (!m_captionTitle.isEmpty()) {
         const Slot& slot = state().selected();
         setWindowTitle(EditorRules::caption(m_captionTitle, slot.caption, state().folderPart(), slot.file));
@@ -89,5 +94,6 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     m_open = false;
     m_loaded = false;
     closed();
+    m_services.setWriteAction(QString());
     m_places.editorClosed();
 }

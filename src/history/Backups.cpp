@@ -20,20 +20,6 @@ using Role = FileResult::Role;
 
 namespace {
 
-// Copies and saves are read and replaced as every save is, and none larger than a save may be.
-FileResult readWhole(const QString& path, QByteArray& bytes, Role role = Role::Save) {
-    return WholeFile::read(path, bytes, role, SaveLayout::maxSize);
-}
-
-FileResult replaceWhole(const QString& path, const QByteArray& bytes, Role role,
-                        const QByteArray* expected = nullptr, int newFileMode = -1) {
-    WholeFile::Replace how;
-    how.role = role;
-    how.expected = expected;
-    how.newFileMode = newFileMode;
-    return WholeFile::replace(path, bytes, how);
-}
-
 const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 constexpr int stampLength = 20; // 20240501T134512.345Z
 const QString copySuffix = QStringLiteral(".bak");
@@ -144,14 +130,13 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note))
-        return replaceWhole(
-            note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), Role::Backup);
+        return WholeFile::replace(note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), {Role::Backup});
     return {};
 }
 
 FileResult Backups::backUp(const QString& save, QString* made) {
     QByteArray bytes;
-    if (FileResult read = readWhole(save, bytes); !read)
+    if (FileResult read = WholeFile::read(save, bytes, Role::Save, SaveLayout::maxSize); !read)
         return read;
     return store(save, bytes, made, nullptr, true);
 }
@@ -166,7 +151,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     const QList<Entry> existing = list(save, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && readWhole(existing.first().path, newest, Role::Backup).ok() &&
+    if (!existing.isEmpty() && WholeFile::read(existing.first().path, newest, Role::Backup, SaveLayout::maxSize).ok() &&
         newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
@@ -186,7 +171,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         time = time.addMSecs(1);
     } while (QFileInfo::exists(path));
 
-    if (FileResult written = replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
+    if (FileResult written = WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
         !written) {
         QFile::remove(path);
         return written;
@@ -227,11 +212,11 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
                      [&](const Entry& e) { return identity(e.path) == identity(backup); }))
         return FileResult::failed(Role::Save, save, Failure::NoCopy).withOther(backup);
     QByteArray bytes;
-    if (FileResult read = readWhole(backup, bytes, Role::Backup); !read)
+    if (FileResult read = WholeFile::read(backup, bytes, Role::Backup, SaveLayout::maxSize); !read)
         return refused(read);
 
     QByteArray current;
-    const FileResult read = readWhole(save, current);
+    const FileResult read = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize);
     const bool exists = read.ok();
     if (!read && read.what() != Failure::Missing)
         return refused(read);
@@ -245,7 +230,7 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
             if (FileResult stored = store(save, current, &made, &madeNow, false); !stored)
                 return refused(FileResult::because(Role::Save, save, Failure::BackedUpNot, stored));
     }
-    if (FileResult written = replaceWhole(save, bytes, Role::Save, exists ? &current : nullptr);
+    if (FileResult written = WholeFile::replace(save, bytes, {Role::Save, exists ? &current : nullptr});
         !written) {
         // The copy of the save as it still is adds nothing; everything stays as it was.
         if (madeNow)

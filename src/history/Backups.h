@@ -52,6 +52,8 @@ public:
     QList<Entry> list(const QString& save, bool contents = true) const;
     // The folder that holds the copies of the saves of `save`'s folder.
     QString folderFor(const QString& save) const;
+    // Makes that folder, as the copies need it; the history keeps its steps there too.
+    FileResult prepareFolder(const QString& save, QString& folder) const;
 
     // Backs `path` up, as `current`, unless that was done in this run already (or backups are off).
     FileResult beforeWrite(const QString& path, const QByteArray& current) override;
@@ -75,7 +77,6 @@ private:
     // Keeps `bytes` as the newest copy of `save`, unless the newest copy holds them already; prunes the
     // old copies unless told not to. `made` receives the copy's path, `isNew` whether it was made now.
     FileResult store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune);
-    FileResult prepareFolder(const QString& save, QString& folder) const;
     void prune(const QString& save, const QString& spared = QString()) const;
 
     QString m_root;

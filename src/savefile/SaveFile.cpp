@@ -102,15 +102,14 @@ void SaveFile::put32at(qint64 position, qint32 value) {
 
 bool SaveFile::commit(WriteGuard& guard) {
     // The backup of the save as it was read comes first; without it the save stays as it was.
-    if (const FileResult refused = guard.beforeWrite(QFileInfo(m_path).absoluteFilePath(), m_original);
-        !refused) {
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    if (const FileResult refused = guard.beforeReplace(absolute, m_original, m_data); !refused) {
         fail(refused);
         return false;
     }
-    WholeFile::Replace how;
-    how.role = FileResult::Role::Save;
-    how.expected = &m_original;
-    if (const FileResult written = WholeFile::replace(m_path, m_data, how); !written) {
+    const FileResult written = WholeFile::replace(m_path, m_data, {FileResult::Role::Save, &m_original});
+    guard.afterReplace(absolute, written);
+    if (!written) {
         fail(written);
         return false;
     }

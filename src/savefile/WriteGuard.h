@@ -16,6 +16,18 @@ public:
     // save, with what stopped it) refuses the write.
     virtual FileResult beforeWrite(const QString& path, const QByteArray& current) = 0;
 
+    // The one call every write of a save makes before it replaces `current` by `next`, and the one after
+    // it, whether the new bytes landed or not: the history records each write as a step here. A guard
+    // that needs only the old bytes (the backups) keeps the default.
+    virtual FileResult beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) {
+        Q_UNUSED(next);
+        return beforeWrite(path, current);
+    }
+    virtual void afterReplace(const QString& path, const FileResult& result) {
+        Q_UNUSED(path);
+        Q_UNUSED(result);
+    }
+
     // A guard that lets every write go: the one for a run without backups, and for reads, which never write.
     static WriteGuard& none();
 };

@@ -3,6 +3,7 @@
 #include "ProgramState.h"
 
 class Backups;
+class History;
 class Platform;
 class WriteGuard;
 
@@ -26,6 +27,11 @@ public:
     // every write go. Each window hands it to the write passes it runs.
     WriteGuard& writeGuard() const { return *m_writeGuard; }
     void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
+    // The steps of every write, once set: then the guard of every write (it asks the backups first).
+    void setHistory(History* history);
+    History* history() const { return m_history; }
+    // The action the writes made from now on record as theirs (an editor window's name, say).
+    void setWriteAction(const QString& action);
 
     // Ends the program at once.
     void end();
@@ -34,5 +40,6 @@ private:
     Platform& m_platform;
     ProgramState m_state;
     Backups* m_backups = nullptr;
+    History* m_history = nullptr;
     WriteGuard* m_writeGuard;
 };

@@ -1,0 +1,594 @@
+#include "History.h"
+
+#include "history/Backups.h"
+#include "files/PathCase.h"
+#include "files/WholeFile.h"
+#include "savefile/SaveLayout.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+
+using Role = FileResult::Role;
+using Failure = FileResult::Failure;
+using Change = SaveDiff::Change;
+
+namespace {
+
+const QString indexName = QStringLiteral("steps.jsonl");
+const QString copySuffix = QStringLiteral(".copy");
+const QString timeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'");
+// Two writers of one index (the editor and the companion) each retry a replace the other got in before.
+constexpr int indexAttempts = 5;
+
+QString hashOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+const QList<std::pair<History::Kind, QString>>& kindKeys() {
+    static const QList<std::pair<History::Kind, QString>> keys{
+        {History::Kind::Edit, QStringLiteral("edit")},       {History::Kind::Undo, QStringLiteral("undo")},
+        {History::Kind::Redo, QStringLiteral("redo")},       {History::Kind::Restore, QStringLiteral("restore")},
+        {History::Kind::Found, QStringLiteral("found")},
+    };
+    return keys;
+}
+
+QString kindKey(History::Kind kind) {
+    for (const auto& [k, key] : kindKeys())
+        if (k == kind)
+            return key;
+    return QStringLiteral("edit");
+}
+
+std::optional<History::Kind> kindFromKey(const QString& key) {
+    for (const auto& [k, name] : kindKeys())
+        if (name == key)
+            return k;
+    return std::nullopt;
+}
+
+QJsonObject toJson(const History::Step& step) {
+    QJsonObject o{{QStringLiteral("step"), step.id},
+                  {QStringLiteral("time"), step.time.toUTC().toString(timeFormat)},
+                  {QStringLiteral("source"), step.source},
+                  {QStringLiteral("kind"), kindKey(step.kind)},
+                  {QStringLiteral("action"), step.action},
+                  {QStringLiteral("before"), step.before},
+                  {QStringLiteral("after"), step.after},
+                  {QStringLiteral("changes"), QJsonArray::fromStringList(step.changes)},
+                  {QStringLiteral("more"), step.more},
+                  {QStringLiteral("pinned"), step.pinned}};
+    if (step.target)
+        o.insert(QStringLiteral("target"), step.target);
+    if (step.pending)
+        o.insert(QStringLiteral("pending"), true);
+    return o;
+}
+
+bool isHash(const QString& text) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+std::optional<History::Step> fromJson(const QByteArray& line) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    History::Step step;
+    step.id = o.value(QStringLiteral("step")).toInt();
+    step.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), timeFormat);
+    step.time.setTimeZone(QTimeZone::utc());
+    step.source = o.value(QStringLiteral("source")).toString();
+    const auto kind = kindFromKey(o.value(QStringLiteral("kind")).toString());
+    step.action = o.value(QStringLiteral("action")).toString();
+    step.target = o.value(QStringLiteral("target")).toInt();
+    step.before = o.value(QStringLiteral("before")).toString();
+    step.after = o.value(QStringLiteral("after")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("changes")).toArray())
+        step.changes.append(v.toString());
+    step.more = o.value(QStringLiteral("more")).toInt();
+    step.pinned = o.value(QStringLiteral("pinned")).toBool();
+    step.pending = o.value(QStringLiteral("pending")).toBool();
+    if (step.id <= 0 || !step.time.isValid() || !kind || !isHash(step.before) || !isHash(step.after))
+        return std::nullopt;
+    step.kind = *kind;
+    return step;
+}
+
+// A copy is the user's to read and write, and no one else may read it whom the save does not let.
+int copyModeFor(const QString& save) {
+    const int mode = WholeFile::modeOf(save);
+    return mode < 0 ? 0600 : (mode & 0066) | 0600;
+}
+
+QString joinedLines(const QStringList& lines) {
+    return lines.join(u'\r');
+}
+
+} // namespace
+
+History::History(Backups& backups, QString source) : m_backups(backups), m_source(std::move(source)) {}
+
+bool History::enabled() const {
+    return m_backups.enabled();
+}
+
+History::Doing::Doing(History* history, const QString& action) : m_history(history) {
+    if (m_history) {
+        m_previous = m_history->action();
+        m_history->setAction(action);
+    }
+}
+
+History::Doing::~Doing() {
+    if (m_history)
+        m_history->setAction(m_previous);
+}
+
+QString History::folderOf(const QString& save) const {
+    // Named by the save's name as the system compares names, so two spellings of it share one history.
+    const QFileInfo info(save);
+    const QString canonical = info.exists() ? QFileInfo(info.canonicalFilePath()).fileName() : info.fileName();
+    const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
+    return QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
+}
+
+FileResult History::loadIndex(const QString& save, Index& index) const {
+    const QString path = QDir(folderOf(save)).filePath(indexName);
+    index = {};
+    const FileResult read = WholeFile::read(path, index.read, Role::Backup, SaveLayout::maxSize);
+    if (!read) {
+        if (read.what() == Failure::Missing)
+            return {};
+        return read;
+    }
+    index.exists = true;
+    // A line cut short by a crash, or spoiled by hand, is passed over; the rest still counts.
+    for (const QByteArray& line : index.read.split('\n'))
+        if (const auto step = fromJson(line.trimmed()))
+            index.steps.append(*step);
+    std::stable_sort(index.steps.begin(), index.steps.end(),
+                     [](const Step& a, const Step& b) { return a.id < b.id; });
+    return {};
+}
+
+FileResult History::saveIndex(const QString& save, const Index& index) const {
+    QByteArray bytes;
+    for (const Step& step : index.steps)
+        bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
+    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes, {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
+}
+
+FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
+    hash = hashOf(bytes);
+    const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
+    QByteArray there;
+    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup, SaveLayout::maxSize).ok() &&
+        there == bytes)
+        return {};
+    return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
+}
+
+bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
+    const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
+    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup, SaveLayout::maxSize)
+                                         : FileResult::failed(Role::Backup, path, Failure::Missing);
+    if (read && hashOf(bytes) == hash)
+        return true;
+    bytes.clear();
+    if (refusal)
+        *refusal = read ? QStringLiteral("历史记录里的副本 %1 已损坏（内容与记录的校验值不符），不能使用。")
+                              .arg(FileResult::nativePath(path))
+                        : QStringLiteral("历史记录里的副本不能读取：%1").arg(read.message());
+    return false;
+}
+
+void History::dropUnlanded(QList<Step>& steps, const QString& current) {
+    // A write that did not land left the save as it found it: the next step (or the save now) starts
+    // from the same bytes the step started from.
+    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        const QString next = i + 1 < steps.size() ? steps[i + 1].before : current;
+        if (steps[i].pending && !next.isEmpty() && next == steps[i].before &&
+            (i + 1 == steps.size() || steps[i + 1].kind != Kind::Found))
+            steps.removeAt(i);
+    }
+}
+
+QList<History::Step> History::steps(const QString& save) const {
+    Index index;
+    loadIndex(save, index);
+    QByteArray current;
+    const QString hash = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize).ok() ? hashOf(current) : QString();
+    dropUnlanded(index.steps, hash);
+    return index.steps;
+}
+
+void History::stacks(const QList<Step>& steps, QList<int>& done, QList<int>& undone) {
+    done.clear();
+    undone.clear();
+    for (const Step& step : steps) {
+        switch (step.kind) {
+        case Kind::Edit:
+        case Kind::Restore:
+            done.append(step.id);
+            undone.clear(); // a new change ends the way forward
+            break;
+        case Kind::Undo:
+            if (done.removeAll(step.target))
+                undone.append(step.target);
+            break;
+        case Kind::Redo:
+            if (undone.removeAll(step.target))
+                done.append(step.target);
+            break;
+        case Kind::Found: // the game's own saves are not ours to undo
+            break;
+        }
+    }
+}
+
+int History::undoable(const QList<Step>& steps) {
+    QList<int> done;
+    QList<int> undone;
+    stacks(steps, done, undone);
+    return done.isEmpty() ? 0 : done.last();
+}
+
+int History::redoable(const QList<Step>& steps) {
+    QList<int> done;
+    QList<int> undone;
+    stacks(steps, done, undone);
+    return undone.isEmpty() ? 0 : undone.last();
+}
+
+int History::undoable(const QString& save) const {
+    return undoable(steps(save));
+}
+
+int History::redoable(const QString& save) const {
+    return redoable(steps(save));
+}
+
+void History::prune(const QString& save, Index& index) const {
+    // The first step holds the save before its first edit; pinned steps stay; then the newest ones.
+    QList<Step> kept;
+    const qsizetype size = index.steps.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const Step& step = index.steps[i];
+        if (i == 0 || step.pinned || i >= size - keepSteps)
+            kept.append(step);
+    }
+    index.steps = kept;
+    Q_UNUSED(save);
+}
+
+FileResult History::beforeWrite(const QString& path, const QByteArray& current) {
+    return m_backups.beforeWrite(path, current);
+}
+
+FileResult History::beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) {
+    m_recording = 0;
+    if (FileResult guarded = m_backups.beforeReplace(path, current, next); !guarded)
+        return guarded;
+    if (!enabled())
+        return {};
+    const auto refused = [&](const FileResult& cause) {
+        return FileResult::because(Role::Save, path, Failure::BackedUpNot, cause);
+    };
+    QString folder;
+    if (FileResult prepared = m_backups.prepareFolder(path, folder); !prepared)
+        return refused(prepared);
+    if (const int error = WholeFile::makeFolder(folderOf(path), 0700))
+        return refused(FileResult::failed(Role::Backup, folderOf(path), Failure::NoFolder, error)
+                           .withOther(folderOf(path)));
+    Step step;
+    step.time = QDateTime::currentDateTimeUtc();
+    step.source = m_source;
+    step.pending = true;
+    const Pending pending = m_pending.value_or(Pending{});
+    step.kind = pending.kind;
+    step.target = pending.target;
+    const QList<Change> changes = SaveDiff::compare(current, next);
+    step.action = !pending.action.isEmpty() ? pending.action
+                  : !m_action.isEmpty()     ? m_action
+                                            : QStringLiteral("修改 ") + (changes.isEmpty() ? QString() : changes.first().name);
+    const QStringList lines = SaveDiff::lines(changes, SaveDiff::shownLines);
+    step.changes = lines.mid(0, qMin<qsizetype>(lines.size(), SaveDiff::shownLines));
+    step.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
+    // The copies go first: an index line never names a copy that is not there.
+    if (FileResult stored = storeCopy(path, current, step.before); !stored)
+        return refused(stored);
+    if (FileResult stored = storeCopy(path, next, step.after); !stored)
+        return refused(stored);
+
+    FileResult written;
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (FileResult loaded = loadIndex(path, index); !loaded)
+            return refused(loaded);
+        dropUnlanded(index.steps, step.before);
+        int nextId = 1;
+        for (const Step& s : index.steps)
+            nextId = qMax(nextId, s.id + 1);
+        // A change that no step of ours made: the game saved, or another program wrote the save.
+        if (!index.steps.isEmpty() && index.steps.last().after != step.before) {
+            Step found;
+            found.id = nextId++;
+            found.time = step.time;
+            found.source = QStringLiteral("other");
+            found.kind = Kind::Found;
+            found.action = QStringLiteral("别的程序改过的进度文件");
+            found.before = index.steps.last().after;
+            found.after = step.before;
+            QByteArray was;
+            if (copy(path, found.before, was)) {
+                const QList<Change> foundChanges = SaveDiff::compare(was, current);
+                found.changes = SaveDiff::lines(foundChanges, SaveDiff::shownLines).mid(0, SaveDiff::shownLines);
+                found.more = int(qMax<qsizetype>(0, foundChanges.size() - SaveDiff::shownLines));
+            }
+            index.steps.append(found);
+        }
+        step.id = nextId;
+        index.steps.append(step);
+        prune(path, index);
+        written = saveIndex(path, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            break;
+    }
+    if (!written)
+        return refused(written);
+    m_recording = step.id;
+    m_last = step;
+    m_lastChanges = changes;
+    // Copies no step names any more (pruned, or left by a write that did not land) go.
+    Index index;
+    if (loadIndex(path, index).ok()) {
+        QSet<QString> named;
+        for (const Step& s : index.steps) {
+            named.insert(s.before + copySuffix);
+            named.insert(s.after + copySuffix);
+        }
+        const QDir dir(folderOf(path));
+        for (const QString& file : dir.entryList({u'*' + copySuffix}, QDir::Files))
+            if (!named.contains(file))
+                QFile::remove(dir.filePath(file));
+    }
+    return {};
+}
+
+void History::afterReplace(const QString& path, const FileResult& result) {
+    m_backups.afterReplace(path, result);
+    const int recorded = std::exchange(m_recording, 0);
+    if (!recorded)
+        return;
+    if (result) {
+        confirm(path, recorded);
+        return;
+    }
+    // The write did not land: its step goes again (a replace that failed after the rename keeps it).
+    QByteArray now;
+    QByteArray after;
+    if (WholeFile::read(path, now, Role::Save, SaveLayout::maxSize).ok() && m_last && copy(path, m_last->after, after) && now == after)
+        return;
+    m_last.reset();
+    m_lastChanges.clear();
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (!loadIndex(path, index))
+            return;
+        index.steps.erase(std::remove_if(index.steps.begin(), index.steps.end(),
+                                         [&](const Step& s) { return s.id == recorded; }),
+                          index.steps.end());
+        const FileResult written = saveIndex(path, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            return;
+    }
+}
+
+void History::confirm(const QString& path, int recorded) {
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (!loadIndex(path, index))
+            return;
+        bool found = false;
+        for (Step& step : index.steps)
+            if (step.id == recorded && step.pending) {
+                step.pending = false;
+                found = true;
+            }
+        if (!found)
+            return;
+        const FileResult written = saveIndex(path, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            return;
+    }
+}
+
+History::Outcome History::replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
+                                          const Pending& pending, bool dryRun) {
+    Outcome outcome;
+    outcome.action = pending.action;
+    outcome.changes = SaveDiff::compare(current, next);
+    if (outcome.changes.isEmpty()) {
+        outcome.refusal = QStringLiteral("进度文件 %1 已经是这样，没有要改变的地方。").arg(FileResult::nativePath(save));
+        return outcome;
+    }
+    if (dryRun)
+        return outcome;
+    m_pending = pending;
+    outcome.result = beforeReplace(QFileInfo(save).absoluteFilePath(), current, next);
+    m_pending.reset();
+    if (!outcome.result)
+        return outcome;
+    outcome.result = WholeFile::replace(save, next, {Role::Save, &current});
+    afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
+    return outcome;
+}
+
+History::Outcome History::applyStep(const QString& save, int id, bool undo, bool dryRun) {
+    Outcome outcome;
+    const QList<Step> all = steps(save);
+    if (id == 0)
+        id = undo ? undoable(all) : redoable(all);
+    const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
+    if (step == all.end()) {
+        outcome.refusal = id == 0 ? (undo ? QStringLiteral("没有可以撤销的改变。") : QStringLiteral("没有可以重做的改变。"))
+                                  : QStringLiteral("历史记录里没有第 %1 步。").arg(id);
+        return outcome;
+    }
+    outcome.step = id;
+    QByteArray current;
+    if (outcome.result = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize); !outcome.result)
+        return outcome;
+    QByteArray before;
+    QByteArray after;
+    if (!copy(save, step->before, before, &outcome.refusal) || !copy(save, step->after, after, &outcome.refusal))
+        return outcome;
+    // An undo finds what the step wrote and puts back what it found; a redo the other way round.
+    const QByteArray& expected = undo ? after : before;
+    const QByteArray& wanted = undo ? before : after;
+    const QList<SaveDiff::Range> ranges = SaveDiff::differingRanges(before, after);
+    // What the save holds now where the step wrote, laid over what the step expects there.
+    QByteArray seen = expected;
+    for (const SaveDiff::Range& r : ranges)
+        for (qint64 i = r.start; i < r.end && i < seen.size(); ++i)
+            if (i < current.size())
+                seen[i] = current[i];
+    const bool sizeMoved = before.size() != after.size() && current.size() != expected.size();
+    // Named by whole fields as the save holds them now, not by the few bytes of them the step wrote.
+    QList<Change> meanwhile;
+    const QList<Change> wide = SaveDiff::compare(expected, current);
+    for (const Change& narrow : SaveDiff::compare(expected, seen)) {
+        const auto whole = std::find_if(wide.begin(), wide.end(), [&](const Change& c) {
+            return c.key == narrow.key && c.name == narrow.name;
+        });
+        meanwhile.append(whole != wide.end() && narrow.key != QStringLiteral("bytes") ? *whole : narrow);
+    }
+    const QString what = undo ? QStringLiteral("撤销") : QStringLiteral("重做");
+    if (!meanwhile.isEmpty() || sizeMoved) {
+        QStringList lines = SaveDiff::lines(meanwhile);
+        if (sizeMoved)
+            lines.append(QStringLiteral("文件长度 %1 → %2").arg(expected.size()).arg(current.size()));
+        outcome.refusal = QStringLiteral("“%1”改过的地方，后来又被改过（也许是游戏又存了盘），没有%2：\r%3")
+                              .arg(step->action, what, joinedLines(lines));
+        return outcome;
+    }
+    QByteArray next = current;
+    if (before.size() != after.size())
+        next.resize(wanted.size());
+    for (const SaveDiff::Range& r : ranges)
+        for (qint64 i = r.start; i < r.end && i < next.size(); ++i)
+            next[i] = wanted[i];
+    Outcome written = replaceRecorded(save, current, next,
+                                      {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
+                                      dryRun);
+    written.step = id;
+    return written;
+}
+
+History::Outcome History::undo(const QString& save, int step, bool dryRun) {
+    return applyStep(save, step, true, dryRun);
+}
+
+History::Outcome History::redo(const QString& save, int step, bool dryRun) {
+    return applyStep(save, step, false, dryRun);
+}
+
+History::Outcome History::restoreBefore(const QString& save, int id, bool dryRun) {
+    Outcome outcome;
+    const QList<Step> all = steps(save);
+    const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
+    if (step == all.end()) {
+        outcome.refusal = QStringLiteral("历史记录里没有第 %1 步。").arg(id);
+        return outcome;
+    }
+    QByteArray before;
+    if (!copy(save, step->before, before, &outcome.refusal))
+        return outcome;
+    outcome = restoreBytes(save, before, QStringLiteral("恢复到“%1”之前").arg(step->action), dryRun);
+    outcome.step = id;
+    return outcome;
+}
+
+History::Outcome History::restoreBytes(const QString& save, const QByteArray& bytes, const QString& action,
+                                       bool dryRun) {
+    Outcome outcome;
+    QByteArray current;
+    if (outcome.result = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize); !outcome.result)
+        return outcome;
+    if (!(QFileInfo(save).permissions() & QFileDevice::WriteOwner)) {
+        outcome.result = FileResult::failed(Role::Save, save, Failure::ReadOnly);
+        return outcome;
+    }
+    return replaceRecorded(save, current, bytes, {Kind::Restore, 0, action}, dryRun);
+}
+
+FileResult History::setPinned(const QString& save, int id, bool pinned) {
+    FileResult written;
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (FileResult loaded = loadIndex(save, index); !loaded)
+            return loaded;
+        for (Step& step : index.steps)
+            if (step.id == id)
+                step.pinned = pinned;
+        written = saveIndex(save, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            break;
+    }
+    return written;
+}
+
+QString History::ageText(const QDateTime& time, const QDateTime& now) {
+    const qint64 seconds = time.secsTo(now);
+    if (seconds < 60)
+        return QStringLiteral("刚才");
+    if (seconds < 3600)
+        return QStringLiteral("%1 分钟前").arg(seconds / 60);
+    if (seconds < 86400)
+        return QStringLiteral("%1 小时前").arg(seconds / 3600);
+    return QStringLiteral("%1 天前").arg(seconds / 86400);
+}
+
+QString History::kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Edit:
+        return QStringLiteral("修改");
+    case Kind::Undo:
+        return QStringLiteral("撤销");
+    case Kind::Redo:
+        return QStringLiteral("重做");
+    case Kind::Restore:
+        return QStringLiteral("恢复");
+    case Kind::Found:
+        return QStringLiteral("发现");
+    }
+    return QString();
+}
+
+QString History::sourceText(const QString& source) {
+    if (source == QStringLiteral("editor"))
+        return QStringLiteral("本修改器");
+    if (source == QStringLiteral("tool"))
+        return QStringLiteral("命令行工具");
+    return QStringLiteral("别的程序");
+}
+
+QString History::describe(const Step& step) {
+    QString text = step.changes.join(QStringLiteral("；"));
+    if (step.more > 0)
+        text += QStringLiteral("……还有 %1 处").arg(step.more);
+    return text;
+}

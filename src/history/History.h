@@ -1,0 +1,160 @@
+#pragma once
+
+#include "files/FileResult.h"
+#include "savefile/SaveDiff.h"
+#include "savefile/WriteGuard.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Backups;
+
+// Every write of a save as a step that can be seen, compared and undone on its own. As the write guard
+// of the program (wrapping the backups, which still copy a save before its first write in a run), it
+// records before each write: when, who (this editor, the companion, or another program for a change
+// found on disk), the action as the user knows it, a copy of the save as it was and as it will be, and
+// the changes by name.
+//
+// On disk, in the save's folder of the backups: "NAME.history/steps.jsonl", one JSON object a line,
+// oldest first, and the copies "HASH.copy", each named by the SHA-256 of its bytes and so stored once.
+// Every file goes the careful way (a temporary file, synced, renamed), the copies first, then the index,
+// then the save; so after a kill at any moment the save is whole, the index is the old one or the new
+// one, and a write that landed always has its step. A step whose write did not land (the save still
+// holds what it held before) is dropped. A line that does not parse is skipped. A copy is used only
+// when its bytes still have its hash.
+class History : public WriteGuard {
+public:
+    // Besides the first step (the save before its first edit) and the pinned ones, the newest this many.
+    static constexpr int keepSteps = 100;
+
+    enum class Kind { Edit, Undo, Redo, Restore, Found };
+
+    struct Step {
+        int id = 0;
+        QDateTime time; // UTC
+        QString source; // "editor", "tool" or "other"
+        Kind kind = Kind::Edit;
+        QString action;
+        int target = 0; // the step an undo or redo acted on
+        QString before; // hashes of the copies
+        QString after;
+        QStringList changes; // the first lines of the changes, for the list
+        int more = 0;        // how many changes the lines leave out
+        bool pinned = false;
+        // Written before the save is replaced, and cleared once the new save is there; a step left
+        // pending by a crash counts only if the save moved on from what the step found.
+        bool pending = false;
+    };
+
+    // The outcome of an undo, a redo or a restore: a file failure, or a refusal (nothing written, and
+    // why), or what it changed (or would change, on a dry run).
+    struct Outcome {
+        FileResult result;
+        QString refusal;
+        int step = 0; // the step acted on
+        QString action;
+        QList<SaveDiff::Change> changes;
+        bool ok() const { return result.ok() && refusal.isEmpty(); }
+        QString message() const { return result.ok() ? refusal : result.message(); }
+    };
+
+    // `backups` gives the folders and guards every write first; `source` names this program in the steps.
+    History(Backups& backups, QString source);
+
+    // Steps are kept while backups are.
+    bool enabled() const;
+
+    // The action the next writes record; empty gives a name made of what they change.
+    void setAction(const QString& action) { m_action = action; }
+    QString action() const { return m_action; }
+    // Names the writes made while it lives.
+    class Doing {
+    public:
+        Doing(History* history, const QString& action);
+        ~Doing();
+        Doing(const Doing&) = delete;
+        Doing& operator=(const Doing&) = delete;
+
+    private:
+        History* m_history;
+        QString m_previous;
+    };
+
+    // The save's steps, oldest first (only those whose write landed).
+    QList<Step> steps(const QString& save) const;
+    // The bytes of a copy, only when they still have their hash; otherwise a refusal naming it damaged.
+    bool copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal = nullptr) const;
+    QString folderOf(const QString& save) const;
+
+    // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
+    // gives back; 0 for none.
+    int undoable(const QString& save) const;
+    int redoable(const QString& save) const;
+    static int undoable(const QList<Step>& steps);
+    // The changes in force, oldest first, and those undone, the next to redo last.
+    static void stacks(const QList<Step>& steps, QList<int>& done, QList<int>& undone);
+    static int redoable(const QList<Step>& steps);
+
+    // Undo or redo one step: only its bytes, and only where the save still holds what the step left
+    // there (for a redo: what it found); otherwise nothing is written and the refusal names what changed.
+    // step 0 is undoable() or redoable().
+    Outcome undo(const QString& save, int step = 0, bool dryRun = false);
+    Outcome redo(const QString& save, int step = 0, bool dryRun = false);
+    // Brings the save back to how it was before `step`, whole: a restore, itself a step.
+    Outcome restoreBefore(const QString& save, int step, bool dryRun = false);
+    // Puts `bytes` (a backup copy, say) in as the save, as the step `action`.
+    Outcome restoreBytes(const QString& save, const QByteArray& bytes, const QString& action, bool dryRun = false);
+
+    FileResult setPinned(const QString& save, int step, bool pinned);
+
+    // The newest step this object recorded, for telling the user what a write changed.
+    std::optional<Step> lastRecorded() const { return m_last; }
+    QList<SaveDiff::Change> lastChanges() const { return m_lastChanges; }
+
+    FileResult beforeWrite(const QString& path, const QByteArray& current) override;
+    FileResult beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) override;
+    void afterReplace(const QString& path, const FileResult& result) override;
+
+    // "刚才", "3 分钟前", "2 小时前", "5 天前".
+    static QString ageText(const QDateTime& time, const QDateTime& now);
+    static QString kindName(Kind kind);
+    static QString sourceText(const QString& source);
+    // A step as one line of a list: its action and its changes.
+    static QString describe(const Step& step);
+
+private:
+    struct Pending {
+        Kind kind = Kind::Edit;
+        int target = 0;
+        QString action;
+    };
+    struct Index {
+        QByteArray read; // the file as read, for the check before it is replaced
+        bool exists = false;
+        QList<Step> steps;
+    };
+    FileResult loadIndex(const QString& save, Index& index) const;
+    FileResult saveIndex(const QString& save, const Index& index) const;
+    FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
+    // Marks and drops the steps whose write did not land; `current` is the save's hash now.
+    static void dropUnlanded(QList<Step>& steps, const QString& current);
+    void prune(const QString& save, Index& index) const;
+    // The save's replace landed: the step is no longer pending.
+    void confirm(const QString& path, int recorded);
+    Outcome replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
+                            const Pending& pending, bool dryRun);
+    Outcome applyStep(const QString& save, int step, bool undo, bool dryRun);
+
+    Backups& m_backups;
+    QString m_source;
+    QString m_action;
+    std::optional<Pending> m_pending;
+    int m_recording = 0; // the step written before the save, until the save's replace has answered
+    std::optional<Step> m_last;
+    QList<SaveDiff::Change> m_lastChanges;
+};

@@ -1,0 +1,304 @@
+#include "FixtureSave.h"
+#include "history/Backups.h"
+#include "history/History.h"
+#include "savefile/GameNames.h"
+#include "savefile/SavePasses.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
+namespace {
+
+constexpr qint64 fundsOffset = 40;
+constexpr qint64 levelOffset = 580;
+
+QByteArray bytesWithFunds(QByteArray bytes, qint32 funds) {
+    FixtureSave save;
+    save.bytes() = bytes;
+    save.longAt(fundsOffset, funds);
+    return save.bytes();
+}
+
+QString hashOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+// Every write as a step: recorded before the save is replaced, undone and redone one at a time, only
+// where the save still holds what the step left, kept within bounds and readable after any crash.
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("game")));
+        m_backups = std::make_unique<Backups>(m_dir->filePath(QStringLiteral("data/backups")));
+        m_history = std::make_unique<History>(*m_backups, QStringLiteral("editor"));
+        FixtureSave save;
+        save.bytes() = original();
+        save.writeTo(this->save());
+    }
+    void cleanup() {
+        m_history.reset();
+        m_backups.reset();
+        m_dir.reset();
+    }
+
+    void aWriteIsAStepWithItsNameAndChanges() {
+        {
+            const History::Doing doing(m_history.get(), QStringLiteral("修改金钱"));
+            QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        }
+        const QList<History::Step> steps = m_history->steps(save());
+        QCOMPARE(steps.size(), 1);
+        QCOMPARE(steps[0].action, QStringLiteral("修改金钱"));
+        QCOMPARE(steps[0].source, QStringLiteral("editor"));
+        QCOMPARE(steps[0].kind, History::Kind::Edit);
+        QCOMPARE(steps[0].changes, QStringList{QStringLiteral("金钱 100 → 200")});
+        QVERIFY(!steps[0].pending);
+        QByteArray before;
+        QVERIFY(m_history->copy(save(), steps[0].before, before));
+        QCOMPARE(FixtureSave::longIn(before, fundsOffset), 100);
+        // A step made by another program between two of ours is found and named as such.
+        FixtureSave changed;
+        changed.bytes() = FixtureSave::readFile(save());
+        changed.word(0, 77).writeTo(save());
+        QVERIFY(writeFunds(save(), 300, *m_history).ok());
+        const QList<History::Step> after = m_history->steps(save());
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after[1].kind, History::Kind::Found);
+        QCOMPARE(after[1].source, QStringLiteral("other"));
+        QVERIFY2(after[1].changes.value(0).startsWith(QStringLiteral("存盘次数")), qPrintable(after[1].changes.join(u'|')));
+        // Ctrl+Z undoes our change, never the game's.
+        QCOMPARE(History::undoable(after), after[2].id);
+    }
+
+    // Undo puts back exactly the bytes of its step and keeps what changed elsewhere since; redo gives
+    // the step's bytes again.
+    void undoAndRedoTouchOnlyTheStepsBytes() {
+        QVERIFY(writeAttrRows(save(), rowsOf(1, 99), *m_history).ok());
+        const QByteArray beforeUndo = bytesWithFunds(FixtureSave::readFile(save()), 5555);
+        FixtureSave game;
+        game.bytes() = beforeUndo;
+        game.writeTo(save()); // the game saved other bytes meanwhile
+        const History::Outcome undone = m_history->undo(save());
+        QVERIFY2(undone.ok(), qPrintable(undone.message()));
+        const QByteArray afterUndo = FixtureSave::readFile(save());
+        QCOMPARE(FixtureSave::wordIn(afterUndo, levelOffset), 25);
+        QCOMPARE(FixtureSave::longIn(afterUndo, fundsOffset), 5555);
+        // Exactly the level words went back; every other byte is as the game left it.
+        QByteArray expected = beforeUndo;
+        expected.replace(580, 10, original().mid(580, 10));
+        QCOMPARE(afterUndo, expected);
+        QCOMPARE(undone.changes.size(), 5);
+        const History::Outcome redone = m_history->redo(save());
+        QVERIFY2(redone.ok(), qPrintable(redone.message()));
+        QCOMPARE(FixtureSave::readFile(save()), beforeUndo);
+    }
+
+    void refusesWhereTheSaveChangedSince() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        FixtureSave game;
+        game.bytes() = bytesWithFunds(FixtureSave::readFile(save()), 999);
+        game.writeTo(save());
+        const int before = int(m_history->steps(save()).size());
+        const History::Outcome refused = m_history->undo(save());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.refusal.contains(QStringLiteral("金钱 200 → 999")), qPrintable(refused.refusal));
+        QCOMPARE(FixtureSave::readFile(save()), game.bytes());
+        QCOMPARE(m_history->steps(save()).size(), before);
+        // A dry run says what it would do and writes nothing.
+        FixtureSave().longAt(fundsOffset, 200).word(levelOffset, 25).writeTo(save());
+        const History::Outcome dry = m_history->undo(save(), 0, true);
+        QVERIFY(dry.ok());
+        QCOMPARE(dry.changes.value(0).text(), QStringLiteral("金钱 200 → 100"));
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 200);
+    }
+
+    // As in any editor: back twice, forward twice, and a new change ends the way forward.
+    void undoWalksBackAndRedoForward() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        QVERIFY(writeFunds(save(), 300, *m_history).ok());
+        const auto funds = [&] { return FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset); };
+        QVERIFY(m_history->undo(save()).ok());
+        QCOMPARE(funds(), 200);
+        QVERIFY(m_history->undo(save()).ok());
+        QCOMPARE(funds(), 100);
+        QVERIFY(!m_history->undo(save()).ok()); // an undo is never undone
+        QVERIFY(m_history->redo(save()).ok());
+        QCOMPARE(funds(), 200);
+        QVERIFY(writeFunds(save(), 400, *m_history).ok());
+        const History::Outcome noRedo = m_history->redo(save());
+        QVERIFY(!noRedo.ok());
+        QCOMPARE(noRedo.refusal, QStringLiteral("没有可以重做的改变。"));
+        QCOMPARE(m_history->steps(save()).size(), 6);
+    }
+
+    void restoreBeforeAStepIsAStepToo() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        QVERIFY(writeAttrRows(save(), rowsOf(1, 99), *m_history).ok());
+        const int first = m_history->steps(save()).first().id;
+        const History::Outcome restored = m_history->restoreBefore(save(), first);
+        QVERIFY2(restored.ok(), qPrintable(restored.message()));
+        QCOMPARE(restored.changes.size(), 6); // the funds and five levels
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 100);
+        QCOMPARE(m_history->steps(save()).last().kind, History::Kind::Restore);
+        // and can itself be undone
+        QVERIFY(m_history->undo(save()).ok());
+        QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), levelOffset), 99);
+    }
+
+    void aTornLastLineAndADamagedCopy() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        QVERIFY(writeFunds(save(), 300, *m_history).ok());
+        const QString index = QDir(m_history->folderOf(save())).filePath(QStringLiteral("steps.jsonl"));
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("{\"step\":9,\"time\":\"2026-");
+        file.close();
+        QCOMPARE(m_history->steps(save()).size(), 2);
+        QVERIFY(writeFunds(save(), 400, *m_history).ok()); // and the next write goes on from there
+        QCOMPARE(m_history->steps(save()).size(), 3);
+
+        // A copy whose bytes no longer have their hash is never used.
+        const History::Step newest = m_history->steps(save()).last();
+        const QString copy = QDir(m_history->folderOf(save())).filePath(newest.before + QStringLiteral(".copy"));
+        QByteArray spoiled = FixtureSave::readFile(copy);
+        spoiled[0] = char(~spoiled[0]);
+        FixtureSave damaged;
+        damaged.bytes() = spoiled;
+        damaged.writeTo(copy);
+        const QByteArray now = FixtureSave::readFile(save());
+        const History::Outcome refused = m_history->undo(save());
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.refusal.contains(QStringLiteral("已损坏")), qPrintable(refused.refusal));
+        QCOMPARE(FixtureSave::readFile(save()), now);
+        QVERIFY(!m_history->restoreBefore(save(), newest.id).ok());
+        QCOMPARE(FixtureSave::readFile(save()), now);
+    }
+
+    void keepsTheFirstThePinnedAndTheNewest() {
+        QVERIFY(writeFunds(save(), 1, *m_history).ok());
+        QVERIFY(writeFunds(save(), 2, *m_history).ok());
+        const int pinned = m_history->steps(save())[1].id;
+        QVERIFY(m_history->setPinned(save(), pinned, true).ok());
+        for (int i = 0; i < History::keepSteps + 5; ++i)
+            QVERIFY(writeFunds(save(), 10 + i, *m_history).ok());
+        const QList<History::Step> steps = m_history->steps(save());
+        QCOMPARE(steps.size(), History::keepSteps + 2);
+        QCOMPARE(steps[0].changes, QStringList{QStringLiteral("金钱 100 → 1")});
+        QCOMPARE(steps[1].id, pinned);
+        QVERIFY(steps[1].pinned);
+        // Copies no step names are gone: at most two per step.
+        const int copies = int(QDir(m_history->folderOf(save())).entryList({QStringLiteral("*.copy")}, QDir::Files).size());
+        QVERIFY2(copies <= 2 * steps.size() && copies >= steps.size(), qPrintable(QString::number(copies)));
+    }
+
+    // A write that did not land leaves no step; the save and its history stay as they were.
+    void aWriteThatDidNotLandLeavesNoStep() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        // Another program writes the save between the step and the replace, which then refuses.
+        struct Meanwhile : WriteGuard {
+            History& history;
+            QString save;
+            explicit Meanwhile(History& h, QString s) : history(h), save(std::move(s)) {}
+            FileResult beforeWrite(const QString& p, const QByteArray& c) override { return history.beforeWrite(p, c); }
+            FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
+                const FileResult recorded = history.beforeReplace(p, c, n);
+                FixtureSave game;
+                game.bytes() = bytesWithFunds(c, 4444);
+                game.writeTo(save);
+                return recorded;
+            }
+            void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
+        } meanwhile(*m_history, save());
+        QCOMPARE(writeFunds(save(), 300, meanwhile).what(), FileResult::Failure::Changed);
+        QCOMPARE(m_history->steps(save()).size(), 1);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 4444);
+    }
+
+    // Killed at any moment, the companion leaves the save whole, the history readable, and the newest
+    // step matching the save.
+    void killedAtAnyMoment() {
+#if !defined(Q_OS_UNIX) || !defined(SAVE_TOOL)
+        QSKIP("needs the companion and kill -9");
+#else
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("xdg")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("xdg-config")));
+        Backups backups(m_dir->filePath(QStringLiteral("xdg/tarvolen-editor/backups")));
+        History history(backups, QStringLiteral("test"));
+        QSet<QString> written{hashOf(FixtureSave::readFile(save()))};
+        QRandomGenerator random(1234);
+        for (int round = 0; round < 40; ++round) {
+            QProcess tool;
+            tool.setProcessEnvironment(env);
+            const int funds = 1000 + round;
+            written.insert(hashOf(bytesWithFunds(FixtureSave::readFile(save()), funds)));
+            tool.start(QStringLiteral(SAVE_TOOL), {QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(funds)});
+            QVERIFY(tool.waitForStarted());
+            // A random moment within the run (one takes about 20 ms here), so the kill falls anywhere.
+            const qint64 at = random.bounded(30000);
+            QElapsedTimer since;
+            since.start();
+            while (since.nsecsElapsed() / 1000 < at) {
+            }
+            ::kill(pid_t(tool.processId()), SIGKILL);
+            QVERIFY(tool.waitForFinished());
+
+            const QByteArray now = FixtureSave::readFile(save());
+            QVERIFY2(written.contains(hashOf(now)), "the save is one of the versions written, whole");
+            const QList<History::Step> steps = history.steps(save());
+            if (!steps.isEmpty()) {
+                QCOMPARE(steps.last().after, hashOf(now));
+                QByteArray copy;
+                QVERIFY(history.copy(save(), steps.last().after, copy));
+            }
+            // The killed writer's locks are as a crash leaves them: the next writer takes them over once
+            // they are old enough; here they are made old at once.
+            for (const QString& folder : {game(), m_history->folderOf(save()).replace(m_backups->root(), backups.root()),
+                                          backups.folderFor(save())}) {
+                QDir dir(folder);
+                for (const QString& lock : dir.entryList({QStringLiteral("*.tarvolen-editor.tmp")}, QDir::Files | QDir::Hidden)) {
+                    QFile f(dir.filePath(lock));
+                    QVERIFY(f.open(QIODevice::ReadWrite));
+                    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+                }
+            }
+        }
+        // The history goes on after all those kills.
+        QVERIFY(writeFunds(save(), 7, history).ok());
+        QCOMPARE(history.steps(save()).last().changes.size(), 1);
+#endif
+    }
+
+private:
+    static AttrRowValues rowsOf(int row, qint16 value) {
+        AttrRowValues rows;
+        rows[row] = value;
+        return rows;
+    }
+    static QByteArray original() { return FixtureSave().longAt(fundsOffset, 100).word(levelOffset, 25).bytes(); }
+    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
+    QString save() const { return m_dir->filePath(QStringLiteral("game/1.RPG")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Backups> m_backups;
+    std::unique_ptr<History> m_history;
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "TestHistory.moc"
