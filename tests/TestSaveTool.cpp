@@ -218,6 +218,32 @@ private Q_SLOTS:
                                    << "999" << qint64(8) << QByteArray::fromHex("e703");
         QTest::newRow("scene 40000") << "scene"
                                      << "40000" << qint64(-1) << QByteArray();
+        // A member's attribute: 0 to 32767, a current value not above its maximum. The fixture's member 2
+        // has hp 402 over hp_max 202.
+        QTest::newRow("level 40") << "member.2.level"
+                                  << "40" << attrOffset(1, 2) << QByteArray::fromHex("2800");
+        QTest::newRow("level 32767") << "member.2.level"
+                                     << "32767" << attrOffset(1, 2) << QByteArray::fromHex("ff7f");
+        QTest::newRow("level 32768") << "member.2.level"
+                                     << "32768" << qint64(-1) << QByteArray();
+        QTest::newRow("level -1") << "member.2.level"
+                                  << "-1" << qint64(-1) << QByteArray();
+        QTest::newRow("hp at its maximum") << "member.2.hp"
+                                           << "202" << attrOffset(4, 2) << QByteArray::fromHex("ca00");
+        QTest::newRow("hp above its maximum") << "member.2.hp"
+                                              << "203" << qint64(-1) << QByteArray();
+        QTest::newRow("hp_max below hp") << "member.2.hp_max"
+                                         << "401" << qint64(-1) << QByteArray();
+        QTest::newRow("hp_max at hp") << "member.2.hp_max"
+                                      << "402" << attrOffset(2, 2) << QByteArray::fromHex("9201");
+        QTest::newRow("mp above its maximum") << "member.1.mp"
+                                              << "302" << qint64(-1) << QByteArray();
+        QTest::newRow("luck 0") << "member.5.luck"
+                                << "0" << attrOffset(16, 5) << QByteArray::fromHex("0000");
+        QTest::newRow("martial 12.5") << "member.1.martial"
+                                      << "12.5" << attrOffset(12, 1) << QByteArray::fromHex("0c00");
+        QTest::newRow("spirit not a number") << "member.3.spirit"
+                                             << "abc" << qint64(-1) << QByteArray();
     }
     void setAppliesTheWindowsChecks() {
         QFETCH(QString, field);
@@ -258,6 +284,74 @@ private Q_SLOTS:
 
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), QStringLiteral("none")}), 0);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), spellOffset(1, 2)), qint16(500));
+    }
+
+    // Every member field dump prints is one set takes, or is said not to be; what set writes, dump reads
+    // back under the same name; --help lists the names.
+    void memberFieldsRoundTrip() {
+        QCOMPARE(run({QStringLiteral("--help")}), 0);
+        const QString help = m_out;
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        const QJsonObject before = QJsonDocument::fromJson(m_out.toUtf8())
+                                       .object()[QStringLiteral("members")]
+                                       .toArray()[3]
+                                       .toObject();
+        const QStringList printedOnly{"member", "name", "attr_rows", "spell_slots"};
+        QStringList settable;
+        for (const QString& key : before.keys()) {
+            if (printedOnly.contains(key)) {
+                QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.") + key,
+                              QStringLiteral("1")}),
+                         2);
+                QVERIFY2(m_err.contains(QStringLiteral("not set")), qPrintable(m_err));
+                continue;
+            }
+            QVERIFY2(help.contains(key), qPrintable(key));
+            if (key != QLatin1String("spells"))
+                settable << key;
+        }
+        QCOMPARE(settable.size(), 10);
+        // Maxima first, so each current value fits under its new maximum.
+        std::sort(settable.begin(), settable.end(), [](const QString& a, const QString& b) {
+            return a.endsWith(QLatin1String("_max")) > b.endsWith(QLatin1String("_max"));
+        });
+        QMap<QString, int> values;
+        for (qsizetype i = 0; i < settable.size(); ++i) {
+            const int value = settable[i].endsWith(QLatin1String("_max")) ? 900 : int(i) + 10;
+            values[settable[i]] = value;
+            QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.") + settable[i],
+                          QString::number(value)}),
+                     0);
+        }
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.spells"),
+                      GameNames::spellName(103) + QStringLiteral(", 296,") + GameNames::spellName(1)}),
+                 0);
+        QCOMPARE(run({QStringLiteral("dump"), save()}), 0);
+        const QJsonArray members =
+            QJsonDocument::fromJson(m_out.toUtf8()).object()[QStringLiteral("members")].toArray();
+        const QJsonObject after = members[3].toObject();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            QCOMPARE(after[it.key()].toInt(), it.value());
+        QStringList spells;
+        for (const QJsonValue& spell : after[QStringLiteral("spells")].toArray())
+            spells << QString::number(spell[QStringLiteral("number")].toInt()) + QLatin1Char(' ') +
+                          spell[QStringLiteral("name")].toString();
+        QCOMPARE(spells, (QStringList{QStringLiteral("295 ") + GameNames::spellName(1),
+                                      QStringLiteral("296 ") + GameNames::spellName(2),
+                                      QStringLiteral("397 ") + GameNames::spellName(103)}));
+        // The other members are as they were.
+        for (int m : {0, 1, 2, 4})
+            for (int row = 1; row <= 16; ++row)
+                QCOMPARE(members[m].toObject()[QStringLiteral("attr_rows")].toArray()[row - 1].toInt(),
+                         100 * row + m + 1);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.6.level"), QStringLiteral("1")}),
+                 2);
+        QCOMPARE(
+            run({QStringLiteral("set"), save(), QStringLiteral("member.4.strength"), QStringLiteral("1")}),
+            2);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.spells"),
+                      QStringLiteral("不存在的法术")}),
+                 1);
     }
 
     void setSpellsRefusesWhatTheWindowRefuses_data() {

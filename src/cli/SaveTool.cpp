@@ -2,6 +2,7 @@
 
 #include "history/Backups.h"
 #include "history/History.h"
+#include "rules/MemberRules.h"
 #include "savefile/SaveDiff.h"
 #include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
@@ -60,23 +61,15 @@ QJsonObject memberJson(const AttrTable& attrs, const SpellTable& spells, int mem
             {QStringLiteral("number"), spell},
             {QStringLiteral("name"), box ? QJsonValue(GameNames::spellName(box)) : QJsonValue()}});
     }
-    return {
-        {QStringLiteral("member"), member},
-        {QStringLiteral("name"), GameNames::member(member)},
-        {QStringLiteral("level"), attrs(SaveLayout::level, member)},
-        {QStringLiteral("hp_max"), attrs(SaveLayout::maxHitPoints, member)},
-        {QStringLiteral("mp_max"), attrs(SaveLayout::maxMagicPoints, member)},
-        {QStringLiteral("hp"), attrs(SaveLayout::hitPoints, member)},
-        {QStringLiteral("mp"), attrs(SaveLayout::magicPoints, member)},
-        {QStringLiteral("martial"), attrs(SaveLayout::martialArts, member)},
-        {QStringLiteral("spirit"), attrs(SaveLayout::spiritPower, member)},
-        {QStringLiteral("defence"), attrs(SaveLayout::defence, member)},
-        {QStringLiteral("agility"), attrs(SaveLayout::agility, member)},
-        {QStringLiteral("luck"), attrs(SaveLayout::luck, member)},
-        {QStringLiteral("attr_rows"), rows},
-        {QStringLiteral("spell_slots"), slots},
+    QJsonObject json{
+        {QStringLiteral("member"), member},  {QStringLiteral("name"), GameNames::member(member)},
+        {QStringLiteral("attr_rows"), rows}, {QStringLiteral("spell_slots"), slots},
         {QStringLiteral("spells"), known},
     };
+    // The names set takes as member.N.FIELD.
+    for (const MemberRules::Attribute& attribute : MemberRules::attributes())
+        json.insert(attribute.name, attrs(attribute.row, member));
+    return json;
 }
 
 int dump(const QString& path, QTextStream& out, QTextStream& err) {
@@ -209,22 +202,15 @@ int setHeaderWord(const QString& path, const HeaderField& field, const QString& 
 int setSpells(const QString& path, const QString& field, int member, const QString& value, QTextStream& out,
               QTextStream& err, WriteGuard& guard) {
     const QString takes =
-        QStringLiteral("the spells are a comma-separated list of spell numbers from %1 to %2, "
-                       "at most %3, or \"none\"")
+        QStringLiteral("the spells are a comma-separated list of spell numbers from %1 to %2 or the "
+                       "spells' names, at most %3, or \"none\"")
             .arg(GameNames::firstSpell)
             .arg(GameNames::lastSpell)
             .arg(SpellRules::limit);
-    QList<int> boxes;
-    if (value.trimmed() != QStringLiteral("none") && !value.trimmed().isEmpty()) {
-        for (const QString& part : value.split(QLatin1Char(','))) {
-            const auto spell = TextNumbers::toWord(part);
-            const int box = spell ? SpellRules::boxOfSpell(*spell) : 0;
-            if (box == 0)
-                return refuse(err, field, value, takes);
-            if (!boxes.contains(box))
-                boxes.append(box);
-        }
-    }
+    const std::optional<QList<int>> given = MemberRules::spellBoxes(value);
+    if (!given)
+        return refuse(err, field, value, takes);
+    const QList<int>& boxes = *given;
     // Checked and changed on the table as the save holds it when it is written.
     std::optional<int> tooMany;
     qsizetype before = 0;
@@ -254,8 +240,76 @@ int setSpells(const QString& path, const QString& field, int member, const QStri
     return done;
 }
 
+// The member window's rules: a whole number from 0 to 32767, a current value not above its maximum (nor
+// a maximum below its current value); above what the boost writes it is written with a note.
+int setMemberAttribute(const QString& path, const QString& field, int member,
+                       const MemberRules::Attribute& attribute, const QString& value, QTextStream& out,
+                       QTextStream& err, WriteGuard& guard) {
+    const std::optional<qint16> word = MemberRules::wordOf(value);
+    if (!word)
+        return refuse(err, field, value,
+                      QStringLiteral("%1 takes a whole number from %2 to %3")
+                          .arg(attribute.name)
+                          .arg(MemberRules::lowest)
+                          .arg(MemberRules::highest));
+    qint16 before = 0;
+    QString aboveMaximum;
+    const PassResult result = updateMember(
+        path, member,
+        [&](AttrTable& attrs, SpellTable&) {
+            before = attrs(attribute.row, member);
+            attrs(attribute.row, member) = *word;
+            const int current = attribute.maximumOf ? attribute.maximumOf : attribute.row;
+            const MemberRules::Values values = MemberRules::valuesOf(attrs, member);
+            for (const MemberRules::Attribute& a : MemberRules::attributes())
+                if (a.maximumOf == current && values[current] > values[a.row])
+                    aboveMaximum = QStringLiteral("the current %1 (%2) may not stand above %3 (%4)")
+                                       .arg(MemberRules::attributeOfRow(current)->name)
+                                       .arg(values[current])
+                                       .arg(a.name)
+                                       .arg(values[a.row]);
+            return aboveMaximum.isEmpty();
+        },
+        guard);
+    if (result.ok() && !aboveMaximum.isEmpty())
+        return refuse(err, field, value, aboveMaximum);
+    if (result.ok() && *word > attribute.top)
+        err << program << ": note: " << attribute.name << " above " << attribute.top
+            << " (what the boost writes) may be more than the game expects." << Qt::endl;
+    return report(out, err, result, path, field, before, *word);
+}
+
+// member.N.FIELD, with FIELD one of the names dump prints for a member.
+int setMember(const QString& path, const QString& field, const QString& value, QTextStream& out,
+              QTextStream& err, WriteGuard& guard) {
+    const QStringList parts = field.split(QLatin1Char('.'));
+    bool ok = false;
+    const int member = parts.value(1).toInt(&ok);
+    if (parts.size() != 3 || !ok || member < 1 || member > SaveLayout::members) {
+        err << program << ": unknown field \"" << field << "\"; members are member.1 to member."
+            << SaveLayout::members << "; see " << program << " --help" << Qt::endl;
+        return usage;
+    }
+    const QString& name = parts[2];
+    if (name == QStringLiteral("spells"))
+        return setSpells(path, field, member, value, out, err, guard);
+    if (const MemberRules::Attribute* attribute = MemberRules::attribute(name))
+        return setMemberAttribute(path, field, member, *attribute, value, out, err, guard);
+    if (name == QStringLiteral("name") || name == QStringLiteral("member") ||
+        name == QStringLiteral("attr_rows") || name == QStringLiteral("spell_slots")) {
+        err << program << ": " << field << " is printed by dump but not set: the name and number are the "
+            << "game's own, and the raw rows and slots are set through the named fields and spells"
+            << Qt::endl;
+        return usage;
+    }
+    err << program << ": unknown field \"" << field << "\"; see " << program << " --help" << Qt::endl;
+    return usage;
+}
+
 int set(const QString& path, const QString& field, const QString& value, QTextStream& out, QTextStream& err,
         WriteGuard& guard) {
+    if (field.startsWith(QStringLiteral("member.")))
+        return setMember(path, field, value, out, err, guard);
     if (field == QStringLiteral("funds") || field == QStringLiteral("money"))
         return setFunds(path, field, value, out, err, guard);
     for (const HeaderField& header : headerFields())
@@ -540,6 +594,17 @@ int setOrDryRun(const QString& path, const QString& field, const QString& value,
     return done;
 }
 
+QString attributeNames() {
+    QString names;
+    const QList<MemberRules::Attribute>& attributes = MemberRules::attributes();
+    for (qsizetype i = 0; i < attributes.size(); ++i)
+        names += attributes[i].name + (i + 1 == attributes.size() ? QString()
+                                       : i == 4                   ? QStringLiteral(",\n"
+                                                                                                     "                        ")
+                                                                  : QStringLiteral(", "));
+    return names;
+}
+
 } // namespace
 
 QString helpText() {
@@ -571,8 +636,16 @@ QString helpText() {
                "    view_x, view_y    1 to 2000\n"
                "    party_size        0 to 10\n"
                "    scene             -32768 to 32767 (above 294 the game may hang)\n"
-               "    spells.N          member N (1 to 5): spell numbers %2 to %3, comma-separated,\n"
-               "                      at most 32, or \"none\"\n"
+               "    spells.N          member N (1 to 5): spell numbers %2 to %3 or the spells'\n"
+               "                      names, comma-separated, at most 32, or \"none\"\n"
+               "    member.N.FIELD    member N (1 to 5), FIELD as dump names it:\n"
+               "                        %5:\n"
+               "                        0 to 32767; hp not above hp_max,\n"
+               "                        mp not above mp_max; above what the boost writes\n"
+               "                        (level 99, hp, mp and their maxima 999, the rest 5000) it is\n"
+               "                        written, with a note\n"
+               "                        spells: as spells.N\n"
+               "                      (name, member, attr_rows and spell_slots are printed, not set)\n"
                "  A fraction is rounded to the nearest whole number, a half to the even one.\n"
                "  Before its first change in a run the save is backed up, as the editor backs it up.\n"
                "  When another program changed the save while it was being set, nothing is written.\n"
@@ -618,7 +691,8 @@ QString helpText() {
         .arg(program)
         .arg(GameNames::firstSpell)
         .arg(GameNames::lastSpell)
-        .arg(History::keepSteps);
+        .arg(History::keepSteps)
+        .arg(attributeNames());
 }
 
 int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& backups, History& history,

@@ -4,6 +4,7 @@
 #include "rules/SlotRules.h"
 #include "rules/StatusText.h"
 #include "history/Backups.h"
+#include "editwindows/MemberWindow.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/PathLabel.h"
@@ -18,12 +19,14 @@
 #include "editwindows/SpellWindow.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -140,6 +143,18 @@ void MainWindow::buildWindow() {
         Look::place(m_rw[k], 240, rwTop[k], 1095, 375);
         // A click selects the member again even when it is on already, so the panel is redrawn.
         connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
+        // One member's own values: the member buttons' menu.
+        m_rw[k]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_rw[k], &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("memberMenu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* edit = menu->addAction(QStringLiteral("编辑属性…"));
+            edit->setObjectName(QStringLiteral("editMember"));
+            edit->setEnabled(m_services.state().hasCurrentSave());
+            connect(edit, &QAction::triggered, this, [this, k] { openMemberWindow(k); });
+            menu->popup(m_rw[k]->mapToGlobal(at));
+        });
     }
 
     m_frame3 = new QGroupBox(QStringLiteral("干什么？"), m_frame2);
@@ -162,6 +177,12 @@ void MainWindow::buildWindow() {
     m_zt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_zt->setWordWrap(true);
     m_zt->setProperty("caption", QString());
+    // A double-click on the panel edits the member it shows.
+    m_zt->installEventFilter(this);
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setObjectName(QStringLiteral("editMemberKey"));
+    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_services.state().selectedMember); });
+    m_zt->setToolTip(QStringLiteral("双击（或按 F2）编辑这位队员的属性和法术"));
 
     m_command3 = button(this, "Command3", QStringLiteral("关于本软件"), 2880, 4440, 1395, 480);
     m_command6 = button(this, "Command6", QStringLiteral("交流论坛"), 4320, 4440, 1335, 495);
@@ -234,11 +255,47 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_services.end();
 }
 
-// Every return to the window starts again from slot 1 and party member 1.
+// Every return to the window starts again from slot 1 and party member 1, but for the windows that ask
+// to come back to where they were opened.
 void MainWindow::activation() {
+    const std::optional<ProgramState::Place> place =
+        std::exchange(m_services.state().returnPlace, std::nullopt);
     rdinfo();
+    if (place && showPlace(*place))
+        return;
     rdrw();
     selectMember(1);
+}
+
+bool MainWindow::showPlace(const ProgramState::Place& place) {
+    ProgramState& state = m_services.state();
+    int slot = 0;
+    for (int k = 1; k <= state.slotCount && !slot; ++k)
+        if (state.savePath(k) == place.save)
+            slot = k;
+    if (!slot || place.member < 1 || place.member > SaveLayout::members)
+        return false;
+    m_scanning = true;
+    m_tab1->setCurrentIndex(slot - 1);
+    m_scanning = false;
+    state.selectSlot(slot);
+    showCurrentSave();
+    rdrw();
+    selectMember(place.member);
+    return true;
+}
+
+void MainWindow::openMemberWindow(int k) {
+    if (!m_services.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
+        return;
+    selectMember(k);
+    m_places.activation().show(new MemberWindow(m_services, m_places, k));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_zt && event->type() == QEvent::MouseButtonDblClick)
+        openMemberWindow(m_services.state().selectedMember);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::rdinfo() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ProgramState.h"
+
 #include <QWidget>
 
 #include <array>
@@ -33,6 +35,11 @@ private:
                         int width, int height, bool songti = true);
 
     void activation();
+    // Shows the slot of `place`'s save and its member, when a tab still leads to that save.
+    bool showPlace(const ProgramState::Place& place);
+    // The member window for member k, who becomes the selected member.
+    void openMemberWindow(int k);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void rdinfo();
     void tabClicked(int index);
     // Label2 names the current save, or says that there is none.

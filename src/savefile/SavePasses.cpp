@@ -224,6 +224,70 @@ PassResult replaceSpells(const QString& path, int member, const SpellTable& read
     return changedUnlessDone(path, result, changed);
 }
 
+PassResult readMember(const QString& path, AttrTable& attrs, SpellTable& spells) {
+    struct Both {
+        AttrTable attrs;
+        SpellTable spells;
+    } both;
+    const PassResult result = readPass(path, spell_table.end(), both, [](SaveFile& file) {
+        return Both{tableIn<attrRows>(file, attr_table), tableIn<spellSlots>(file, spell_table)};
+    });
+    if (result.ok()) {
+        attrs = both.attrs;
+        spells = both.spells;
+    }
+    return result;
+}
+
+PassResult updateMember(const QString& path, int member,
+                        const std::function<bool(AttrTable&, SpellTable&)>& edit, WriteGuard& guard) {
+    return writePass(path, spell_table.end(), guard, [&](SaveFile& file) {
+        const AttrTable attrs = tableIn<attrRows>(file, attr_table);
+        const SpellTable spells = tableIn<spellSlots>(file, spell_table);
+        AttrTable newAttrs = attrs;
+        SpellTable newSpells = spells;
+        if (!file.ok() || !edit(newAttrs, newSpells))
+            return;
+        // Word by word: a word the edit left alone is not written at all.
+        for (int row = 1; row <= attrRows; ++row)
+            if (newAttrs(row, member) != attrs(row, member)) {
+                file.seek(attr_table.offsetOf(row, member) + 1);
+                file.put16(newAttrs(row, member));
+            }
+        for (int slot = 1; slot <= spellSlots; ++slot)
+            if (newSpells(slot, member) != spells(slot, member)) {
+                file.seek(spell_table.offsetOf(slot, member) + 1);
+                file.put16(newSpells(slot, member));
+            }
+    });
+}
+
+PassResult replaceMember(const QString& path, int member, const AttrTable& readAttrs,
+                         const SpellTable& readSpells, const AttrTable& writtenAttrs,
+                         const SpellTable& writtenSpells, WriteGuard& guard) {
+    bool changed = false;
+    const PassResult result = updateMember(
+        path, member,
+        [&](AttrTable& attrs, SpellTable& spells) {
+            const auto named = [](int row) { return row < firstUnshownRow || row > lastUnshownRow; };
+            for (int row = 1; row <= attrRows; ++row)
+                changed = changed || (named(row) && attrs(row, member) != readAttrs(row, member));
+            for (int slot = 1; slot <= spellSlots; ++slot)
+                changed = changed || spells(slot, member) != readSpells(slot, member);
+            if (changed)
+                return false;
+            // The rows no window shows stay as the save holds them now.
+            for (int row = 1; row <= attrRows; ++row)
+                if (named(row))
+                    attrs(row, member) = writtenAttrs(row, member);
+            for (int slot = 1; slot <= spellSlots; ++slot)
+                spells(slot, member) = writtenSpells(slot, member);
+            return true;
+        },
+        guard);
+    return changedUnlessDone(path, result, changed);
+}
+
 PassResult readContents(const QString& path, SaveContents& contents) {
     // The header first, as the separate passes read it, so a short save fails at its first missing field.
     return readPass(path, SaveLayout::header.end(), contents, [](SaveFile& file) {

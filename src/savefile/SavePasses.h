@@ -72,6 +72,18 @@ PassResult replaceHeader(const QString& path, const Header& read, const Header& 
 PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
                          WriteGuard& guard);
 
+// One party member's words, the attributes and the spells together, in one pass over both tables.
+// `updateMember` hands `edit` both tables as the save holds them now and writes back only the member's
+// words that `edit` changed; `replaceMember` does so only while the save still holds what the window
+// read for that member (the named attribute rows and the 32 spell slots), and otherwise writes nothing
+// and says the save was changed by another program.
+PassResult readMember(const QString& path, AttrTable& attrs, SpellTable& spells);
+PassResult updateMember(const QString& path, int member,
+                        const std::function<bool(AttrTable&, SpellTable&)>& edit, WriteGuard& guard);
+PassResult replaceMember(const QString& path, int member, const AttrTable& readAttrs,
+                         const SpellTable& readSpells, const AttrTable& writtenAttrs,
+                         const SpellTable& writtenSpells, WriteGuard& guard);
+
 // Everything the passes read, from one read of the save.
 struct SaveContents {
     Header header;

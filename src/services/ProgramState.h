@@ -26,6 +26,15 @@ struct ProgramState {
     std::optional<QStringList> listedSaves;
     QString listedFor; // the `rpgmask` that listing belongs to
 
+    // A save and party member of the main window.
+    struct Place {
+        QString save; // full path
+        int member = 0;
+    };
+    // Where the main window comes back to when the window in front of it closes; none after the editor
+    // windows that leave it to start again from slot 1 and party member 1.
+    std::optional<Place> returnPlace;
+
     QString folderPart() const { return GameFolder::folderPart(rpgmask); }
     // The full path of slot k's save; empty for a slot no tab leads to.
     QString savePath(int k) const { return validSlot(k) ? folderPart() + slots[k].file : QString(); }

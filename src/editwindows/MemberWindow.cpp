@@ -1,0 +1,254 @@
+#include "MemberWindow.h"
+
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
+#include "rules/MemberRules.h"
+#include "savefile/GameNames.h"
+#include "rules/HeaderRules.h"
+#include "editwindows/SelectAllBox.h"
+#include "rules/SpellRules.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+using namespace SaveLayout;
+
+namespace {
+
+const QString song = QStringLiteral("宋体");
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(Look::font(song, 10.5));
+    Look::place(label, twips.x(), twips.y(), twips.width(), twips.height());
+    return label;
+}
+
+QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFont(Look::font(song, 10.5));
+    Look::place(button, twips.x(), twips.y(), twips.width(), twips.height());
+    return button;
+}
+
+const QString limitMessage =
+    QStringLiteral("由于游戏本身程序限制，每人最多只能拥有%1种法术！").arg(SpellRules::limit);
+
+} // namespace
+
+MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member) : EditorWindow(services, places), m_member(member) {
+    setObjectName(QStringLiteral("memberf"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(GameNames::member(member));
+    setCaptionTitle(QStringLiteral("修改属性 - %1 - ").arg(GameNames::member(member)));
+    setNoSaveMessage(noSaveToEdit(QStringLiteral("队员的属性")));
+    setFont(Look::font(song, 10.5));
+    setFixedSize(Look::px(8760), Look::px(5160));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The menu colour of the desktop's scheme, as the spell window has it.
+    QPalette back = palette();
+    back.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
+    setPalette(back);
+    setAutoFillBackground(true);
+
+    m_label2 = new QLabel(GameNames::member(member), this);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    Look::place(m_label2, 120, 105, 1800, 330);
+    m_label2->setFont(Look::font(QStringLiteral("楷体_GB2312"), 15, true, true));
+    Look::setTextColor(m_label2, QColor(0, 0, 255));
+
+    m_command1 = command(this, "Command1", QStringLiteral("确  定"), {6000, 90, 1095, 375});
+    m_command1->setDefault(true);
+    m_command1->setAutoDefault(true);
+    m_command2 = command(this, "Command2", QStringLiteral("取  消"), {7440, 90, 1095, 375});
+    m_command2->setAutoDefault(true); // Enter on the focused cancel button cancels
+    connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
+    connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
+    setKeyButtons(m_command1, m_command2);
+
+    // The attributes, under the status panel's labels; a current value and its maximum share a line.
+    auto* frame1 = new QGroupBox(QStringLiteral("人物属性"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    Look::place(frame1, 120, 600, 3960, 3960);
+    const auto box = [this, frame1](int row, QRect twips) {
+        auto* box = new SelectAllBox(frame1);
+        box->setObjectName(MemberRules::attributeOfRow(row)->name);
+        Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
+        box->setCheck([](const QString& text) {
+            return HeaderRules::limitChecked(text, {MemberRules::lowest, MemberRules::highest});
+        });
+        connect(box, &QLineEdit::textChanged, this, [this] { showWarning(); });
+        m_boxes[row] = box;
+        return box;
+    };
+    struct Line {
+        const char* name;
+        QString caption;
+        int first;  // the row of the box after the label
+        int second; // the maximum after the slash, or 0
+    };
+    const QList<Line> lines{
+        {"Label10", QStringLiteral("修行等级："), level, 0},
+        {"Label11", QStringLiteral("体力 当前/最大："), hitPoints, maxHitPoints},
+        {"Label12", QStringLiteral("真气 当前/最大："), magicPoints, maxMagicPoints},
+        {"Label13", QStringLiteral("武术："), martialArts, 0},
+        {"Label14", QStringLiteral("灵力："), spiritPower, 0},
+        {"Label15", QStringLiteral("防御："), defence, 0},
+        {"Label16", QStringLiteral("身法："), agility, 0},
+        {"Label17", QStringLiteral("吉运："), luck, 0},
+    };
+    QList<QWidget*> order;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int top = 360 + 420 * int(i);
+        label(frame1, lines[i].name, lines[i].caption, {120, top + 45, 1680, 255});
+        order << box(lines[i].first, {1800, top, 855, 330});
+        if (lines[i].second) {
+            label(frame1, "slash", QStringLiteral("/"), {2700, top + 45, 150, 255});
+            order << box(lines[i].second, {2880, top, 855, 330});
+        }
+    }
+
+    // The member's spells: the spell window's list, for this member alone.
+    auto* frame2 = new QGroupBox(QStringLiteral("仙术"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    Look::place(frame2, 4200, 600, 4440, 3960);
+    m_label1 = label(frame2, "label1", QString(), {120, 300, 4200, 255});
+    m_magic = new QListWidget(frame2);
+    m_magic->setObjectName(QStringLiteral("magic"));
+    Look::place(m_magic, 120, 600, 4200, 3240);
+    m_magic->setFont(Look::font(song, 9));
+    for (int k = 1; k <= SpellRules::boxes; ++k) {
+        auto* item = new QListWidgetItem(GameNames::spellName(k), m_magic);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, k);
+        item->setToolTip(QStringLiteral("法术编号 %1").arg(SpellRules::spellNumber(k)));
+    }
+    connect(m_magic, &QListWidget::itemChanged, this, &MemberWindow::spellTicked);
+    order << m_magic << m_command1 << m_command2;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Values the game may not expect are said here, as they are typed.
+    m_warning = label(this, "warning", QString(), {120, 4680, 8520, 375});
+    m_warning->setWordWrap(true);
+    Look::setTextColor(m_warning, QColor(255, 0, 0));
+
+    m_boxes[level]->setFocus();
+    Look::centre(this);
+}
+
+bool MemberWindow::read() {
+    m_path = state().currentSave();
+    const PassResult result = readMember(m_path, m_attrs, m_spells);
+    if (!result.ok()) {
+        showFailure(QStringLiteral("读取队员属性"), result);
+        return false;
+    }
+    m_reading = true;
+    for (const MemberRules::Attribute& a : MemberRules::attributes()) {
+        m_boxes[a.row]->setText(QString::number(m_attrs(a.row, m_member)));
+        m_shown[a.row] = m_boxes[a.row]->text(); // as the box's check left it
+    }
+    m_readBoxes = SpellRules::boxesOf(m_spells, m_member);
+    m_boxLimit = SpellRules::boxLimit(m_spells, m_member);
+    m_unshown = int(SpellRules::unshownSpells(m_spells, m_member).size());
+    {
+        const QSignalBlocker quiet(m_magic);
+        for (int box : m_readBoxes)
+            m_magic->item(box - 1)->setCheckState(Qt::Checked);
+    }
+    m_reading = false;
+    spellTicked(nullptr);
+    showWarning();
+    return true;
+}
+
+QList<int> MemberWindow::tickedBoxes() const {
+    QList<int> ticked;
+    for (int k = 1; k <= SpellRules::boxes; ++k)
+        if (m_magic->item(k - 1)->checkState() == Qt::Checked)
+            ticked.append(k);
+    return ticked;
+}
+
+void MemberWindow::spellTicked(QListWidgetItem* item) {
+    const int ticked = int(tickedBoxes().size());
+    m_label1->setText(QStringLiteral("共拥有法术 %1 种").arg(ticked + m_unshown));
+    if (item && ticked > m_boxLimit) {
+        // Unticking counts again, so the count is back at the limit while the message is up.
+        item->setCheckState(Qt::Unchecked);
+        message(limitMessage);
+    }
+}
+
+void MemberWindow::showWarning() {
+    if (m_reading)
+        return;
+    MemberRules::Values values{};
+    QList<int> rows;
+    for (const MemberRules::Attribute& a : MemberRules::attributes())
+        if (const auto word = MemberRules::wordOf(m_boxes[a.row]->text())) {
+            values[a.row] = *word;
+            rows << a.row;
+        }
+    m_warning->setText(MemberRules::aboveTopWarning(MemberRules::aboveTop(values, rows)));
+}
+
+void MemberWindow::command1() {
+    MemberRules::Values values = MemberRules::valuesOf(m_attrs, m_member);
+    QList<int> changed;
+    for (const MemberRules::Attribute& a : MemberRules::attributes()) {
+        SelectAllBox* box = m_boxes[a.row];
+        if (box->text() == m_shown[a.row])
+            continue; // left as read: not written, whatever the save holds there
+        const std::optional<qint16> word = MemberRules::wordOf(box->text());
+        if (!word) {
+            message(MemberRules::refusal(a, box->text()));
+            box->setFocus();
+            return;
+        }
+        values[a.row] = *word;
+        changed << a.row;
+    }
+    // A pair is judged once either of its values was changed.
+    QList<int> pairs;
+    for (const MemberRules::Attribute& a : MemberRules::attributes())
+        if (a.maximumOf && (changed.contains(a.row) || changed.contains(a.maximumOf)))
+            pairs << a.maximumOf;
+    if (const QString above = MemberRules::currentAboveMaximum(values, pairs); !above.isEmpty()) {
+        message(above);
+        return;
+    }
+    const QList<int> ticked = tickedBoxes();
+    const bool spellsChanged = ticked != m_readBoxes;
+    if (changed.isEmpty() && !spellsChanged) {
+        close();
+        return;
+    }
+    AttrTable attrs = m_attrs;
+    for (int row : changed)
+        attrs(row, m_member) = values[row];
+    const SpellTable spells = spellsChanged ? SpellRules::writtenBack(m_spells, m_member, ticked) : m_spells;
+    const PassResult result =
+        replaceMember(m_path, m_member, m_attrs, m_spells, attrs, spells, services().writeGuard());
+    if (!result.ok()) {
+        // The values stay so the user can try again or cancel.
+        showFailure(QStringLiteral("写入队员属性"), result);
+        return;
+    }
+    close();
+}
+
+void MemberWindow::closed() {
+    // Whatever way the window closes, the main window comes back on this save and member.
+    state().returnPlace = ProgramState::Place{m_path.isEmpty() ? state().currentSave() : m_path, m_member};
+}
