@@ -7,6 +7,7 @@
 #include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
 #include "services/Services.h"
+#include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
 #include <QApplication>
@@ -216,7 +217,7 @@ private Q_SLOTS:
         const QList<Backups::Entry> before = backups.list(save());
         QCOMPARE(before.size(), Backups::keep + 1);
         const QString chosen = before[Backups::keep - 1].path; // the oldest of the rotation
-        withFunds(99).writeTo(save()); // so that a new copy must be made
+        withFunds(99).writeTo(save());                         // so that a new copy must be made
         FileResult result;
         {
             // The copy of the save is made (its rename goes through); the save's own rename fails.
@@ -252,7 +253,8 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 2, backups).ok());
         const QList<Backups::Entry> entries = backups.list(save());
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(QFile::permissions(entries[0].path) & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
+        QCOMPARE(QFile::permissions(entries[0].path) &
+                     (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
                  QFileDevice::Permissions());
     }
 #endif
@@ -326,11 +328,18 @@ private Q_SLOTS:
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("%1：%2").arg(bar->tabText(1).trimmed(), second));
         QCOMPARE(menu->actions()[2]->text(), QStringLiteral("恢复 %1 的备份").arg(when));
 
+        // The question names what the restore changes: the five levels the boost raised.
+        QStringList levelsBack{GameNames::member(1) + QStringLiteral(" 修行等级 99 → 8")};
+        for (int member = 2; member <= 5; ++member)
+            levelsBack.append(QStringLiteral("%1 修行等级 99 → %2")
+                                  .arg(GameNames::member(member))
+                                  .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
         platform.answers.enqueue(Platform::Answer::No);
         menu->actions()[2]->trigger();
         QCOMPARE(
             platform.lastMessage().text,
-            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r\r现在的进度文件会先备份。").arg(second, when));
+            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
+                .arg(second, when, levelsBack.join(u'\r')));
         QCOMPARE(platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 99);
         QCOMPARE(bar->currentIndex(), 0);
@@ -351,6 +360,48 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
     }
 
+    // The menu key and Shift+F10 open the selected tab's menu, whichever control has the focus.
+    void theKeyboardOpensTheSelectedTabsMenu() {
+        RecordingPlatform platform;
+        Services services(platform);
+        WindowPlacer places;
+        Backups backups(m_root);
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
+        const QStringList saves{save(),
+                                QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG"))),
+                                QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("3.RPG")))};
+        for (const QString& path : saves)
+            FixtureSave().writeTo(path);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
+        QVERIFY(QTest::qWaitForWindowActive(&bj2));
+        QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
+        QCOMPARE(bar->count(), 3);
+
+        for (int index : {1, 0, 2}) {
+            bar->setCurrentIndex(index);
+            for (const QKeySequence& keys :
+                 {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+                for (const char* focus : {"qt_tabwidget_tabbar", "allt"}) {
+                    QWidget* control = bj2.findChild<QWidget*>(QLatin1String(focus));
+                    control->setFocus();
+                    QTest::keySequence(control, keys);
+                    const QList<QMenu*> menus = bj2.findChildren<QMenu*>(QStringLiteral("backupMenu"));
+                    QMenu* shown = nullptr;
+                    for (QMenu* menu : menus)
+                        if (menu->isVisible())
+                            shown = menu;
+                    QVERIFY2(shown, qPrintable(keys.toString() + QLatin1Char(' ') + QLatin1String(focus)));
+                    QCOMPARE(shown->actions()[0]->text(),
+                             QStringLiteral("%1：%2").arg(bar->tabText(index).trimmed(), saves[index]));
+                    shown->close();
+                    QTRY_VERIFY(!shown->isVisible());
+                }
+            }
+        }
+    }
+
 private:
     QMenu* openMenu(QTabBar* bar, int index) {
         const QPoint at = bar->tabRect(index).center();
@@ -365,8 +416,12 @@ private:
         return menu;
     }
 
-    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
-    QString save() const { return QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.RPG"))); }
+    QString game() const {
+        return m_dir->filePath(QStringLiteral("game"));
+    }
+    QString save() const {
+        return QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.RPG")));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_root;

@@ -189,22 +189,40 @@ private Q_SLOTS:
         QCOMPARE(find<QWidget>("Command2")->geometry(), before);
     }
 
+    // Tab goes top to bottom, left to right. The member buttons are one stop, the picked member, at the
+    // same place whichever member is picked.
     void focusOrder() {
-        const QStringList expected{"tab1",  "allt",     "moneyb",   "rw(1)",    "bcsm",     "rw(4)",
-                                   "rw(3)", "rw(2)",    "diy",      "Command1", "rw(5)",    "mksm",
-                                   "dress", "Command5", "Command2", "Command3", "Command4", "Command6"};
-        QStringList chain;
-        QWidget* start = find<QTabWidget>("tab1")->tabBar();
-        QWidget* w = start;
-        do {
-            QWidget* named = w->objectName() == QLatin1String("qt_tabwidget_tabbar") ? w->parentWidget() : w;
+        save("1.RPG", party(0));
+        show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj2.get()));
+        const auto focused = [] {
+            QWidget* w = QApplication::focusWidget();
             // The tab strip takes focus through its tab bar.
-            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-                expected.contains(named->objectName()))
-                chain << named->objectName();
-            w = w->nextInFocusChain();
-        } while (w != start);
-        QCOMPARE(chain, expected);
+            return w && w->objectName() == QLatin1String("qt_tabwidget_tabbar")
+                       ? w->parentWidget()->objectName()
+                   : w ? w->objectName()
+                       : QString();
+        };
+        for (int member : {1, 4, 5}) {
+            const QString picked = QStringLiteral("rw(%1)").arg(member);
+            const QStringList expected{"tab1",     "allt",     "moneyb",   "diy",      "Command4",
+                                       picked,     "bcsm",     "mksm",     "dress",    "Command5",
+                                       "Command3", "Command6", "Command1", "Command2", "tab1"};
+            find<QRadioButton>(picked)->click();
+            find<QTabWidget>("tab1")->tabBar()->setFocus(Qt::TabFocusReason);
+            QStringList walked{focused()};
+            for (int i = 1; i < expected.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walked << focused();
+            }
+            QCOMPARE(walked.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+        }
+        // The arrows move between the members as they stand, picking each: member 5 above member 4.
+        find<QRadioButton>("rw(4)")->click();
+        find<QRadioButton>("rw(4)")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("rw(5)"));
+        QCOMPARE(m_services->state().selectedMember, 5);
         for (const char* name : {"Label1", "Label2", "zt", "frame1", "Frame2", "Frame3"})
             QVERIFY2(!(find<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
     }

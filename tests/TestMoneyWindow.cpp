@@ -144,20 +144,23 @@ private Q_SLOTS:
     }
 
     void leavingWithoutWritingKeepsTheSave_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Command2") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Command2") << "Command2";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("close box") << "close";
     }
 
     void leavingWithoutWritingKeepsTheSave() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, way);
         const QByteArray before = save(1, 12345);
         open();
         m_text1->setText(QStringLiteral("999"));
         QTest::keyClick(m_slider1, Qt::Key_Right);
         m_text1->setFocus();
-        if (closeBox)
+        if (way == QLatin1String("close"))
             m_window->close();
+        else if (way == QLatin1String("Esc"))
+            QTest::keyClick(m_text1, Qt::Key_Escape);
         else
             m_command2->click();
 

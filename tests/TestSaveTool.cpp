@@ -453,6 +453,7 @@ private Q_SLOTS:
         QTest::newRow("view_y") << "view_y" << "8" << QStringLiteral("纵坐标 1008 → 8");
         QTest::newRow("party_size") << "party_size" << "5" << QStringLiteral("人数 3 → 5");
         QTest::newRow("scene") << "scene" << "-2" << QStringLiteral("场景 279 → -2");
+        QTest::newRow("member.3.level") << "member.3.level" << "50" << GameNames::member(3) + QStringLiteral(" 修行等级 103 → 50");
         QTest::newRow("spells.2")
             << "spells.2" << "297,310"
             << GameNames::member(2) + QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));

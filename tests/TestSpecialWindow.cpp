@@ -321,11 +321,13 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(m_path), view_x.offset), qint16(1));
     }
 
-    // No in the confirmation, Command2 and the close box all leave the save as it was.
+    // No in the confirmation, Command2, Esc (from a box being typed in) and the close box all leave the save
+    // as it was.
     void closingWithoutWriting_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("No") << "No";
         QTest::newRow("Command2") << "Command2";
+        QTest::newRow("Esc") << "Esc";
         QTest::newRow("close box") << "close";
     }
     void closingWithoutWriting() {
@@ -339,6 +341,9 @@ private Q_SLOTS:
             press("Command1");
         } else if (way == QLatin1String("Command2")) {
             press("Command2");
+        } else if (way == QLatin1String("Esc")) {
+            box("Text5")->setFocus();
+            QTest::keyClick(box("Text5"), Qt::Key_Escape);
         } else {
             m_window->close();
         }
@@ -480,18 +485,18 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList{"Text1", "Text2", "UpDown1", "UpDown2", "Text3", "UpDown3", "Command1",
-                                     "Command2", "Text5", "UpDown4", "UpDown5", "Command3", "Text1"}));
+        QCOMPARE(order,
+                 (QStringList{"Text1", "UpDown1", "Text2", "UpDown2", "Command1", "Command2", "Command3",
+                              "Text3", "UpDown3", "UpDown4", "Text5", "UpDown5", "Text1"}));
 
         // A focused spin button steps with the arrow keys.
         spin("UpDown3")->setFocus();
         QTest::keyClick(spin("UpDown3"), Qt::Key_Up);
         QCOMPARE(text("Text3"), QStringLiteral("13"));
 
-        // Enter in a box presses no button and Esc does not close the window.
+        // Enter in a box presses no button.
         box("Text1")->setFocus();
         QTest::keyClick(box("Text1"), Qt::Key_Return);
-        QTest::keyClick(box("Text1"), Qt::Key_Escape);
         QVERIFY(m_bench->platform.messages.isEmpty());
         QVERIFY(!isClosed());
 

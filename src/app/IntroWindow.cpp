@@ -239,6 +239,7 @@ QImage landscape() {
 IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent)
     : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("fm1"));
+    Look::ownLook(this);
     setWindowTitle(designCaption);
     // A close box only: the intro can be neither minimized nor maximized, and its size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -4,7 +4,9 @@
 #include "rules/SlotRules.h"
 #include "rules/StatusText.h"
 #include "history/Backups.h"
+#include "editwindows/HistoryWindow.h"
 #include "editwindows/MemberWindow.h"
+#include "history/History.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/PathLabel.h"
@@ -14,6 +16,9 @@
 #include "look/WindowPlacer.h"
 #include "services/Services.h"
 #include "savefile/GameNames.h"
+#include "savefile/SaveDiff.h"
+#include "files/WholeFile.h"
+#include "savefile/SaveLayout.h"
 #include "editwindows/MoneyWindow.h"
 #include "editwindows/SpecialWindow.h"
 #include "editwindows/SpellWindow.h"
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QToolTip>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -62,9 +68,9 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent)
-    : QWidget(parent), m_services(services), m_places(places) {
+MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent) : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj2"));
+    Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
     // Sizable, with a minimize box and no maximize box; the controls keep their places whatever the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -112,6 +118,15 @@ void MainWindow::buildWindow() {
     // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
     m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
+    // From the keyboard, the menu key and Shift+F10 open the menu of the selected tab, wherever the focus is.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QTabBar* bar = m_tab1->tabBar();
+            if (bar->currentIndex() >= 0)
+                backupMenu(bar->tabRect(bar->currentIndex()).center());
+        });
+    }
 
     m_file1 = new QListWidget(this);
     m_file1->setObjectName(QStringLiteral("File1"));
@@ -197,9 +212,11 @@ void MainWindow::buildWindow() {
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false); // the window has no default button
 
-    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_rw[1],    m_bcsm,     m_rw[4],
-                                m_rw[3], m_rw[2],    m_diy,      m_command1, m_rw[5],    m_mksm,
-                                m_dress, m_command5, m_command2, m_command3, m_command4, m_command6};
+    // Top to bottom, left to right: the item buttons, the members (as they stand, member 5 above member 4),
+    // what to do with them, then the row at the bottom. Picking a member leaves the order as it is.
+    const QList<QWidget*> order{m_tab1,  m_allt,     m_moneyb,   m_diy,      m_command4, m_rw[1],
+                                m_rw[2], m_rw[3],    m_rw[5],    m_rw[4],    m_bcsm,     m_mksm,
+                                m_dress, m_command5, m_command3, m_command6, m_command1, m_command2};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -207,16 +224,25 @@ void MainWindow::buildWindow() {
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
         if (m_money && m_services.state().hasCurrentSave())
-            m_places.activation().show(m_money);
+            openEditor(m_moneyb, m_money);
     });
     connect(m_command5, &QPushButton::clicked, this, [this] {
         if (m_services.state().hasCurrentSave())
-            m_places.activation().show(new SpellWindow(m_services, m_places));
+            openEditor(m_command5, new SpellWindow(m_services, m_places));
     });
     connect(m_command4, &QPushButton::clicked, this, [this] {
         if (m_services.state().hasCurrentSave())
-            m_places.activation().show(new SpecialWindow(m_services, m_places));
+            openEditor(m_command4, new SpecialWindow(m_services, m_places));
     });
+    // One step of the current save back or forward, as in any editor.
+    const auto shortcut = [this](const QKeySequence& keys, const char* name, bool undo) {
+        auto* s = new QShortcut(keys, this);
+        s->setObjectName(QLatin1String(name));
+        connect(s, &QShortcut::activated, this, [this, undo] { undoRedo(undo); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), "undo", true);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", false);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), "redoY", false);
     connect(m_mksm, &QPushButton::clicked, this, [this] {
         m_services.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
     });
@@ -261,10 +287,62 @@ void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
         std::exchange(m_services.state().returnPlace, std::nullopt);
     rdinfo();
-    if (place && showPlace(*place))
+    if (!place || !showPlace(*place)) {
+        rdrw();
+        selectMember(1);
+    }
+    if (QWidget* from = std::exchange(m_openedBy, nullptr))
+        tellStep(from, m_recordingsAtOpen);
+}
+
+void MainWindow::openEditor(QWidget* from, QWidget* editor) {
+    m_openedBy = from;
+    m_recordingsAtOpen = recordings();
+    m_places.activation().show(editor);
+}
+
+quint64 MainWindow::recordings() const {
+    return m_services.history() ? m_services.history()->recordings() : 0;
+}
+
+void MainWindow::showTip(QWidget* at, const QString& text) {
+    // Below the control, where it covers none of the values the window shows, and gone after a while.
+    setProperty("stepTip", text);
+    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), text, at, QRect(), 6000);
+}
+
+void MainWindow::tellStep(QWidget* at, quint64 since) {
+    const History* history = m_services.history();
+    if (!history || history->recordings() == since || !history->lastRecorded())
         return;
+    showTip(at, QStringLiteral("改变了：%1\n按 Ctrl+Z 可以撤销。").arg(SaveDiff::summary(history->lastChanges())));
+}
+
+void MainWindow::undoRedo(bool undo) {
+    History* history = m_services.history();
+    ProgramState& state = m_services.state();
+    if (!history || !state.hasCurrentSave())
+        return;
+    const History::Outcome outcome = undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
+    if (!outcome.result) {
+        CommonActions::showFailure(m_services.platform(), undo ? QStringLiteral("撤销") : QStringLiteral("重做"),
+                                   outcome.result);
+        return;
+    }
+    if (outcome.step == 0) { // nothing to undo or redo
+        m_services.platform().beep();
+        return;
+    }
+    if (!outcome.ok()) {
+        m_services.platform().messageBox(outcome.refusal);
+        return;
+    }
     rdrw();
-    selectMember(1);
+    selectMember(state.selectedMember >= 1 ? state.selectedMember : 1);
+    showTip(m_tab1->tabBar(), QStringLiteral("%1：%2\n%3")
+                                   .arg(outcome.action.trimmed(), SaveDiff::summary(outcome.changes),
+                                        undo ? QStringLiteral("按 Ctrl+Shift+Z 可以重做。")
+                                             : QStringLiteral("按 Ctrl+Z 可以撤销。")));
 }
 
 bool MainWindow::showPlace(const ProgramState::Place& place) {
@@ -289,7 +367,7 @@ void MainWindow::openMemberWindow(int k) {
     if (!m_services.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
         return;
     selectMember(k);
-    m_places.activation().show(new MemberWindow(m_services, m_places, k));
+    openEditor(m_rw[k], new MemberWindow(m_services, m_places, k));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -373,7 +451,22 @@ void MainWindow::backupMenu(const QPoint& position) {
         connect(action, &QAction::triggered, this,
                 [this, index, path = entry.path, when] { restoreBackup(index, path, when); });
     }
+    if (m_services.history()) {
+        menu->addSeparator();
+        QAction* history = menu->addAction(QStringLiteral("历史…"));
+        history->setObjectName(QStringLiteral("historyAction"));
+        connect(history, &QAction::triggered, this, [this, index] { openHistory(index); });
+    }
     menu->popup(m_tab1->tabBar()->mapToGlobal(position));
+}
+
+void MainWindow::openHistory(int index) {
+    if (index < 0 || index >= m_services.state().slotCount)
+        return;
+    // The history window shows the current save: the tab's slot becomes current, as a click makes it.
+    if (m_tab1->currentIndex() != index)
+        m_tab1->setCurrentIndex(index);
+    m_places.activation().show(new HistoryWindow(m_services, m_places));
 }
 
 void MainWindow::restoreBackup(int index, const QString& backup, const QString& when) {
@@ -382,13 +475,33 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     if (!backups || index < 0 || index >= state.slotCount)
         return;
     const QString save = state.savePath(index + 1);
+    // What the restore will change, by name, before it asks.
+    QByteArray copy;
+    QByteArray current;
+    if (const FileResult read = WholeFile::read(backup, copy, FileResult::Role::Backup, SaveLayout::maxSize); !read) {
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), read);
+        return;
+    }
+    const bool readable = WholeFile::read(save, current, FileResult::Role::Save, SaveLayout::maxSize).ok();
+    const QStringList changes = SaveDiff::lines(SaveDiff::compare(current, copy));
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
+        (readable ? QStringLiteral("\r会改变：\r") + (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
+                  : QString()) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
     if (m_services.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
-    if (const FileResult restored = backups->restore(save, backup); !restored) {
+    // Through the history when the save is there, so that the restore is a step that can be undone.
+    History* history = m_services.history();
+    if (history && readable) {
+        const History::Outcome restored =
+            history->restoreBytes(save, copy, QStringLiteral("恢复 %1 的备份").arg(when));
+        if (!restored.result) {
+            CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), restored.result);
+            return;
+        }
+    } else if (const FileResult restored = backups->restore(save, backup); !restored) {
         CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), restored);
         return;
     }
@@ -431,6 +544,9 @@ void MainWindow::diszt() {
 
 void MainWindow::selectMember(int k) {
     m_rw[k]->setChecked(true);
+    // The members are one stop of Tab, the picked member; the arrow keys move between them.
+    for (int j = 1; j <= 5; ++j)
+        m_rw[j]->setFocusPolicy(j == k ? Qt::StrongFocus : Qt::ClickFocus);
     m_services.state().selectedMember = k;
     diszt();
 }
@@ -439,6 +555,8 @@ void MainWindow::bcsm() {
     const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
+    const quint64 since = recordings();
+    const History::Doing doing(m_services.history(), m_bcsm->text().trimmed());
     const PassResult written =
         writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_services.writeGuard());
     if (!written.ok()) {
@@ -449,12 +567,15 @@ void MainWindow::bcsm() {
     selectMember(2);
     selectMember(1);
     m_services.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
+    tellStep(m_bcsm, since);
 }
 
 void MainWindow::allt() {
     const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
+    const quint64 since = recordings();
+    const History::Doing doing(m_services.history(), m_allt->text().trimmed());
     const PassResult written =
         writeItems(state.currentSave(), PartyEdits::fullInventory(), m_services.writeGuard());
     if (!written.ok()) {
@@ -462,4 +583,5 @@ void MainWindow::allt() {
         return;
     }
     m_services.platform().messageBox(QStringLiteral("所有物品已装载！"));
+    tellStep(m_allt, since);
 }

@@ -50,6 +50,16 @@ private:
     void bcsm();
     void allt();
     void saveButtonsEnabled(bool enabled);
+    // Opens an editor window from `from`; once it closes, the button tells what its write changed.
+    void openEditor(QWidget* from, QWidget* editor);
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): one step of the current save back or forward.
+    void undoRedo(bool undo);
+    // A short-lived tip at `at` saying what the newest write changed and that Ctrl+Z takes it back, when
+    // a step was recorded since `since`.
+    void tellStep(QWidget* at, quint64 since);
+    void showTip(QWidget* at, const QString& text);
+    quint64 recordings() const;
+    void openHistory(int index);
     // The copies of a slot's save, offered on its tab's context menu, and putting one back.
     void backupMenu(const QPoint& position);
     void restoreBackup(int index, const QString& backup, const QString& when);
@@ -58,6 +68,8 @@ private:
     WindowPlacer& m_places;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
+    QWidget* m_openedBy = nullptr; // the control whose editor window is open
+    quint64 m_recordingsAtOpen = 0;
 
     QLabel* m_label1 = nullptr;
     PathLabel* m_label2 = nullptr;

@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "rules/EditorRules.h"
+#include "look/Look.h"
 #include "services/CommonActions.h"
 #include "look/WindowPlacer.h"
 #include "services/Services.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 
 EditorWindow::EditorWindow(Services& services, WindowPlacer& places) : m_services(services), m_places(places) {
+    Look::ownLook(this);
     m_places.activation().track(this, [this] { activation(); });
 }
 
@@ -79,8 +81,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
         m_enter->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_escape) {
-        m_escape->click();
+    // Esc leaves every editor without writing: through its cancel button where it has one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_escape)
+            m_escape->click();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

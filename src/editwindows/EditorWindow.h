@@ -39,7 +39,8 @@ protected:
     // Runs when the window closes, after `loaded` is cleared.
     virtual void closed() {}
 
-    // Enter anywhere presses `enter`; Esc presses `escape`. Either may be none.
+    // Enter anywhere presses `enter`; Esc presses `escape`, or closes the window without writing when
+    // there is none. `enter` may be none.
     void setKeyButtons(QPushButton* enter, QPushButton* escape);
 
     // A message box of this window: it stands in front of it, and the window is active again once it closes.

@@ -166,8 +166,9 @@ SpecialWindow::SpecialWindow(Services& services, WindowPlacer& places) : EditorW
                             Look::font(QStringLiteral("楷体_GB2312"), 26.25));
     Look::setTextColor(warning, QColor(255, 0, 0));
 
-    const QList<QWidget*> focusOrder{m_text1,  m_text2,  m_upDown1, m_upDown2, m_text3,   m_upDown3,
-                                     command1, command2, m_text5,   m_upDown4, m_upDown5, command3};
+    // Top to bottom through the values, then the buttons beside them.
+    const QList<QWidget*> focusOrder{m_text3,   m_upDown3, m_upDown4, m_text5,  m_upDown5, m_text1,
+                                     m_upDown1, m_text2,   m_upDown2, command1, command2,  command3};
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 

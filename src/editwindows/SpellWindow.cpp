@@ -81,10 +81,6 @@ SpellWindow::SpellWindow(Services& services, WindowPlacer& places) : EditorWindo
     // A fixed layout: nothing to gain from maximizing.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The menu colour of the desktop's scheme, as the style gives it.
-    QPalette back = palette();
-    back.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
-    setPalette(back);
     setAutoFillBackground(true);
 
     m_label2 = new QLabel(this);

@@ -88,8 +88,17 @@ void FolderList::refresh() {
     while (!dir.isRoot() && dir.cdUp())
         chain.prepend(dir.absolutePath());
 
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The selected folder's icon is drawn as it is: the one Qt would make for it takes the desktop's colours.
+    const auto steady = [this](QStyle::StandardPixmap which) {
+        const QSize size = iconSize().isValid() ? iconSize() : QSize(16, 16);
+        const QPixmap picture = style()->standardIcon(which, nullptr, this).pixmap(size, devicePixelRatioF());
+        QIcon icon;
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+        return icon;
+    };
+    const QIcon open = steady(QStyle::SP_DirOpenIcon);
+    const QIcon closed = steady(QStyle::SP_DirClosedIcon);
     int depth = 0;
     for (const QString& folder : chain) {
         const QString name = QFileInfo(folder).fileName();
@@ -200,6 +209,7 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, QWidget* pa
 FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loaded& loaded, QWidget* parent)
     : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj1"));
+    Look::ownLook(this);
     setWindowTitle(designCaption);
     // Sizable in name only: the size is held, and there is no maximize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -263,7 +273,8 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loade
     QPushButton* command2 = button("Command2", QStringLiteral("关  于"), 1800);
     QPushButton* command4 = button("Command4", QStringLiteral("交  流"), 1320);
 
-    QWidget* order[] = {m_command1, exitButton, m_dir1, m_drive1, m_check1, m_file1, command2, command4};
+    // Top to bottom, left to right: the lists, then the column of buttons and the box under it.
+    QWidget* order[] = {m_file1, m_dir1, m_drive1, m_command1, exitButton, command4, command2, m_check1};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -350,6 +350,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     if (!written)
         return refused(written);
     m_recording = step.id;
+    ++m_recordings;
     m_last = step;
     m_lastChanges = changes;
     // Copies no step names any more (pruned, or left by a write that did not land) go.

@@ -114,6 +114,8 @@ public:
 
     // The newest step this object recorded, for telling the user what a write changed.
     std::optional<Step> lastRecorded() const { return m_last; }
+    // Counts the steps this object recorded, so a window can tell whether a write since made one.
+    quint64 recordings() const { return m_recordings; }
     QList<SaveDiff::Change> lastChanges() const { return m_lastChanges; }
 
     FileResult beforeWrite(const QString& path, const QByteArray& current) override;
@@ -156,5 +158,6 @@ private:
     std::optional<Pending> m_pending;
     int m_recording = 0; // the step written before the save, until the save's replace has answered
     std::optional<Step> m_last;
+    quint64 m_recordings = 0;
     QList<SaveDiff::Change> m_lastChanges;
 };

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
@@ -45,14 +46,67 @@ inline QStringList families(const QString& family) {
     return list;
 }
 
-// A font of `points` (at 96 dpi), with fallbacks.
+// A font of `points` (at 96 dpi), with fallbacks. Every property of it is the program's, so nothing of a
+// desktop's font (its size, weight or hinting) finds its way into a control.
 inline QFont font(const QString& family, qreal points, bool bold = false, bool italic = false) {
     QFont f;
     f.setFamilies(families(family));
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setItalic(italic);
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setHintingPreference(QFont::PreferDefaultHinting);
+    f.setResolveMask(QFont::AllPropertiesResolved);
     return f;
+}
+
+// The font of every control the windows give no font of their own.
+inline QFont defaultFont() {
+    return font(QStringLiteral("宋体"), 9);
+}
+
+// The light colours the windows were drawn in, whatever colour scheme the desktop has: their texts
+// and pictures have fixed colours of their own, which a dark scheme would turn unreadable.
+inline QPalette palette() {
+    const QColor window(239, 239, 239);
+    const QColor text(Qt::black);
+    QPalette p(text, window, window.lighter(150), window.darker(150), window.darker(130), text, Qt::white,
+               Qt::white, window);
+    p.setColor(QPalette::Midlight, window.darker(130).lighter(110));
+    p.setColor(QPalette::Shadow, window.darker(150).darker(135));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Link, QColor(0, 0, 255));
+    p.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+    p.setColor(QPalette::PlaceholderText, placeholder);
+    const QColor disabledText(190, 190, 190);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, window);
+    p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, window.darker(150).darker(135).lighter(150));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    // Every role of every group set, so none is taken from the desktop's palette.
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            if (r != QPalette::NoRole)
+                p.setBrush(g, r, p.brush(g, r));
+        }
+    return p;
+}
+
+// Gives a window the program's own colours and default font, which its controls inherit, so that a
+// desktop's colour scheme or font size changes nothing in it. Called first, before any control is made.
+inline void ownLook(QWidget* window) {
+    window->setPalette(palette());
+    window->setFont(defaultFont());
 }
 
 inline void setTextColor(QWidget* widget, const QColor& color) {

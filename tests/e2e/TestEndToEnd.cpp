@@ -138,6 +138,7 @@ private:
     QList<qulonglong> visibleWindows(const QString& title);
     QString titleOf(qulonglong window);
     QSize sizeOf(qulonglong window);
+    QPoint positionOf(qulonglong window);
     qulonglong activeWindow();
     qulonglong waitForWindow(const QString& title, const QSize& size = {});
     void waitUntilGone(qulonglong window);
@@ -382,6 +383,14 @@ QSize TestEndToEnd::sizeOf(qulonglong window) {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
     return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+QPoint TestEndToEnd::positionOf(qulonglong window) {
+    int code = 0;
+    const QString out = xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)}, &code);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
 qulonglong TestEndToEnd::activeWindow() {
@@ -632,8 +641,10 @@ void TestEndToEnd::playerSession() {
         } else {
             key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
         }
-        // Alt+V, the access key of Label4, puts the focus on the drive list, and the box comes next.
-        key(bj1, {QStringLiteral("alt+v"), QStringLiteral("Tab"), QStringLiteral("space")});
+        // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
+        // (OK, exit, forum, about), the box comes next.
+        key(bj1, QStringList{QStringLiteral("alt+v")} << QStringList(5, QStringLiteral("Tab"))
+                                                      << QStringLiteral("space"));
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
@@ -663,6 +674,33 @@ void TestEndToEnd::playerSession() {
                 putWord(3, 580 + 12 * (row - 1) + 2 * (member - 1), row == 1 ? 99 : row <= 5 ? 999 : 5000);
         expectSaves();
         answerBox(QStringLiteral("Return"));
+
+        // The menu opens under the selected third tab, not under whichever tab is in the middle.
+        for (const QString& keys : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+            step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
+            key(bj2, {keys});
+            QElapsedTimer clock;
+            clock.start();
+            QList<qulonglong> menus;
+            while (menus.isEmpty() && clock.elapsed() < waitMs) {
+                menus = visibleWindows(QString());
+                menus.removeAll(bj2);
+                if (menus.isEmpty())
+                    QThread::msleep(50);
+            }
+            if (menus.size() != 1)
+                fail(QStringLiteral("%1 windows showed beside the main window, not one menu")
+                         .arg(menus.size()));
+            const int x = positionOf(menus.first()).x() - positionOf(bj2).x();
+            if (qAbs(x - tab3X) > 30)
+                fail(QStringLiteral(
+                         "the menu opened %1 pixels from the window's left, not under the third tab at %2")
+                         .arg(x)
+                         .arg(tab3X));
+            key(bj2, {QStringLiteral("Escape")});
+            waitUntilGone(menus.first());
+        }
+        expectSaves();
 
         step(QStringLiteral("full inventory"));
         click(bj2, bj2Allt);
@@ -754,7 +792,7 @@ void TestEndToEnd::playerSession() {
         qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
         click(ts, tsText1);
         type(ts, QStringLiteral("1500"));
-        key(ts, {QStringLiteral("Tab")}); // on to Text2, whole text selected
+        key(ts, {QStringLiteral("Tab"), QStringLiteral("Tab")}); // past UpDown1 to Text2, whole text selected
         type(ts, QStringLiteral("900"));
         click(ts, tsText5);
         type(ts, QStringLiteral("123"));
@@ -774,13 +812,29 @@ void TestEndToEnd::playerSession() {
         ts = waitForWindow(QStringLiteral("特殊修改"));
         click(ts, tsText3);
         type(ts, QStringLiteral("300"));
-        key(ts, {QStringLiteral("Escape")});
-        QThread::msleep(quietMs);
-        if (!visibleWindows(QStringLiteral("特殊修改")).contains(ts))
-            fail(QStringLiteral("Esc closed the special edits window"));
         click(ts, tsCommand1);
         answerBox(QStringLiteral("n"));
         waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
+
+        step(QStringLiteral("special edits: save counter typed, left with Esc"));
+        click(bj2, bj2Command4);
+        ts = waitForWindow(QStringLiteral("特殊修改"));
+        click(ts, tsText3);
+        type(ts, QStringLiteral("301"));
+        key(ts, {QStringLiteral("Escape")});
+        waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
+
+        step(QStringLiteral("money editor: amount typed, left with Esc"));
+        click(bj2, bj2Moneyb);
+        money = waitForWindow(moneyTitle);
+        key(money, {QStringLiteral("Tab"), QStringLiteral("Tab")});
+        type(money, QStringLiteral("42"));
+        key(money, {QStringLiteral("Escape")});
+        waitUntilGone(money);
         bj2 = waitForWindow(mainTitle, bj2Size);
         expectSaves();
 
@@ -873,8 +927,8 @@ void TestEndToEnd::editorsStayInFront() {
             click(bj2, bj2Command4);
             const qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
             click(ts, tsText1);
-            // Text1, Text2, UpDown1, UpDown2, Text3, UpDown3, then Command1.
-            key(ts, QStringList(6, QStringLiteral("Tab")) << QStringLiteral("Return"));
+            // Text1, UpDown1, Text2, UpDown2, then Command1.
+            key(ts, QStringList(4, QStringLiteral("Tab")) << QStringLiteral("Return"));
             answerBox(QStringLiteral("n"));
             waitUntilGone(ts);
             bj2 = waitForWindow(mainTitle, bj2Size);

@@ -1,0 +1,223 @@
+// Every window pictured on the desktop the tests start with, then again once the desktop has turned to a
+// dark colour scheme and a large font, the way a desktop theme changes a running program (the application
+// palette and font replaced): the windows open then, and those open already, must look exactly as before.
+
+#include "FixtureSave.h"
+#include "RecordingPlatform.h"
+#include "app/IntroWindow.h"
+#include "editor/MainWindow.h"
+#include "rules/SlotRules.h"
+#include "folder/FolderWindow.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
+#include "editwindows/MoneyWindow.h"
+#include "editwindows/SpecialWindow.h"
+#include "editwindows/SpellWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A dark scheme of the kind desktop themes offer: light texts on dark grey.
+QPalette darkDesktopPalette() {
+    const QColor window(53, 53, 53), text(Qt::white), base(35, 35, 35);
+    QPalette p(text, window, window.lighter(160), window.darker(160), window.darker(120), text, Qt::red, base,
+               window);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return p;
+}
+
+QFont largeDesktopFont() {
+    QFont f = QApplication::font();
+    f.setFamilies({QStringLiteral("DejaVu Serif")});
+    f.setPointSize(14);
+    f.setBold(true);
+    return f;
+}
+
+// Where the pictures of a window that changed are kept, for a look at what changed.
+QString keepPictures(const QString& name, const QImage& before, const QImage& after) {
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvolen-look"));
+    QDir().mkpath(folder);
+    before.save(QDir(folder).filePath(name + QStringLiteral("-default.png")));
+    after.save(QDir(folder).filePath(name + QStringLiteral("-dark-large.png")));
+    return folder;
+}
+
+// How many pixels differ, and where; the sizes must agree.
+int differingPixels(const QImage& a, const QImage& b, QRect* where = nullptr) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                area |= QRect(x, y, 1, 1);
+            }
+    if (where)
+        *where = area;
+    return count;
+}
+
+} // namespace
+
+class TestOwnLook : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        // A blinking text cursor would differ from one picture to the next.
+        QApplication::setCursorFlashTime(0);
+        m_desktopPalette = QApplication::palette();
+        m_desktopFont = QApplication::font();
+        QVERIFY(m_dir.isValid());
+        // Two saves: member 1 knows a few spells and has some money, so every window shows texts of each
+        // kind (ticked and unticked boxes, numbers, the status panel).
+        for (int digit : {1, 2}) {
+            FixtureSave save;
+            const qint16 header[5] = {12, 1216, 1008, 2, 279};
+            for (int i = 0; i < 5; ++i)
+                save.word(2 * i, header[i]);
+            save.longAt(40, 123456);
+            for (int row = 1; row <= 16; ++row)
+                save.word(580 + 12 * (row - 1), qint16(10 * row));
+            save.word(892, 300);
+            save.word(892 + 12, 295);
+            save.writeTo(m_dir.filePath(QStringLiteral("%1.RPG").arg(digit)));
+        }
+    }
+
+    void windowsKeepTheirLook_data() {
+        QTest::addColumn<QString>("window");
+        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void windowsKeepTheirLook() {
+        QFETCH(QString, window);
+        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+
+        Scene usual(m_dir.path());
+        QWidget* open = usual.show(window);
+        QVERIFY(open);
+        const QImage before = open->grab().toImage();
+
+        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        const QImage changed = open->grab().toImage();
+        Scene dark(m_dir.path());
+        QWidget* opened = dark.show(window);
+        QVERIFY(opened);
+        const QImage after = opened->grab().toImage();
+
+        for (const auto& [what, picture] :
+             {std::pair{QStringLiteral("open"), changed}, std::pair{QStringLiteral("opened"), after}}) {
+            QRect where;
+            const int differing = differingPixels(before, picture, &where);
+            if (differing == 0)
+                continue;
+            const QString folder = keepPictures(window + QLatin1Char('-') + what, before, picture);
+            QFAIL(qPrintable(
+                QStringLiteral("%1 pixels of the %2 window %3 differ under a dark scheme and a large "
+                               "font, within %4,%5 %6x%7; pictures in %8")
+                    .arg(differing)
+                    .arg(what, window)
+                    .arg(where.x())
+                    .arg(where.y())
+                    .arg(where.width())
+                    .arg(where.height())
+                    .arg(folder)));
+        }
+    }
+
+    // The dark desktop of the test does change what takes its look from the desktop.
+    void theDarkDesktopShows() {
+        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+        QLabel plain(QStringLiteral("进度 text"));
+        plain.resize(120, 30);
+        const QImage before = plain.grab().toImage();
+        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        QVERIFY(differingPixels(before, plain.grab().toImage()) > 0);
+    }
+
+private:
+    // One window of the program on the fixture folder, with the program behind it.
+    struct Scene {
+        explicit Scene(const QString& folder) {
+            GameFolder::storeSettings(platform.store, folder, false);
+            services.state().rpgmask = GameFolder::rpgmaskFor(folder);
+            services.state().setSlots(SlotRules::slotsFrom(GameFolder::listSaves(folder)));
+            // The money editor opens its save by its bare name, in the game folder.
+            QDir::setCurrent(folder);
+        }
+        ~Scene() {
+            while (!windows.isEmpty())
+                delete windows.takeLast().data();
+        }
+        QWidget* show(const QString& name) {
+            QWidget* window = nullptr;
+            if (name == QLatin1String("fm1")) {
+                window = keep(new IntroWindow(services, places));
+                window->show();
+            } else if (name == QLatin1String("bj1")) {
+                window = keep(new FolderWindow(services, places));
+                window->show();
+            } else if (name == QLatin1String("bj2")) {
+                window = keep(new MainWindow(services, places));
+                places.activation().show(window);
+            } else {
+                // The editors stand in front of the main window, which their closing returns to.
+                auto* main = keep(new MainWindow(services, places));
+                places.activation().show(main);
+                window = name == QLatin1String("money")    ? keep(new MoneyWindow(services, places))
+                         : name == QLatin1String("magicf") ? keep(new SpellWindow(services, places))
+                                                           : keep(new SpecialWindow(services, places));
+                places.activation().show(window);
+            }
+            if (!QTest::qWaitForWindowExposed(window))
+                return nullptr;
+            return window;
+        }
+        QWidget* keep(QWidget* window) {
+            windows.append(window);
+            return window;
+        }
+
+        RecordingPlatform platform;
+        Services services{platform};
+        WindowPlacer places;
+        QList<QPointer<QWidget>> windows;
+    };
+
+    static void setDesktop(const QPalette& palette, const QFont& font) {
+        QApplication::setPalette(palette);
+        QApplication::setFont(font);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir m_dir;
+    QPalette m_desktopPalette;
+    QFont m_desktopFont;
+};
+
+QTEST_MAIN(TestOwnLook)
+#include "TestOwnLook.moc"
