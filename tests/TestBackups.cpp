@@ -20,6 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr qint64 fundsOffset = 40;
@@ -258,6 +264,103 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
     }
 #endif
+
+#ifdef Q_OS_UNIX
+    // Only the user's own regular files, as long as the save, are its copies: a link or another user's
+    // file planted among them under a newer copy's name is not listed and not restored, so no other
+    // file's bytes reach the save.
+    void onlyTheUsersOwnCopiesCount_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a link to another file") << "link";
+        QTest::newRow("another user's file") << "foreign";
+        QTest::newRow("a file of another size") << "size";
+    }
+    void onlyTheUsersOwnCopiesCount() {
+        QFETCH(QString, planted);
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok());
+        const QString real = backups.list(save()).value(0).path;
+        QVERIFY(!real.isEmpty());
+        const QString secret = m_dir->filePath(QStringLiteral("secret"));
+        withFunds(777).writeTo(secret);
+        const QString newer = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(secret, newer));
+        } else if (planted == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            withFunds(777).writeTo(newer);
+            QCOMPARE(::chown(QFile::encodeName(newer).constData(), 65534, 65534), 0);
+        } else {
+            FixtureSave(FixtureSave::defaultSize + 2).longAt(fundsOffset, 777).writeTo(newer);
+        }
+        const QList<Backups::Entry> entries = backups.list(save());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].path, real);
+        const QByteArray before = FixtureSave::readFile(save());
+        const FileResult restored = backups.restore(save(), newer);
+        QCOMPARE(restored.what(), FileResult::Failure::NoCopy);
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    // A copies folder that another user owns, or that others may write into, is not used at all: no copy
+    // is listed, made or restored, and the write it would guard is refused with the reason.
+    void aFolderOthersCanWriteIntoIsRefused_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("writable by everyone") << "mode";
+        QTest::newRow("another user's") << "owner";
+    }
+    void aFolderOthersCanWriteIntoIsRefused() {
+        QFETCH(QString, fault);
+        withFunds(1).writeTo(save());
+        QString folder;
+        {
+            Backups first(m_root);
+            QVERIFY(writeFunds(save(), 2, first).ok());
+            folder = first.folderFor(save());
+        }
+        const QString copy = Backups(m_root).list(save()).value(0).path;
+        if (fault == QLatin1String("mode")) {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        Backups backups(m_root);
+        QVERIFY(backups.list(save()).isEmpty());
+        QCOMPARE(backups.check(save()).what(), FileResult::Failure::UnsafeFolder);
+        const QByteArray before = FixtureSave::readFile(save());
+        const PassResult written = writeFunds(save(), 3, backups);
+        QVERIFY2(written.message().contains(QStringLiteral("备份没有成功")) &&
+                     written.message().contains(QDir::toNativeSeparators(folder)) &&
+                     written.message().contains(fault == QLatin1String("mode") ? QStringLiteral("别的用户也能写入它")
+                                                                               : QStringLiteral("它属于用户")),
+                 qPrintable(written.message()));
+        QVERIFY(!backups.restore(save(), copy).ok());
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+#endif
+
+    // A copy is named by the clock, whatever the names already there say: one dated in the future does
+    // not push the next copies after it.
+    void copiesAreStampedByTheClock() {
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok());
+        const QString future = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        withFunds(5).writeTo(future);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        QString made;
+        QVERIFY(backups.backUp(save(), &made).ok());
+        const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+        const auto entries = backups.list(save());
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Backups::Entry& e) { return e.path == made; });
+        QVERIFY(it != entries.end());
+        QVERIFY2(it->time >= before && it->time <= after, qPrintable(it->time.toString(Qt::ISODateWithMs)));
+    }
 
     // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
     // name holds a line break or other odd characters has its copies listed and restored like any other.

@@ -205,8 +205,16 @@ private Q_SLOTS:
                                               m_bench->services.state().folderPart() +
                                               QStringLiteral("1.RPG"));
         QVERIFY(!m_bench->main.isEnabled());
+        // The funds were changed by another program since the window read them: they are not written
+        // over, as the spell and special windows do not write over a change; the window stays with the edit.
+        const qsizetype shown = m_bench->platform.messages.size();
         m_command1->click();
-        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 777);
+        QCOMPARE(m_bench->platform.messages.size(), shown + 1);
+        QVERIFY2(m_bench->platform.lastMessage().text.contains(QStringLiteral("在读出之后被别的程序改过")),
+                 qPrintable(m_bench->platform.lastMessage().text));
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(file(1)), SaveLayout::funds.offset), 555);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_text1->text(), QStringLiteral("777"));
     }
 
     void typingIsHeldBetweenTheLimits_data() {

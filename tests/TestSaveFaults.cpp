@@ -46,8 +46,10 @@ const QList<Job> jobs{Job::AttrRead,  Job::Boost,      Job::FullInventory, Job::
 
 struct JobSpec {
     const char* name;
-    qint64 needed; // the end of the job's last field
-    Edit edit;     // what a write may change; None for a read
+    qint64 fieldsEnd; // the end of the job's last field
+    Edit edit;        // what a write may change; None for a read
+    // The shortest save the job takes: its fields, and never shorter than every save.
+    qint64 needed() const { return qMax(fieldsEnd, smallestSave); }
 };
 
 JobSpec specOf(Job job) {
@@ -305,7 +307,7 @@ private Q_SLOTS:
         // Decided here: a skip inside the helper would end only the helper, and the case would run unfaulted.
         if (const char* why = cannotStage(fault))
             QSKIP(why);
-        injectFault(fault, spec.needed, aside);
+        injectFault(fault, spec.needed(), aside);
         Snapshot before = Snapshot::of(m_subject);
         const qsizetype shownBefore = editor.platform.messages.size();
         {

@@ -443,8 +443,10 @@ void MainWindow::backupMenu(const QPoint& position) {
         ->setEnabled(false);
     menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
-    if (entries.isEmpty())
-        menu->addAction(QStringLiteral("没有备份"))->setEnabled(false);
+    if (entries.isEmpty()) {
+        const FileResult usable = backups->check(save);
+        menu->addAction(usable ? QStringLiteral("没有备份") : usable.message())->setEnabled(false);
+    }
     for (const Backups::Entry& entry : entries) {
         const QString when = Backups::describe(entry, entries);
         QAction* action = menu->addAction(QStringLiteral("恢复 %1 的备份").arg(when));
@@ -478,11 +480,11 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     // What the restore will change, by name, before it asks.
     QByteArray copy;
     QByteArray current;
-    if (const FileResult read = WholeFile::read(backup, copy, FileResult::Role::Backup, SaveLayout::maxSize); !read) {
+    if (const FileResult read = WholeFile::read(backup, copy, FileResult::Role::Backup); !read) {
         CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), read);
         return;
     }
-    const bool readable = WholeFile::read(save, current, FileResult::Role::Save, SaveLayout::maxSize).ok();
+    const bool readable = WholeFile::read(save, current, FileResult::Role::Save).ok();
     const QStringList changes = SaveDiff::lines(SaveDiff::compare(current, copy));
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +

@@ -101,6 +101,7 @@ bool MoneyWindow::readfile() {
         showFailure(QStringLiteral("读取金钱"), read);
         return false;
     }
+    m_read = funds;
     m_text1->setText(QString::number(funds));
     return true;
 }
@@ -117,7 +118,8 @@ void MoneyWindow::command1() {
         message(MoneyRules::notANumberMessage(text));
         return;
     }
-    const PassResult result = writeFunds(state().selected().file, *value, services().writeGuard());
+    // Written only over the funds the window showed: another program's change meanwhile is kept.
+    const PassResult result = replaceFunds(state().selected().file, m_read, *value, services().writeGuard());
     if (!result.ok()) {
         // The amount stays so the user can try again or cancel.
         showFailure(QStringLiteral("写入金钱"), result);

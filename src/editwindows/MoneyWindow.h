@@ -20,6 +20,7 @@ private:
     // Clears the box and the slider: the window is shown again, not made anew.
     void closed() override;
 
+    qint32 m_read = 0; // the funds as the save held them when the window read it
     SelectAllBox* m_text1 = nullptr;
     QSlider* m_slider1 = nullptr;
     QPushButton* m_command1 = nullptr;

@@ -36,6 +36,11 @@ public:
         ReadBackDiffers,
         Changed,     // changed by another program since it was read; nothing written
         Busy,        // another writer holds its lock (other = the lock file); nothing written
+        Leftover,    // a crashed writer's lock that cannot be removed (other = the lock file; kind when it is
+                     // no regular file); nothing written
+        ForeignLink, // reached through another user's link (other = the link, kind = its owner) into a file
+                     // that user may not write; nothing written
+        UnsafeFolder, // a folder others could put files into (kind = why); not used
         BackedUpNot, // its backup failed (cause); nothing written
         RestoredNot, // a restore failed (cause); the save is as it was
         NoCopy,      // a backup copy that is not among the save's copies (other = what was named)

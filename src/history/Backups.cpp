@@ -50,6 +50,14 @@ std::optional<QDateTime> timeOfCopy(const QString& file, const QString& saveName
     return time;
 }
 
+// A copy holds a whole save: as long as the save (when there is one to compare), and never shorter than
+// every save or longer than any.
+bool isCopySize(qint64 size, qint64 saveSize) {
+    if (saveSize >= 0)
+        return size == saveSize;
+    return size >= SaveLayout::smallestSave && size <= WholeFile::maxSize;
+}
+
 // A copy is the user's to read and write, and no one else may read it whom the save does not let.
 int copyModeFor(const QString& save) {
     const int mode = WholeFile::modeOf(save);
@@ -96,13 +104,28 @@ QString Backups::folderFor(const QString& save) const {
     return QDir(m_root).filePath(QString::fromLatin1(hash.left(16)));
 }
 
+FileResult Backups::check(const QString& save) const {
+    return WholeFile::checkOwnFolder(folderFor(save), Role::Folder);
+}
+
 QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
+    // Another user's files among the copies would be restored into the save: such a folder is not read,
+    // and only the user's own regular files of a save's size count as copies.
+    if (!check(save))
+        return {};
+    const QFileInfo saveInfo(save);
+    const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
     const QString name = QFileInfo(save).fileName();
     const QDir folder(folderFor(save));
     QList<Entry> found;
     for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (const std::optional<QDateTime> time = timeOfCopy(file, name))
-            found.append({folder.filePath(file), *time, false, std::nullopt, std::nullopt});
+        const std::optional<QDateTime> time = timeOfCopy(file, name);
+        if (!time)
+            continue;
+        const QString path = folder.filePath(file);
+        if (!isCopySize(WholeFile::ownFileSize(path), saveSize))
+            continue;
+        found.append({path, *time, false, std::nullopt, std::nullopt});
     }
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
     if (!found.isEmpty())
@@ -110,10 +133,12 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
     for (Entry& entry : found) {
         if (!contents)
             break;
-        // A copy is a save: read by the same passes as the save it was taken from.
+        // A copy is read by the copies' rules, and what it holds by the save's own reads.
+        QByteArray bytes;
         Header header;
         qint32 funds = 0;
-        if (readHeader(entry.path, header).ok() && readFunds(entry.path, funds).ok()) {
+        if (WholeFile::readOwn(entry.path, bytes, Role::Backup).ok() &&
+            readHeaderAndFunds(entry.path, bytes, header, funds).ok()) {
             entry.saveCount = header.save_count;
             entry.funds = funds;
         }
@@ -123,6 +148,8 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
 
 FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     folder = folderFor(save);
+    if (FileResult safe = check(save); !safe)
+        return safe;
     // Only the user reads the copies, whatever the saves allow.
     if (const int error = WholeFile::makeFolder(folder, 0700))
         return FileResult::failed(Role::Backup, QDir(folder).filePath(folderNote), Failure::NoFolder, error)
@@ -136,7 +163,7 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
 
 FileResult Backups::backUp(const QString& save, QString* made) {
     QByteArray bytes;
-    if (FileResult read = WholeFile::read(save, bytes, Role::Save, SaveLayout::maxSize); !read)
+    if (FileResult read = WholeFile::read(save, bytes, Role::Save); !read)
         return read;
     return store(save, bytes, made, nullptr, true);
 }
@@ -151,7 +178,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     const QList<Entry> existing = list(save, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
-    if (!existing.isEmpty() && WholeFile::read(existing.first().path, newest, Role::Backup, SaveLayout::maxSize).ok() &&
+    if (!existing.isEmpty() && WholeFile::readOwn(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
         m_backedUp.insert(identity(save));
         if (made)
@@ -159,11 +186,8 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         return {};
     }
 
-    // Later than every copy there, so that the newest copy is always the one made last, also when the
-    // clock was set back.
+    // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
-    if (!existing.isEmpty() && time <= existing.first().time)
-        time = existing.first().time.addMSecs(1);
     const QString name = QFileInfo(save).fileName();
     QString path;
     do {
@@ -212,11 +236,11 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
                      [&](const Entry& e) { return identity(e.path) == identity(backup); }))
         return FileResult::failed(Role::Save, save, Failure::NoCopy).withOther(backup);
     QByteArray bytes;
-    if (FileResult read = WholeFile::read(backup, bytes, Role::Backup, SaveLayout::maxSize); !read)
+    if (FileResult read = WholeFile::readOwn(backup, bytes, Role::Backup); !read)
         return refused(read);
 
     QByteArray current;
-    const FileResult read = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize);
+    const FileResult read = WholeFile::read(save, current, Role::Save);
     const bool exists = read.ok();
     if (!read && read.what() != Failure::Missing)
         return refused(read);

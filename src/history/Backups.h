@@ -16,7 +16,7 @@ class SettingsStore;
 // text file with that path; in it, a save's copies are named by the save's name and the time they were
 // made, "1.RPG.20240501T134512.345Z.bak", so that names are unique and sort by time. The newest `keep`
 // copies of each save are kept, and besides them always the oldest: the save as it was before the
-// editor first changed it. A copy is no more readable than its save.
+// editor first changed it. A copy is no more readable than its save. A copy is named by the clock's time.
 //
 // As the write guard, it copies a save before its first write in this run and refuses the write when
 // the copy cannot be made or does not read back equal.
@@ -49,7 +49,12 @@ public:
         std::optional<qint32> funds;
     };
     // The copies of `save`, newest first; with `contents`, each with the save counter and funds it holds.
+    // A copy is a regular file of the user's own (never a link) as long as the save; none are listed from a
+    // folder that check() refuses.
     QList<Entry> list(const QString& save, bool contents = true) const;
+    // Whether the folder of `save`'s copies may be trusted: the user's own, and no one else may write into
+    // it. Backing up and restoring are refused with this message otherwise.
+    FileResult check(const QString& save) const;
     // The folder that holds the copies of the saves of `save`'s folder.
     QString folderFor(const QString& save) const;
     // Makes that folder, as the copies need it; the history keeps its steps there too.

@@ -3,7 +3,6 @@
 #include "history/Backups.h"
 #include "files/PathCase.h"
 #include "files/WholeFile.h"
-#include "savefile/SaveLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -148,7 +147,7 @@ QString History::folderOf(const QString& save) const {
 FileResult History::loadIndex(const QString& save, Index& index) const {
     const QString path = QDir(folderOf(save)).filePath(indexName);
     index = {};
-    const FileResult read = WholeFile::read(path, index.read, Role::Backup, SaveLayout::maxSize);
+    const FileResult read = WholeFile::read(path, index.read, Role::Backup);
     if (!read) {
         if (read.what() == Failure::Missing)
             return {};
@@ -175,7 +174,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup, SaveLayout::maxSize).ok() &&
+    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup).ok() &&
         there == bytes)
         return {};
     return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
@@ -183,7 +182,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
-    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup, SaveLayout::maxSize)
+    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup)
                                          : FileResult::failed(Role::Backup, path, Failure::Missing);
     if (read && hashOf(bytes) == hash)
         return true;
@@ -210,7 +209,7 @@ QList<History::Step> History::steps(const QString& save) const {
     Index index;
     loadIndex(save, index);
     QByteArray current;
-    const QString hash = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize).ok() ? hashOf(current) : QString();
+    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
     dropUnlanded(index.steps, hash);
     return index.steps;
 }
@@ -381,7 +380,7 @@ void History::afterReplace(const QString& path, const FileResult& result) {
     // The write did not land: its step goes again (a replace that failed after the rename keeps it).
     QByteArray now;
     QByteArray after;
-    if (WholeFile::read(path, now, Role::Save, SaveLayout::maxSize).ok() && m_last && copy(path, m_last->after, after) && now == after)
+    if (WholeFile::read(path, now, Role::Save).ok() && m_last && copy(path, m_last->after, after) && now == after)
         return;
     m_last.reset();
     m_lastChanges.clear();
@@ -451,7 +450,7 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
     }
     outcome.step = id;
     QByteArray current;
-    if (outcome.result = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     QByteArray before;
     QByteArray after;
@@ -527,7 +526,7 @@ History::Outcome History::restoreBytes(const QString& save, const QByteArray& by
                                        bool dryRun) {
     Outcome outcome;
     QByteArray current;
-    if (outcome.result = WholeFile::read(save, current, Role::Save, SaveLayout::maxSize); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     if (!(QFileInfo(save).permissions() & QFileDevice::WriteOwner)) {
         outcome.result = FileResult::failed(Role::Save, save, Failure::ReadOnly);

@@ -46,7 +46,7 @@ QString tabTip(const QString& path) {
     };
     // The program's own reader: it never opens a pipe or a device, and says why in the player's words.
     QByteArray header;
-    const FileResult read = WholeFile::read(path, header, FileResult::Role::Save, SaveLayout::maxSize);
+    const FileResult read = WholeFile::read(path, header, FileResult::Role::Save);
     switch (read.what()) {
     case FileResult::Failure::None:
         break;

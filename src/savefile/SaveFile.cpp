@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "SaveLayout.h"
 #include "files/WholeFile.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_result = {};
     m_open = false;
     m_pos = 0;
-    if (const FileResult read = WholeFile::read(path, m_data, FileResult::Role::Save, maxSize); !read) {
+    if (const FileResult read = WholeFile::read(path, m_data, FileResult::Role::Save); !read) {
         fail(read);
         return false;
     }
@@ -39,6 +40,22 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
         fail(Failure::ReadOnly);
         return false;
     }
+    return admit(needed);
+}
+
+bool SaveFile::openBytes(const QString& path, const QByteArray& bytes, qint64 needed) {
+    m_path = path;
+    m_access = Access::Read;
+    m_result = {};
+    m_open = false;
+    m_pos = 0;
+    m_data = bytes;
+    return admit(needed);
+}
+
+bool SaveFile::admit(qint64 needed) {
+    // One rule for every job: a file shorter than every save is none, even where the job's own fields fit.
+    needed = qMax(needed, SaveLayout::smallestSave);
     if (m_data.size() < needed) {
         fail(Failure::TooShort, m_data.size(), needed);
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "files/FileResult.h"
-#include "SaveLayout.h"
 #include "WriteGuard.h"
 
 #include <QByteArray>
@@ -19,16 +18,18 @@ class SaveFile {
 public:
     enum class Access { Read, Write };
 
-    static constexpr qint64 maxSize = SaveLayout::maxSize;
-
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
     // Refuses, before anything is written, a save that is missing, is a folder or any other thing than
-    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or longer than
-    // maxSize.
+    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or than every save
+    // (SaveLayout::smallestSave), or longer than
+    // WholeFile::maxSize.
     bool open(const QString& path, Access access, qint64 needed);
+    // Takes `bytes`, read by the caller's own rules (a copy of a save, say), as the save at `path`, for
+    // reading only; refuses them as open() refuses a file that is too short.
+    bool openBytes(const QString& path, const QByteArray& bytes, qint64 needed);
 
     void seek(qint64 position);
     qint16 get16();
@@ -53,6 +54,7 @@ public:
 
 private:
     bool take(qint64 size);
+    bool admit(qint64 needed);
     void fail(FileResult::Failure what, qint64 size = 0, qint64 needed = 0);
     void fail(const FileResult& result);
     bool commit(WriteGuard& guard);
