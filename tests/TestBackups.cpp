@@ -15,10 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <ctime>
 
 #include <algorithm>
 
@@ -392,6 +397,51 @@ private Q_SLOTS:
             QVERIFY2(newer.contains(Backups::timeText(entries[0].time, true)), qPrintable(newer));
         QVERIFY(backups.restore(path, entries[1].path).ok());
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(path), fundsOffset), 1);
+    }
+
+    // A copy is known by a well-formed stamp, read as the UTC it is, also where it falls into a night the
+    // local clocks skipped (Berlin went from 02:00 to 03:00 on 31 March 2024).
+    void copyStampsAreReadAsUtc_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QDateTime>("time"); // invalid: not a copy
+        const QTimeZone utc = QTimeZone::utc();
+        QTest::newRow("in a skipped hour") << QStringLiteral("20240331T023000.250Z")
+                                           << QDateTime(QDate(2024, 3, 31), QTime(2, 30, 0, 250), utc);
+        QTest::newRow("last of a year") << QStringLiteral("20231231T235959.999Z")
+                                        << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), utc);
+        QTest::newRow("month 13") << QStringLiteral("20241301T000000.000Z") << QDateTime();
+        QTest::newRow("hour 24") << QStringLiteral("20240501T240000.000Z") << QDateTime();
+        QTest::newRow("a letter for a digit") << QStringLiteral("2024050xT134512.345Z") << QDateTime();
+        QTest::newRow("a sign for a digit") << QStringLiteral("-0240501T134512.345Z") << QDateTime();
+        QTest::newRow("no Z") << QStringLiteral("20240501T134512.345X") << QDateTime();
+    }
+    void copyStampsAreReadAsUtc() {
+        QFETCH(QString, stamp);
+        QFETCH(QDateTime, time);
+#ifndef Q_OS_WIN
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restoreZone = qScopeGuard([&] {
+            zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+            tzset();
+        });
+#endif
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok()); // makes the folder and the copy of funds 1
+        const QString copy = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
+        withFunds(7).writeTo(copy);
+        const QList<Backups::Entry> entries = backups.list(save());
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Backups::Entry& e) { return e.path == copy; });
+        QCOMPARE(entries.size(), time.isValid() ? 2 : 1);
+        QCOMPARE(found != entries.end(), time.isValid());
+        if (time.isValid()) {
+            QCOMPARE(found->time, time);
+            QCOMPARE(found->time.toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+            QCOMPARE(found->funds, 7);
+        }
     }
 
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.

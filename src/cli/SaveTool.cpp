@@ -341,8 +341,10 @@ int listBackups(const QString& path, QTextStream& out, QTextStream& err, Backups
         out << "  " << QDir::toNativeSeparators(entry.path);
         if (entry.oldest && entries.size() > 1)
             out << "  (the oldest, kept: the save before its first edit)";
-        out << Qt::endl;
+        // One write for the whole list, not one a line.
+        out << '\n';
     }
+    out.flush();
     return done;
 }
 

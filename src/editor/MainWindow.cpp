@@ -18,7 +18,8 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
 #include "files/WholeFile.h"
-#include "savefile/SaveLayout.h"
+#include "services/SaveWatcher.h"
+#include "editwindows/EditorWindow.h"
 #include "editwindows/MoneyWindow.h"
 #include "editwindows/SpecialWindow.h"
 #include "editwindows/SpellWindow.h"
@@ -77,6 +78,8 @@ MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
+    m_watcher = new SaveWatcher(this);
+    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
 
     Look::centre(this);
 
@@ -405,6 +408,25 @@ void MainWindow::rdinfo() {
 
     showCurrentSave();
     saveButtonsEnabled(state.hasCurrentSave());
+    m_watcher->watch(state.folderPart(), names);
+}
+
+void MainWindow::savesChanged(const QStringList& saves) {
+    // Behind an open editor the slots stay as they are: the editor writes to the save they name.
+    if (auto* editor = qobject_cast<EditorWindow*>(m_places.openEditor())) {
+        if (saves.contains(editor->readSave()))
+            editor->saveChangedOnDisk();
+        return;
+    }
+    if (!isVisible() || !isEnabled())
+        return;
+    const ProgramState& state = m_services.state();
+    const ProgramState::Place place{state.currentSave(), state.selectedMember};
+    rdinfo();
+    if (!showPlace(place)) {
+        rdrw();
+        selectMember(place.member >= 1 ? place.member : 1);
+    }
 }
 
 void MainWindow::showCurrentSave() {

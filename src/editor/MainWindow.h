@@ -16,6 +16,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class SaveWatcher;
 
 // `bj2`: the main editor window. It offers the saves of the game folder as tabs, shows one party member's
 // status at a time, and opens the editor windows on the selected save.
@@ -39,6 +40,9 @@ private:
     bool showPlace(const ProgramState::Place& place);
     // The member window for member k, who becomes the selected member.
     void openMemberWindow(int k);
+    // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
+    // member; an open editor window of a changed save says so instead.
+    void savesChanged(const QStringList& saves);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void rdinfo();
     void tabClicked(int index);
@@ -65,7 +69,9 @@ private:
     void restoreBackup(int index, const QString& backup, const QString& when);
 
     Services& m_services;
+
     WindowPlacer& m_places;
+    SaveWatcher* m_watcher = nullptr;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
     QWidget* m_openedBy = nullptr; // the control whose editor window is open

@@ -7,6 +7,9 @@
 #include "services/Services.h"
 
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -42,12 +45,74 @@ void EditorWindow::activation() {
         setWindowTitle(EditorRules::caption(m_captionTitle, slot.caption, state().folderPart(), slot.file));
     }
     if (!m_loaded) {
+        const QString save = state().currentSave();
         if (!read()) {
             close();
             return;
         }
         m_loaded = true;
+        m_readSave = save;
     }
+    activated();
+}
+
+bool EditorWindow::showsChangedNotice() const {
+    return m_changedNotice && !m_changedNotice->isHidden();
+}
+
+void EditorWindow::saveChangedOnDisk() {
+    if (!m_loaded || showsChangedNotice())
+        return;
+    constexpr int barHeight = 32;
+    if (!m_changedNotice) {
+        m_changedNotice = new QFrame(this);
+        m_changedNotice->setObjectName(QStringLiteral("changedNotice"));
+        m_changedNotice->setAutoFillBackground(true);
+        QPalette bar = m_changedNotice->palette();
+        bar.setColor(QPalette::Window, QColor(255, 244, 190));
+        bar.setColor(QPalette::WindowText, Qt::black);
+        m_changedNotice->setPalette(bar);
+        auto* layout = new QHBoxLayout(m_changedNotice);
+        layout->setContentsMargins(8, 2, 8, 2);
+        auto* text = new QLabel(QStringLiteral("进度文件刚被别的程序（比如游戏）改过，这里显示的是改动以前的数值。"),
+                                m_changedNotice);
+        text->setObjectName(QStringLiteral("changedText"));
+        text->setWordWrap(true);
+        auto* again = new QPushButton(QStringLiteral("重新读取"), m_changedNotice);
+        again->setObjectName(QStringLiteral("readAgain"));
+        again->setAutoDefault(false);
+        connect(again, &QPushButton::clicked, this, &EditorWindow::readAgain);
+        layout->addWidget(text, 1);
+        layout->addWidget(again);
+    }
+    // The bar goes below the window's own controls, which keep their places: the window grows by it.
+    const QSize size = this->size();
+    const bool fixed = minimumSize() == maximumSize();
+    if (fixed)
+        setFixedSize(size.width(), size.height() + barHeight);
+    else
+        resize(size.width(), size.height() + barHeight);
+    m_changedNotice->setGeometry(0, size.height(), size.width(), barHeight);
+    m_changedNotice->show();
+    m_changedNotice->raise();
+}
+
+void EditorWindow::readAgain() {
+    if (!showsChangedNotice())
+        return;
+    m_changedNotice->hide();
+    const QSize size(width(), m_changedNotice->y());
+    if (minimumSize() == maximumSize())
+        setFixedSize(size);
+    else
+        resize(size);
+    clearForReading();
+    m_loaded = false;
+    if (!read()) {
+        close();
+        return;
+    }
+    m_loaded = true;
     activated();
 }
 

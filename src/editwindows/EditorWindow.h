@@ -21,6 +21,13 @@ public:
     // Always a window of its own: as a child of the main window it would be disabled with it.
     EditorWindow(Services& services, WindowPlacer& places);
 
+    // The save the window read its values from; empty until it has read one.
+    QString readSave() const { return m_readSave; }
+    // Another program changed that save on disk: the window says so in a bar of its own, below what it
+    // shows, and offers to read the save again. Its write keeps refusing to go over the change.
+    void saveChangedOnDisk();
+    bool showsChangedNotice() const;
+
 protected:
     Services& services() const { return m_services; }
     ProgramState& state() const;
@@ -38,6 +45,8 @@ protected:
     virtual void activated() {}
     // Runs when the window closes, after `loaded` is cleared.
     virtual void closed() {}
+    // Before the save is read again: the widgets as they were before the first read.
+    virtual void clearForReading() {}
 
     // Enter anywhere presses `enter`; Esc presses `escape`, or closes the window without writing when
     // there is none. `enter` may be none.
@@ -56,6 +65,7 @@ protected:
 
 private:
     void activation();
+    void readAgain();
 
     Services& m_services;
     WindowPlacer& m_places;
@@ -65,4 +75,6 @@ private:
     QPushButton* m_escape = nullptr;
     bool m_open = false;
     bool m_loaded = false;
+    QString m_readSave;
+    QWidget* m_changedNotice = nullptr; // made the first time it is needed
 };

@@ -172,6 +172,12 @@ bool MemberWindow::read() {
     return true;
 }
 
+void MemberWindow::clearForReading() {
+    const QSignalBlocker quiet(m_magic);
+    for (int k = 1; k <= SpellRules::boxes; ++k)
+        m_magic->item(k - 1)->setCheckState(Qt::Unchecked);
+}
+
 QList<int> MemberWindow::tickedBoxes() const {
     QList<int> ticked;
     for (int k = 1; k <= SpellRules::boxes; ++k)

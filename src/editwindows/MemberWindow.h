@@ -22,6 +22,7 @@ public:
 private:
     bool read() override;
     void closed() override;
+    void clearForReading() override;
 
     void command1();
     void spellTicked(QListWidgetItem* item);

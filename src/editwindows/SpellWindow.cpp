@@ -182,6 +182,13 @@ bool SpellWindow::rdxs() {
     return true;
 }
 
+void SpellWindow::clearForReading() {
+    m_unshown = 0;
+    m_boxLimit = SpellRules::limit;
+    for (int k = 1; k <= SpellRules::boxes; ++k)
+        m_magic[k]->setChecked(false);
+}
+
 QList<int> SpellWindow::tickedBoxes() const {
     QList<int> ticked;
     for (int k = 1; k <= SpellRules::boxes; ++k)

@@ -19,6 +19,7 @@ public:
 private:
     bool read() override { return rdxs(); }
     void activated() override { chk(2); }
+    void clearForReading() override;
 
     bool rdxs();
     void chk(int k);

@@ -43,11 +43,25 @@ std::optional<QDateTime> timeOfCopy(const QString& file, const QString& saveName
         return std::nullopt;
     if (file.left(saveName.size()).compare(saveName, pathCase()) != 0 || file[saveName.size()] != u'.')
         return std::nullopt;
-    QDateTime time = QDateTime::fromString(file.mid(saveName.size() + 1, stampLength), stampFormat);
-    if (!time.isValid())
+    // Read as UTC digit by digit: parsing the stamp as local time first would consult the time zone for
+    // every copy of a long list, and would move a stamp that falls into a local clock change.
+    const QStringView stamp = QStringView(file).mid(saveName.size() + 1, stampLength);
+    if (stamp[8] != u'T' || stamp[15] != u'.' || stamp[19] != u'Z')
         return std::nullopt;
-    time.setTimeZone(QTimeZone::utc());
-    return time;
+    bool digits = true;
+    const auto number = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            digits = digits && stamp[i] >= u'0' && stamp[i] <= u'9';
+            value = value * 10 + (stamp[i].unicode() - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(9, 2), number(11, 2), number(13, 2), number(16, 3));
+    if (!digits || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, QTimeZone::utc());
 }
 
 // A copy holds a whole save: as long as the save (when there is one to compare), and never shorter than
@@ -80,7 +94,10 @@ QString Backups::defaultRoot() {
 Backups::Backups(QString root, bool enabled) : m_root(std::move(root)), m_enabled(enabled) {}
 
 QString Backups::timeText(const QDateTime& time, bool milliseconds) {
-    return time.toLocalTime().toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+    // The zone looked up once: converting to local time asks the system for it anew each time, several
+    // times a copy in a long list.
+    static const QTimeZone local = QTimeZone::systemTimeZone();
+    return time.toTimeZone(local).toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
                                                     : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -189,11 +206,11 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
     const QString name = QFileInfo(save).fileName();
-    QString path;
-    do {
-        path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
+    QString path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
+    while (QFileInfo::exists(path)) {
         time = time.addMSecs(1);
-    } while (QFileInfo::exists(path));
+        path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
+    }
 
     if (FileResult written = WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
         !written) {
@@ -201,8 +218,16 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         return written;
     }
     m_backedUp.insert(identity(save));
-    if (prune)
-        this->prune(save);
+    if (prune) {
+        // The list as it is now, newest first, without reading the folder again.
+        QList<Entry> entries = existing;
+        const auto older = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
+        entries.insert(older, {path, time, false, std::nullopt, std::nullopt});
+        for (Entry& entry : entries)
+            entry.oldest = false;
+        entries.last().oldest = true;
+        this->prune(entries);
+    }
     if (made)
         *made = path;
     if (isNew)
@@ -210,8 +235,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     return {};
 }
 
-void Backups::prune(const QString& save, const QString& spared) const {
-    const QList<Entry> entries = list(save, false);
+void Backups::prune(const QList<Entry>& entries, const QString& spared) const {
     for (qsizetype i = keep; i < entries.size(); ++i) {
         if (entries[i].oldest || (!spared.isEmpty() && identity(entries[i].path) == identity(spared)))
             continue;
@@ -261,7 +285,7 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
             QFile::remove(made);
         return refused(written);
     }
-    prune(save, backup);
+    prune(list(save, false), backup);
     // What was there before is in a copy now; the next write needs no other.
     m_backedUp.insert(identity(save));
     return {};

@@ -82,7 +82,9 @@ private:
     // Keeps `bytes` as the newest copy of `save`, unless the newest copy holds them already; prunes the
     // old copies unless told not to. `made` receives the copy's path, `isNew` whether it was made now.
     FileResult store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune);
-    void prune(const QString& save, const QString& spared = QString()) const;
+    // Removes the copies of `entries` (a list(), newest first) beyond the newest `keep`, but the oldest and
+    // `spared`.
+    void prune(const QList<Entry>& entries, const QString& spared = QString()) const;
 
     QString m_root;
     bool m_enabled;
