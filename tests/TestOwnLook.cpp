@@ -7,6 +7,7 @@
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
 #include "rules/SlotRules.h"
+#include "editwindows/MemberWindow.h"
 #include "folder/FolderWindow.h"
 #include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
 
     void windowsKeepTheirLook_data() {
         QTest::addColumn<QString>("window");
-        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts"})
+        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts", "memberf"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowsKeepTheirLook() {
@@ -190,7 +191,8 @@ private:
                 places.activation().show(main);
                 window = name == QLatin1String("money")    ? keep(new MoneyWindow(services, places))
                          : name == QLatin1String("magicf") ? keep(new SpellWindow(services, places))
-                                                           : keep(new SpecialWindow(services, places));
+                         : name == QLatin1String("ts")     ? keep(new SpecialWindow(services, places))
+                                                           : keep(new MemberWindow(services, places, 1));
                 places.activation().show(window);
             }
             if (!QTest::qWaitForWindowExposed(window))

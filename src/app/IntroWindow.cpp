@@ -236,8 +236,7 @@ QImage landscape() {
 
 } // namespace
 
-IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent)
-    : QWidget(parent), m_services(services), m_places(places) {
+IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent) : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("fm1"));
     Look::ownLook(this);
     setWindowTitle(designCaption);
@@ -330,7 +329,11 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
 }
 
 void IntroWindow::jr() {
-    const bool skip = GameFolder::skipsFolderWindow(m_services.platform().settings());
+    // A game folder that holds no save any more (the game was moved or installed again) leads to the
+    // folder window, which looks for the game again, rather than to an empty main window.
+    const ProgramState& state = m_services.state();
+    const bool noSave = state.listedSaves && state.listedFor == state.rpgmask && state.listedSaves->isEmpty();
+    const bool skip = GameFolder::skipsFolderWindow(m_services.platform().settings()) && !noSave;
     if (!skip && !m_bj1 && m_makeBj1)
         m_bj1 = m_makeBj1();
     QWidget* next = skip ? m_places.mainWindow() : m_bj1.data();

@@ -85,6 +85,10 @@ void HistoryWindow::activated() {
     fill();
 }
 
+void HistoryWindow::saveChangedOnDisk() {
+    fill();
+}
+
 void HistoryWindow::fill() {
     History* history = services().history();
     const int keep = selectedStep();
