@@ -2,7 +2,10 @@
 
 #include "ProgramState.h"
 
+#include <memory>
+
 class Backups;
+class GameRunningGuard;
 class History;
 class Platform;
 class WriteGuard;
@@ -13,6 +16,7 @@ class WriteGuard;
 class Services {
 public:
     explicit Services(Platform& platform);
+    ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
@@ -25,13 +29,17 @@ public:
     Backups* backups() const { return m_backups; }
     // What every write of a save in this run must ask first: the backups once set, or a guard that lets
     // every write go. Each window hands it to the write passes it runs.
-    WriteGuard& writeGuard() const { return *m_writeGuard; }
+    WriteGuard& writeGuard() const;
     void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
     // The steps of every write, once set: then the guard of every write (it asks the backups first).
     void setHistory(History* history);
     History* history() const { return m_history; }
     // The action the writes made from now on record as theirs (an editor window's name, say).
     void setWriteAction(const QString& action);
+
+    // The game runs from the game folder (or no longer does): while it runs, the first write asks first.
+    void setGameRunning(bool running);
+    bool gameRunning() const;
 
     // Ends the program at once.
     void end();
@@ -42,4 +50,5 @@ private:
     Backups* m_backups = nullptr;
     History* m_history = nullptr;
     WriteGuard* m_writeGuard;
+    std::unique_ptr<GameRunningGuard> m_gameGuard; // in front of m_writeGuard
 };
