@@ -706,6 +706,7 @@ void TestEndToEnd::playerSession() {
         expectSaves();
 
         step(QStringLiteral("full inventory"));
+        const QByteArray boosted = m_expected[3];
         click(bj2, bj2Allt);
         for (int item = 61; item <= 294; ++item) {
             const int offset = 1728 + 6 * (item - 61);
@@ -715,6 +716,15 @@ void TestEndToEnd::playerSession() {
         }
         expectSaves();
         answerBox(QStringLiteral("Return"));
+
+        step(QStringLiteral("Ctrl+Z takes the full inventory back and keeps the boost; Ctrl+Shift+Z gives it again"));
+        const QByteArray withItems = m_expected[3];
+        m_expected[3] = boosted;
+        key(bj2, {QStringLiteral("ctrl+z")});
+        expectSaves();
+        m_expected[3] = withItems;
+        key(bj2, {QStringLiteral("ctrl+shift+z")});
+        expectSaves();
 
         step(QStringLiteral("spell editor: 295 unticked, 310 ticked, Enter"));
         click(bj2, bj2Command5);
