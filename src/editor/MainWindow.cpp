@@ -422,7 +422,7 @@ void MainWindow::rdinfo() {
     for (int k = 1; k <= state.slotCount; ++k) {
         const int index = m_tab1->addTab(new QWidget, state.slots[k].caption);
         m_tab1->tabBar()->setTabData(index, state.slots[k].key);
-        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)));
+        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)) + tabHints());
     }
     if (state.slotCount > 0)
         m_tab1->setCurrentIndex(0);
@@ -460,6 +460,15 @@ void MainWindow::savesChanged(const QStringList& saves) {
         rdrw();
         selectMember(place.member >= 1 ? place.member : 1);
     }
+}
+
+// What the tab's menu offers, and the one thing a player must know before changing a save.
+QString MainWindow::tabHints() const {
+    QString hints;
+    if (m_program.backups())
+        hints += m_program.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+                                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
+    return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
 
 void MainWindow::showCurrentSave() {

@@ -56,6 +56,7 @@ private:
     void tabClicked(int index);
     // Label2 names the current save, or says that there is none.
     void showCurrentSave();
+    QString tabHints() const;
     bool rdrw();
     void diszt();
     void selectMember(int k);
