@@ -23,12 +23,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -477,6 +479,48 @@ private:
     QString m_display;
 };
 
+QMap<QString, qint64> residentByMapping(const ProcessRun& run) {
+    QMap<QString, qint64> kb;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("maps ")) {
+            const qsizetype space = line.indexOf(' ', 5);
+            kb[QString::fromLocal8Bit(line.mid(space + 1))] += line.mid(5, space - 5).toLongLong();
+        }
+    return kb;
+}
+
+// Where the editor's peak is beyond the hello-world's: resident kilobytes by mapping, one run of each.
+QString memoryBreakdown(const QString& probe, const QString& hello, const QProcessEnvironment& env) {
+    const QMap<QString, qint64> ours =
+        residentByMapping(runProcess({probe, QStringLiteral("--maps")}, env, true));
+    const QMap<QString, qint64> theirs =
+        residentByMapping(runProcess({hello, QStringLiteral("--maps")}, env, true));
+    QList<std::pair<qint64, QString>> more;
+    qint64 oursTotal = 0, theirsTotal = 0;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+        oursTotal += it.value();
+        more.append({it.value() - theirs.value(it.key()), it.key()});
+    }
+    for (qint64 kb : theirs)
+        theirsTotal += kb;
+    std::sort(more.begin(), more.end(), std::greater<>());
+    QString text =
+        QStringLiteral(
+            "\n== Where the peak memory goes: resident KB by mapping at the filled window, one run "
+            "each ==\neditor %1 KB, hello-world %2 KB; the largest differences:\n")
+            .arg(oursTotal)
+            .arg(theirsTotal);
+    for (qsizetype i = 0; i < more.size() && i < 8; ++i)
+        text += QStringLiteral("  %1 KB  (%2 against %3)  %4\n")
+                    .arg(more[i].first, 6)
+                    .arg(ours.value(more[i].second))
+                    .arg(theirs.value(more[i].second))
+                    .arg(more[i].second);
+    return text;
+}
+
+QString memoryNote;
+
 void benchStartup(const Options& options, const QString& base) {
     const QByteArray fixture = fixtureSave();
     std::printf("\n-- start-up: process start to a painted bj2 showing slot 1's status --\n");
@@ -566,6 +610,7 @@ void benchStartup(const Options& options, const QString& base) {
                 }
                 addRow(QStringLiteral("peak memory, start-up offscreen"), "MB", memory,
                        QStringLiteral("Qt Widgets hello-world (ru_maxrss)"), "memory");
+                memoryNote = memoryBreakdown(probe, hello, env);
             }
         }
     }
@@ -682,6 +727,7 @@ int main(int argc, char* argv[]) {
     benchTool(options, base.path());
     benchStartup(options, base.path());
     printTable(!options.smoke);
+    std::printf("%s", qPrintable(memoryNote));
     if (options.countCalls)
         jobCalls(base.path() + QStringLiteral("/calls"));
     toolCommandCalls(options.countCalls, base.path());
