@@ -181,6 +181,78 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(save() + WholeFile::tempSuffix));
     }
 
+    // Root is never led by another user's link into a file that user could not write; the link's owner
+    // may still have a link to their own file written through, and so may the player to theirs.
+    void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite_data() {
+        QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<uint>("fileOwner");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("another user's link to root's private file") << 65534u << 0u << 0600 << false;
+        QTest::newRow("another user's link to root's group-writable file") << 65534u << 0u << 0660 << false;
+        QTest::newRow("another user's link to a file of theirs") << 65534u << 65534u << 0644 << true;
+        QTest::newRow("another user's link to a file everyone may write") << 65534u << 0u << 0666 << true;
+        QTest::newRow("the player's own link") << 0u << 0u << 0600 << true;
+    }
+    void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite() {
+        QFETCH(uint, linkOwner);
+        QFETCH(uint, fileOwner);
+        QFETCH(int, fileMode);
+        QFETCH(bool, written);
+        if (::geteuid() != 0)
+            QSKIP("only root can give files and links to another user");
+        const QString victim = m_dir->filePath(QStringLiteral("private.dat"));
+        FixtureSave().longAt(SaveLayout::funds.offset, 500).writeTo(victim);
+        QCOMPARE(::chown(QFile::encodeName(victim).constData(), fileOwner, fileOwner), 0);
+        QCOMPARE(::chmod(QFile::encodeName(victim).constData(), mode_t(fileMode)), 0);
+        const QString link = m_dir->filePath(QStringLiteral("2.RPG"));
+        QVERIFY(QFile::link(victim, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+        const QByteArray before = FixtureSave::readFile(victim);
+        const PassResult result = writeFunds(link, 9, WriteGuard::none());
+        if (written) {
+            QVERIFY2(result.ok(), qPrintable(result.message()));
+            QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(victim), SaveLayout::funds.offset), 9);
+            return;
+        }
+        QCOMPARE(result.what(), Failure::ForeignLink);
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) && result.message().contains(QStringLiteral("nobody")),
+                 qPrintable(result.message()));
+        QCOMPARE(FixtureSave::readFile(victim), before);
+    }
+
+    // Run from a folder whose name is not valid in the system's encoding, a relative save name cannot be
+    // told apart from another folder's (the one named by the replacement characters): it is refused,
+    // never written or read elsewhere.
+    void aRelativeNameFromAFolderThatCannotBeNamedIsRefused() {
+        const QByteArray base = QFile::encodeName(m_dir->path());
+        const QByteArray gbk = base + "/\xb4\xe6\xb5\xb5"; // 存档 in GBK
+        QCOMPARE(::mkdir(gbk.constData(), 0755), 0);
+        const QString lookalike = QFile::decodeName(gbk); // the replacement characters' folder
+        QVERIFY(QDir().mkpath(lookalike));
+        FixtureSave().longAt(SaveLayout::funds.offset, 111).writeTo(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
+        const QByteArray decoy = FixtureSave::readFile(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
+        const QByteArray real = FixtureSave().longAt(SaveLayout::funds.offset, 222).bytes();
+        const int fd = ::open((gbk + "/1.RPG").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, real.constData(), size_t(real.size())), ssize_t(real.size()));
+        ::close(fd);
+        const QString home = QDir::currentPath();
+        QCOMPARE(::chdir(gbk.constData()), 0);
+        qint32 funds = 0;
+        const PassResult read = readFunds(QStringLiteral("1.RPG"), funds);
+        const PassResult written = writeFunds(QStringLiteral("1.RPG"), 9, WriteGuard::none());
+        QVERIFY(QDir::setCurrent(home));
+        QCOMPARE(read.what(), Failure::BadName);
+        QCOMPARE(written.what(), Failure::BadName);
+        QCOMPARE(FixtureSave::readFile(QDir(lookalike).filePath(QStringLiteral("1.RPG"))), decoy);
+        const int check = ::open((gbk + "/1.RPG").constData(), O_RDONLY);
+        QByteArray after(real.size(), 0);
+        QCOMPARE(::read(check, after.data(), size_t(after.size())), ssize_t(after.size()));
+        ::close(check);
+        QCOMPARE(after, real);
+    }
+
     // While another writer holds the save's lock, a write waits a moment, then gives up without a byte
     // written and says who holds it.
     void aSecondWriterNeverInterleaves() {

@@ -15,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class SaveWatcher;
 
 // `bj2`: the main editor window. It offers the saves of the game folder as tabs, shows one party member's
@@ -53,14 +54,14 @@ private:
     void bcsm();
     void allt();
     void saveButtonsEnabled(bool enabled);
-    // Opens an editor window from `from`; once it closes, the button tells what its write changed.
-    void openEditor(QWidget* from, QWidget* editor);
+    // Opens an editor window; once it closes, the window tells what its write changed.
+    void openEditor(QWidget* editor);
     // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): one step of the current save back or forward.
     void undoRedo(bool undo);
-    // A short-lived tip at `at` saying what the newest write changed and that Ctrl+Z takes it back, when
-    // a step was recorded since `since`.
-    void tellStep(QWidget* at, quint64 since);
-    void showTip(QWidget* at, const QString& text);
+    // A short-lived note saying what the newest write changed and that Ctrl+Z takes it back, when a step
+    // was recorded since `since`.
+    void tellStep(quint64 since);
+    void showNote(const QString& what, const QString& keys);
     quint64 recordings() const;
     void openHistory(int index);
     // The copies of a slot's save, offered on its tab's context menu, and putting one back.
@@ -71,7 +72,7 @@ private:
     SaveWatcher* m_watcher = nullptr;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
-    QWidget* m_openedBy = nullptr; // the control whose editor window is open
+    bool m_editorOpened = false; // an editor window opened from here is open
     quint64 m_recordingsAtOpen = 0;
 
     QLabel* m_label1 = nullptr;
@@ -91,6 +92,8 @@ private:
     QPushButton* m_dress = nullptr;
     QPushButton* m_command5 = nullptr;
     QLabel* m_zt = nullptr;
+    QLabel* m_stepNote = nullptr;
+    QTimer* m_noteTimer = nullptr;
     QPushButton* m_command3 = nullptr;
     QPushButton* m_command6 = nullptr;
     QPushButton* m_command1 = nullptr;
