@@ -14,6 +14,7 @@
 #include "backup/Backups.h"
 #include "editor/PartyEdits.h"
 #include "editor/SlotRules.h"
+#include "history/History.h"
 #include "platform/SettingsStore.h"
 #include "program/GameFolder.h"
 #include "savefile/SavePasses.h"
@@ -298,38 +299,55 @@ void benchPasses(const Options& options, const QString& base) {
         return bytes;
     };
     QByteArray boostedVariant;
-    const Pairs first = alternate(
-        options.writePairs, 3,
-        [&] {
-            writeBytes(a, variant(++run));
-            Backups backups(root);
-            const auto start = Clock::now();
-            const bool ok = boost(a, backups).ok();
-            return ok ? microsSince(start) : -1;
-        },
-        [&] {
-            const QByteArray before = variant(++run);
-            writeBytes(b, before);
-            QByteArray after = before;
-            after.replace(0, boosted.size() - 2, boosted.left(boosted.size() - 2));
-            const QByteArray copy = QFile::encodeName(plainCopies + QStringLiteral("/2.RPG.%1.bak").arg(run));
-            const auto start = Clock::now();
-            const int error =
-                floorCopy(copy.constData(), before.constData(), size_t(before.size())) ||
-                floorReplace(QFile::encodeName(b).constData(), after.constData(), size_t(after.size()));
-            return error == 0 ? microsSince(start) : -1;
-        });
-    // The copies are kept and pruned as the program's own: the newest holds the save the last write found.
-    writeBytes(a, variant(++run));
-    Backups last(root);
-    check(boost(a, last).ok(), QStringLiteral("the first write with a backup failed"));
-    const QList<Backups::Entry> made = Backups(root).list(a);
-    check(!made.isEmpty() && made.size() <= Backups::keep + 1 && readBytes(made.first().path) == variant(run),
-          QStringLiteral("the first writes did not keep their copies"));
-    addRow(
-        QStringLiteral("first write of a run (a backup copy)"), "us", first,
-        QStringLiteral("the plain safe write + one durable copy (write, fdatasync, read-back, folder fsync)"),
-        "backup");
+    for (const bool withHistory : {false, true}) {
+        // Each kind of guard on a save of its own, so that the history's steps are of one save only.
+        const QString ours = withHistory ? folder + QStringLiteral("/4.RPG") : a;
+        const Pairs first = alternate(
+            options.writePairs, 3,
+            [&] {
+                writeBytes(ours, variant(++run));
+                Backups backups(root);
+                History history(backups, QStringLiteral("bench"));
+                WriteGuard& guard = withHistory ? static_cast<WriteGuard&>(history) : backups;
+                const auto start = Clock::now();
+                const bool ok = boost(ours, guard).ok();
+                return ok ? microsSince(start) : -1;
+            },
+            [&] {
+                const QByteArray before = variant(++run);
+                writeBytes(b, before);
+                QByteArray after = before;
+                after.replace(0, boosted.size() - 2, boosted.left(boosted.size() - 2));
+                const QByteArray copy =
+                    QFile::encodeName(plainCopies + QStringLiteral("/2.RPG.%1.bak").arg(run));
+                const auto start = Clock::now();
+                const int error =
+                    floorCopy(copy.constData(), before.constData(), size_t(before.size())) ||
+                    floorReplace(QFile::encodeName(b).constData(), after.constData(), size_t(after.size()));
+                return error == 0 ? microsSince(start) : -1;
+            });
+        // The copies are kept and pruned as the program's own: the newest holds the save the last write
+        // found, and the history has a step for it.
+        writeBytes(ours, variant(++run));
+        Backups backups(root);
+        History history(backups, QStringLiteral("bench"));
+        check(boost(ours, withHistory ? static_cast<WriteGuard&>(history) : backups).ok(),
+              QStringLiteral("the first write with a backup failed"));
+        const QList<Backups::Entry> made = Backups(root).list(ours);
+        check(!made.isEmpty() && made.size() <= Backups::keep + 1 &&
+                  readBytes(made.first().path) == variant(run),
+              QStringLiteral("the first writes did not keep their copies"));
+        if (withHistory)
+            check(!history.steps(ours).isEmpty() &&
+                      history.steps(ours).last().after != history.steps(ours).last().before,
+                  QStringLiteral("the first writes left no history step"));
+        addRow(withHistory ? QStringLiteral("first write of a run (copy + history step)")
+                           : QStringLiteral("first write of a run (a backup copy)"),
+               "us", first,
+               QStringLiteral(
+                   "the plain safe write + one durable copy (write, fdatasync, read-back, folder fsync)"),
+               "backup");
+    }
 }
 
 // ---- the command-line tool, as processes -----------------------------------------------------------------
@@ -596,9 +614,21 @@ void benchStartup(const Options& options, const QString& base) {
                 });
             const QString where =
                 others ? QStringLiteral("among %L1 other files").arg(others) : QStringLiteral("5 saves");
+            QString second = QStringLiteral("the game folder listed %1 time(s)").arg(folderReads);
+            if (others) {
+                // Finding the saves means reading every name in the folder: the hello-world does not.
+                const double names =
+                    medianOf(5, 1,
+                             [&] {
+                                 const auto start = Clock::now();
+                                 return readNamesOnly(game) >= others ? microsSince(start) : -1;
+                             }) /
+                    1000;
+                second += QStringLiteral("; hello-world + readdir of the folder %1")
+                              .arg(figure(pairs.floorMedian() + names, "ms"));
+            }
             addRow(QStringLiteral("start-up, %1, %2").arg(platform.name, where), "ms", pairs,
-                   QStringLiteral("Qt Widgets hello-world to its first paint"), "startup",
-                   QStringLiteral("the game folder listed %1 time(s)").arg(folderReads));
+                   QStringLiteral("Qt Widgets hello-world to its first paint"), "startup", second);
             if (platform.qpa == QLatin1String("offscreen") && others == 0) {
                 // The same runs' peak resident size, the warm-up pair left out.
                 Pairs memory;
