@@ -17,6 +17,7 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/SaveFile.h"
+#include "services/GameProcesses.h"
 #include "services/SaveWatcher.h"
 #include "windows/EditorWindow.h"
 #include "windows/MoneyWindow.h"
@@ -77,8 +78,12 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
-    m_watcher = new SaveWatcher(this);
+    m_watcher = new SaveWatcher(&GameFolder::listSaves, this);
     connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
+    m_gameProbe = new QTimer(this);
+    m_gameProbe->setInterval(gameProbeMs);
+    connect(m_gameProbe, &QTimer::timeout, this, &MainWindow::probeGame);
+    m_gameProbe->start();
 
     Look::centre(this);
 
@@ -301,6 +306,7 @@ void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
         std::exchange(m_program.state().returnPlace, std::nullopt);
     rdinfo();
+    probeGame();
     if (!place || !showPlace(*place)) {
         rdrw();
         selectMember(1);
@@ -424,6 +430,17 @@ void MainWindow::rdinfo() {
     showCurrentSave();
     saveButtonsEnabled(state.hasCurrentSave());
     m_watcher->watch(state.folderPart(), names);
+}
+
+void MainWindow::probeGame() {
+    if (!isVisible())
+        return;
+    const bool running = GameProcesses::running(m_program.state().folderPart()).has_value();
+    QString title = windowTitle();
+    if (title.endsWith(gameRuns))
+        title.chop(gameRuns.size());
+    setWindowTitle(running ? title + gameRuns : title);
+    m_program.setGameRunning(running);
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
