@@ -11,12 +11,12 @@
 #include "PlainPasses.h"
 #include "SaveJobs.h"
 
-#include "backup/Backups.h"
-#include "editor/PartyEdits.h"
-#include "editor/SlotRules.h"
+#include "history/Backups.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "files/SettingsStore.h"
 #include "history/History.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
+#include "rules/GameFolder.h"
 #include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>

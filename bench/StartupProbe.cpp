@@ -3,7 +3,7 @@
 // has been painted with a save's status in it. tarvolen-bench starts this program and times it.
 #include "ProbeMaps.h"
 #include "app/Startup.h"
-#include "platform/DirectoryLoop.h"
+#include "files/DirectoryLoop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
