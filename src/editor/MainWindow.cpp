@@ -465,8 +465,8 @@ void MainWindow::savesChanged(const QStringList& saves) {
 // What the tab's menu offers, and the one thing a player must know before changing a save.
 QString MainWindow::tabHints() const {
     QString hints;
-    if (m_program.backups())
-        hints += m_program.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+    if (m_services.backups())
+        hints += m_services.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
                                      : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
     return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
