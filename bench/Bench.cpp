@@ -1,41 +1,43 @@
-// Figures for the editor's save jobs, its folder scan and its start-up, each beside a yardstick, and the
-// system calls each command of the command-line tool makes on a save.
-// Run through scripts/bench.sh; `--smoke` makes a short run that checks the jobs and the start-up work
-// and prints its figures without judging them.
+// Figures for the editor's file jobs, its command-line tool and its start-up, each beside its physical
+// floor measured in the same run: plain POSIX routines (Floors.c), C programs (FloorTool.c), and a Qt Core
+// and a Qt Widgets hello-world. A job and its floor run in turn, pair by pair; the table gives the median
+// of the pair ratios with their quartiles, and judges each against its target.
+// Run through scripts/bench.sh; `--smoke` makes a short run that checks that both ways of every job leave
+// the same save and that start-up reaches a filled main window, and judges no figure.
+#include "BenchSupport.h"
+#include "CallSections.h"
+#include "Floors.h"
+#include "Measure.h"
+#include "PlainPasses.h"
 #include "SaveJobs.h"
-#include "SyscallCount.h"
-#include "ToolCalls.h"
 
-#include "backup/Backups.h"
-#include "editor/SlotRules.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
+#include "history/Backups.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "files/SettingsStore.h"
+#include "history/History.h"
+#include "rules/GameFolder.h"
+#include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
+#include <optional>
 
 #include <dirent.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -45,84 +47,126 @@ double microsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// ---- targets, each declared here once ---------------------------------------------------------------
+
+struct Target {
+    const char* id;
+    double limit; // the highest median ratio over the floor that meets it
+    const char* what;
+};
+
+constexpr Target targets[] = {
+    {"read", 1.2, "read pass, over open + read + close"},
+    {"write", 1.2, "write pass, over the plain safe write, in a folder of any size"},
+    {"backup", 1.3, "first write of a run, over the plain safe write plus one durable copy"},
+    {"tool", 1.2, "dump and set, over a Qt Core hello-world"},
+    {"listing", 1.5, "listing a save's copies, over readdir + each copy's first 44 bytes in C"},
+    {"startup", 1.5, "start-up to the filled main window, over a Qt Widgets hello-world"},
+    {"memory", 1.3, "peak memory, over the Qt Widgets hello-world"},
+    {"scan", 1.2, "the main window's folder scan, over readdir of the names alone"},
+};
+
+const Target* target(const char* id) {
+    for (const Target& t : targets)
+        if (qstrcmp(t.id, id) == 0)
+            return &t;
+    return nullptr;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+// ---- the table ----------------------------------------------------------------------------------------
+
+struct Row {
+    QString measure;
+    const char* unit; // of both figures
+    Pairs pairs;
+    QString floor; // what the floor is
+    const Target* target;
+    QString second; // a second yardstick, as printed, or empty
+};
+
+QList<Row> rows;
+
+void addRow(const QString& measure, const char* unit, const Pairs& pairs, const QString& floor,
+            const char* targetId, const QString& second = QString()) {
+    check(pairs.ok && !pairs.ratios.empty(), measure + QStringLiteral(": ") + pairs.error);
+    rows.append({measure, unit, pairs, floor, target(targetId), second});
+    std::printf("  %-48s %10.2f %s  floor %10.2f %s  ratio %.2f\n", qPrintable(measure), pairs.oursMedian(),
+                unit, pairs.floorMedian(), unit, pairs.ratio());
+    std::fflush(stdout);
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QString figure(double value, const char* unit) {
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 10 ? 2 : 1).arg(QLatin1String(unit));
 }
 
-int failures = 0;
-
-void check(bool ok, const QString& what) {
-    if (!ok) {
-        ++failures;
-        std::printf("FAILED: %s\n", qPrintable(what));
+void printTable(bool judge) {
+    std::printf("\n== Every figure beside its floor: medians of pair-by-pair ratios, [quartiles] ==\n\n");
+    std::printf("%-44s | %11s | %11s | %-18s | %-6s | %-7s | %s\n", "measure", "editor", "floor",
+                "ratio [quartiles]", "target", "", "floor is; second yardstick");
+    std::printf("%s\n", QByteArray(158, '-').constData());
+    for (const Row& row : rows) {
+        const bool measured = row.pairs.ok && !row.pairs.ratios.empty();
+        const QString ratio = measured ? QStringLiteral("%1 [%2-%3]")
+                                             .arg(row.pairs.ratio(), 0, 'f', 2)
+                                             .arg(row.pairs.lowQuartile(), 0, 'f', 2)
+                                             .arg(row.pairs.highQuartile(), 0, 'f', 2)
+                                       : QStringLiteral("n/a");
+        const char* verdict = !judge || !measured                      ? ""
+                              : row.pairs.ratio() <= row.target->limit ? "met"
+                                                                       : "NOT met";
+        QString about = row.floor;
+        if (!row.second.isEmpty())
+            about += QStringLiteral("; ") + row.second;
+        std::printf("%-44s | %11s | %11s | %-18s | %5.1fx | %-7s | %s\n", qPrintable(row.measure),
+                    qPrintable(figure(row.pairs.oursMedian(), row.unit)),
+                    qPrintable(figure(row.pairs.floorMedian(), row.unit)), qPrintable(ratio),
+                    row.target->limit, verdict, qPrintable(about));
+    }
+    if (!judge)
+        return;
+    std::printf("\nTargets (a target is met when every row under it is):\n");
+    for (const Target& t : targets) {
+        int met = 0, counted = 0;
+        for (const Row& row : rows) {
+            if (row.target != &t || !row.pairs.ok || row.pairs.ratios.empty())
+                continue;
+            ++counted;
+            met += row.pairs.ratio() <= t.limit;
+        }
+        std::printf(
+            "  %-7s <= %.1fx  %-74s %s\n", t.id, t.limit, t.what,
+            counted == 0 ? "not measured"
+            : met == counted
+                ? "met"
+                : qPrintable(QStringLiteral("NOT met (%1 of %2 rows)").arg(counted - met).arg(counted)));
     }
 }
 
-QString cpuModel() {
-    QFile info(QStringLiteral("/proc/cpuinfo"));
-    if (info.open(QIODevice::ReadOnly | QIODevice::Text))
-        for (const QByteArray& line : info.readAll().split('\n'))
-            if (line.startsWith("model name"))
-                return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
-    return QStringLiteral("unknown CPU");
-}
+// ---- options -------------------------------------------------------------------------------------------
 
 struct Options {
-    int jobRuns = 101;
-    int scanRuns = 21;
-    QList<int> scanSizes{10, 1000, 100000};
-    int startupRuns = 11;
+    int passPairs = 301;   // in-process file jobs
+    int writePairs = 51;   // synced writes
+    int processPairs = 21; // runs of the tool and of start-up
+    QList<int> crowds{10000, 100000, 1000000};
+    QList<int> copies{20, 1000, 10000};
+    int startupOthers = 100000;
+    bool xvfb = true;
     bool countCalls = true;
     bool smoke = false;
-    QString dir;
 };
 
-// ---- save jobs --------------------------------------------------------------------------------------
-
-struct JobFigures {
-    double oursMicros = 0;
-    double plainMicros = 0;
-    CallCount oursCalls;
-    CallCount plainCalls;
-};
-
-double timeJob(const SaveJob::Run& run, bool writes, const QString& path, const QByteArray& fixture,
-               int runs) {
-    std::vector<double> times;
-    QByteArray values;
-    writeBytes(path, fixture);
-    for (int i = -3; i < runs; ++i) { // three runs to warm up
-        // A write job must find the old values every time, or the editor would have nothing to write back.
-        if (writes)
-            writeBytes(path, fixture);
-        const auto start = Clock::now();
-        const bool ok = run(path, values);
-        const double micros = microsSince(start);
-        if (!ok) {
-            check(false, QStringLiteral("job failed on %1").arg(path));
-            return 0;
-        }
-        if (i >= 0)
-            times.push_back(micros);
-    }
-    return median(times);
+QList<int> numbers(const QString& text) {
+    QList<int> out;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int n = part.trimmed().toInt(); n > 0)
+            out.append(n);
+    return out;
 }
 
-// Both ways of a job must leave the same save and read the same values.
+// ---- the passes, in this process -------------------------------------------------------------------------
+
+// Both ways of every job must read the same values and leave the same save.
 void compareWays(const SaveJob& job, const QString& folder, const QByteArray& fixture) {
     const QString ours = folder + QStringLiteral("/ours.RPG");
     const QString plain = folder + QStringLiteral("/plain.RPG");
@@ -138,343 +182,276 @@ void compareWays(const SaveJob& job, const QString& folder, const QByteArray& fi
     check(job.writes == (after != fixture), job.name + QStringLiteral(": the save changed unexpectedly"));
 }
 
-CallCount countJob(const QString& strace, const SaveJob& job, const QString& way, const QString& base,
-                   const QByteArray& fixture) {
-    // A folder of its own holding only this save, so every call on a file inside it is a call on the save.
-    const QString folder = base + QLatin1Char('/') + job.id + QLatin1Char('-') + way;
-    QDir().mkpath(folder);
-    const QString save = folder + QStringLiteral("/1.RPG");
-    writeBytes(save, fixture);
-    return countCalls(
-        strace, QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--one"), job.id, QStringLiteral("--way"), way, QStringLiteral("--save"), save},
-        folder);
+// The write every row below measures: the party boost, as the main window makes it.
+FileResult boost(const QString& save, WriteGuard& guard) {
+    return writeAttrRows(save, PartyEdits::boostRows(), guard);
 }
 
-QString callText(const CallCount& c) {
-    if (!c.measured)
-        return QStringLiteral("n/a");
-    return QString::number(c.dataCalls());
+// A write pass on `ours` beside the plain safe write of the same bytes on `plain`, each on the fixture
+// put back untimed before each run.
+Pairs writePairs(int pairs, const QString& ours, const QString& plain, const QByteArray& fixture,
+                 const QByteArray& boosted) {
+    return alternate(
+        pairs, 3,
+        [&] {
+            writeBytes(ours, fixture);
+            const auto start = Clock::now();
+            const bool ok = boost(ours, WriteGuard::none()).ok();
+            return ok ? microsSince(start) : -1;
+        },
+        [&] {
+            writeBytes(plain, fixture);
+            const auto start = Clock::now();
+            const int error = floorReplace(QFile::encodeName(plain).constData(), boosted.constData(),
+                                           size_t(boosted.size()));
+            return error == 0 ? microsSince(start) : -1;
+        });
 }
 
-QString ratio(double over, double under) {
-    if (under <= 0 || over <= 0)
-        return QStringLiteral("n/a");
-    return QString::number(over / under, 'f', over / under < 10 ? 2 : 1) + QLatin1Char('x');
-}
-
-QList<JobFigures> benchJobs(const Options& options, const QString& base) {
+void benchPasses(const Options& options, const QString& base) {
     const QByteArray fixture = fixtureSave();
-    const QString strace = options.countCalls ? findStrace() : QString();
-    const QList<SaveJob> jobs = saveJobs();
-    QList<JobFigures> all;
-
-    std::printf("\n== Save jobs: a %lld-byte save, median of %d runs each ==\n", qint64(fixture.size()),
-                options.jobRuns);
-    std::printf("editor = the editor's passes (whole save in one read; a changed save written to a synced\n"
-                "temporary file, renamed over the save and read back to check it); word by word = one\n"
-                "read(2)/write(2) per word on an unbuffered file opened in place.\n");
-    if (!options.countCalls)
-        std::printf("calls: not counted (--no-count).\n");
-    else if (strace.isEmpty())
-        std::printf("calls: not counted (strace not found; scripts/bench.sh installs it).\n");
-    else
-        std::printf("calls: read/write-family system calls on the save's files, counted by strace -f -y.\n");
-    std::printf("\n%-15s | %10s %6s | %10s %6s | %8s %8s\n", "", "editor", "", "word/word", "", "ratio",
-                "ratio");
-    std::printf("%-15s | %10s %6s | %10s %6s | %8s %8s\n", "job", "time us", "calls", "time us", "calls",
-                "time", "calls");
-    std::printf("%s\n", QByteArray(75, '-').constData());
-
+    std::printf("\n-- the passes: a %lld-byte save, in this process --\n", qint64(fixture.size()));
     const QString work = base + QStringLiteral("/jobs");
     QDir().mkpath(work);
-    for (const SaveJob& job : jobs) {
+    for (const SaveJob& job : saveJobs())
         compareWays(job, work, fixture);
-        JobFigures f;
-        f.oursMicros =
-            timeJob(job.ours, job.writes, work + QStringLiteral("/ours.RPG"), fixture, options.jobRuns);
-        f.plainMicros =
-            timeJob(job.plain, job.writes, work + QStringLiteral("/plain.RPG"), fixture, options.jobRuns);
-        if (!strace.isEmpty()) {
-            f.oursCalls =
-                countJob(strace, job, QStringLiteral("ours"), base + QStringLiteral("/calls"), fixture);
-            f.plainCalls =
-                countJob(strace, job, QStringLiteral("plain"), base + QStringLiteral("/calls"), fixture);
-            check(f.oursCalls.measured, job.name + QStringLiteral(": ") + f.oursCalls.error);
-            check(f.plainCalls.measured, job.name + QStringLiteral(": ") + f.plainCalls.error);
+
+    // The read pass: the attributes, as each activation of the main window reads them.
+    const QString save = work + QStringLiteral("/1.RPG");
+    writeBytes(save, fixture);
+    const QByteArray saveName = QFile::encodeName(save);
+    static char buffer[1 << 16];
+    const Pairs read = alternate(
+        options.passPairs, 10,
+        [&] {
+            AttrTable attrs;
+            const auto start = Clock::now();
+            return readAttrs(save, attrs).ok() ? microsSince(start) : -1;
+        },
+        [&] {
+            size_t got = 0;
+            const auto start = Clock::now();
+            const int error = floorRead(saveName.constData(), buffer, sizeof buffer, &got);
+            return error == 0 && got == size_t(fixture.size()) ? microsSince(start) : -1;
+        });
+    const double wordRead = medianOf(options.passPairs, 10, [&] {
+        AttrTable attrs;
+        const auto start = Clock::now();
+        return PlainPasses::readAttrs(save, attrs) ? microsSince(start) : -1;
+    });
+    addRow(QStringLiteral("read pass"), "us", read, QStringLiteral("open + read + close"), "read",
+           QStringLiteral("word by word %1").arg(figure(wordRead, "us")));
+
+    // What the write makes of the fixture, so that the plain write writes the same bytes; both ways must
+    // leave the same save.
+    const QString ours = work + QStringLiteral("/2.RPG");
+    const QString plain = work + QStringLiteral("/3.RPG");
+    writeBytes(ours, fixture);
+    check(boost(ours, WriteGuard::none()).ok(), QStringLiteral("the write pass failed"));
+    const QByteArray boosted = readBytes(ours);
+    writeBytes(plain, fixture);
+    check(floorReplace(QFile::encodeName(plain).constData(), boosted.constData(), size_t(boosted.size())) ==
+                  0 &&
+              readBytes(plain) == boosted && boosted != fixture,
+          QStringLiteral("the plain safe write and the write pass left different saves"));
+
+    // The write pass among other files: the floor in the same folder.
+    QList<int> crowds{10};
+    crowds.append(options.crowds);
+    for (int others : crowds) {
+        const QString folder = base + QStringLiteral("/crowd-%1").arg(others);
+        makeGameFolder(folder, others, fixture);
+        const QString a = folder + QStringLiteral("/1.RPG");
+        const QString b = folder + QStringLiteral("/2.RPG");
+        const Pairs pairs = writePairs(others > 100000 ? qMin(options.writePairs, 21) : options.writePairs, a,
+                                       b, fixture, boosted);
+        QString second;
+        if (others == 10) {
+            const double word = medianOf(options.writePairs, 3, [&] {
+                writeBytes(b, fixture);
+                const auto start = Clock::now();
+                return PlainPasses::writeAttrRows(b, PartyEdits::boostRows()) ? microsSince(start) : -1;
+            });
+            second = QStringLiteral("word by word in place, unsynced %1").arg(figure(word, "us"));
         }
-        const bool counted = f.oursCalls.measured && f.plainCalls.measured;
-        std::printf("%-15s | %10.1f %6s | %10.1f %6s | %8s %8s\n", qPrintable(job.name), f.oursMicros,
-                    qPrintable(callText(f.oursCalls)), f.plainMicros, qPrintable(callText(f.plainCalls)),
-                    qPrintable(ratio(f.plainMicros, f.oursMicros)),
-                    qPrintable(counted ? ratio(f.plainCalls.dataCalls(), f.oursCalls.dataCalls())
-                                       : QStringLiteral("n/a")));
-        all.append(f);
+        addRow(others == 10 ? QStringLiteral("write pass, no backup (10 others)")
+                            : QStringLiteral("write pass among %L1 other files").arg(others),
+               "us", pairs,
+               QStringLiteral("read, temp + write + fdatasync + read-back, check, rename, folder fsync"),
+               "write", second);
+        QDir(folder).removeRecursively();
     }
-    std::printf("(ratio = word by word / editor: above 1 the editor is faster or makes fewer calls)\n");
 
-    if (!strace.isEmpty()) {
-        std::printf(
-            "\nWhere the calls go (bytes moved in brackets; 'other' = open, stat, seek, sync, rename,\n"
-            "close on the same files, which move no data):\n");
-        std::printf("%-15s | %-58s | %s\n", "job", "editor", "word by word");
-        std::printf("%s\n", QByteArray(118, '-').constData());
-        for (qsizetype i = 0; i < jobs.size(); ++i) {
-            const CallCount& o = all[i].oursCalls;
-            const CallCount& p = all[i].plainCalls;
-            if (!o.measured || !p.measured)
-                continue;
-            QString ours = QStringLiteral("%1 read [%2]").arg(o.reads).arg(o.bytesRead);
-            if (o.writes || o.readBacks || o.checks)
-                ours = QStringLiteral("%1 read + %2 write [%3] + %4 read-back + %5 check")
-                           .arg(o.reads)
-                           .arg(o.writes)
-                           .arg(o.bytesWritten)
-                           .arg(o.readBacks)
-                           .arg(o.checks);
-            if (o.mapped)
-                ours += QStringLiteral(" + %1 mapped").arg(o.mapped);
-            ours += QStringLiteral("; other %1").arg(o.other);
-            const QString plain = QStringLiteral("%1 read + %2 write [%3]; other %4")
-                                      .arg(p.reads + p.readBacks)
-                                      .arg(p.writes)
-                                      .arg(p.bytesRead + p.bytesWritten)
-                                      .arg(p.other);
-            std::printf("%-15s | %-58s | %s\n", qPrintable(jobs[i].name), qPrintable(ours),
-                        qPrintable(plain));
-        }
-        std::printf("The read-back of a written save is deliberate: the editor checks what reached the disk\n"
-                    "before it reports success. So is the check: just before the rename it reads the save\n"
-                    "once more, to refuse the write when another program changed it since it was read.\n");
+    // The first write of a run: a new backup guard each time, so each write makes its copy; the save
+    // differs in a byte no job owns each time, as a save the game wrote since would.
+    const QString folder = base + QStringLiteral("/first-write");
+    makeGameFolder(folder, 10, fixture);
+    const QString root = base + QStringLiteral("/first-write-copies");
+    const QString plainCopies = base + QStringLiteral("/first-write-plain-copies");
+    QDir().mkpath(plainCopies);
+    const QString a = folder + QStringLiteral("/1.RPG");
+    const QString b = folder + QStringLiteral("/2.RPG");
+    int run = 0;
+    const auto variant = [&](int i) {
+        QByteArray bytes = fixture;
+        bytes[bytes.size() - 1] = char(i);
+        bytes[bytes.size() - 2] = char(i >> 8);
+        return bytes;
+    };
+    QByteArray boostedVariant;
+    for (const bool withHistory : {false, true}) {
+        // Each kind of guard on a save of its own, so that the history's steps are of one save only.
+        const QString ours = withHistory ? folder + QStringLiteral("/4.RPG") : a;
+        const Pairs first = alternate(
+            options.writePairs, 3,
+            [&] {
+                writeBytes(ours, variant(++run));
+                Backups backups(root);
+                History history(backups, QStringLiteral("bench"));
+                WriteGuard& guard = withHistory ? static_cast<WriteGuard&>(history) : backups;
+                const auto start = Clock::now();
+                const bool ok = boost(ours, guard).ok();
+                return ok ? microsSince(start) : -1;
+            },
+            [&] {
+                const QByteArray before = variant(++run);
+                writeBytes(b, before);
+                QByteArray after = before;
+                after.replace(0, boosted.size() - 2, boosted.left(boosted.size() - 2));
+                const QByteArray copy =
+                    QFile::encodeName(plainCopies + QStringLiteral("/2.RPG.%1.bak").arg(run));
+                const auto start = Clock::now();
+                const int error =
+                    floorCopy(copy.constData(), before.constData(), size_t(before.size())) ||
+                    floorReplace(QFile::encodeName(b).constData(), after.constData(), size_t(after.size()));
+                return error == 0 ? microsSince(start) : -1;
+            });
+        // The copies are kept and pruned as the program's own: the newest holds the save the last write
+        // found, and the history has a step for it.
+        writeBytes(ours, variant(++run));
+        Backups backups(root);
+        History history(backups, QStringLiteral("bench"));
+        check(boost(ours, withHistory ? static_cast<WriteGuard&>(history) : backups).ok(),
+              QStringLiteral("the first write with a backup failed"));
+        const QList<Backups::Entry> made = Backups(root).list(ours);
+        check(!made.isEmpty() && made.size() <= Backups::keep + 1 &&
+                  readBytes(made.first().path) == variant(run),
+              QStringLiteral("the first writes did not keep their copies"));
+        if (withHistory)
+            check(!history.steps(ours).isEmpty() &&
+                      history.steps(ours).last().after != history.steps(ours).last().before,
+                  QStringLiteral("the first writes left no history step"));
+        addRow(withHistory ? QStringLiteral("first write of a run (copy + history step)")
+                           : QStringLiteral("first write of a run (a backup copy)"),
+               "us", first,
+               QStringLiteral(
+                   "the plain safe write + one durable copy (write, fdatasync, read-back, folder fsync)"),
+               "backup");
     }
-    return all;
 }
 
-// The process under strace for --one: a single job on a save the bench has prepared.
-int runOne(const QString& id, const QString& way, const QString& save) {
-    const SaveJob* job = findJob(id);
-    if (!job)
-        return 2;
-    QByteArray values;
-    const bool ok = way == QLatin1String("plain") ? job->plain(save, values) : job->ours(save, values);
-    return ok ? 0 : 1;
+// ---- the command-line tool, as processes -----------------------------------------------------------------
+
+QString helper(const char* name) {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
 
-// ---- tarvolen-save commands -------------------------------------------------------------------------
+Measurement process(const QStringList& argv, const QProcessEnvironment& environment) {
+    return [argv, environment] {
+        const ProcessRun run = runProcess(argv, environment, false);
+        return run.ok ? run.ms : -1;
+    };
+}
 
-// One command of the real tool on a save of its own, in a home of its own that holds two backup copies
-// of it already: the fixture as it was before any edit, and one edit later.
-struct ToolCase {
-    QString name;
-    QStringList arguments; // "SAVE" stands for the save's path
-    bool backups = true;
-    bool changes = false;  // the command is meant to change the save
-    bool restores = false; // and to put the fixture back
-};
-
-struct ToolFigures {
-    ToolCase command;
-    ToolCalls calls;
-};
-
-QList<ToolCase> toolCases() {
-    QList<ToolCase> cases;
-    for (bool backups : {true, false}) {
-        cases.append({QStringLiteral("dump"), {QStringLiteral("dump"), QStringLiteral("SAVE")}, backups});
-        cases.append({QStringLiteral("set save_count"),
-                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("save_count"),
-                       QStringLiteral("41")},
-                      backups,
-                      true});
-        cases.append({QStringLiteral("set funds"),
-                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
-                       QStringLiteral("654321")},
-                      backups,
-                      true});
-        cases.append({QStringLiteral("set spells.2"),
-                      {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("spells.2"),
-                       QStringLiteral("295,300,330")},
-                      backups,
-                      true});
-        cases.append(
-            {QStringLiteral("backups"), {QStringLiteral("backups"), QStringLiteral("SAVE")}, backups});
-        // Copy 2 of the two, newest first, is the fixture itself.
-        cases.append({QStringLiteral("restore (oldest)"),
-                      {QStringLiteral("restore"), QStringLiteral("SAVE"), QStringLiteral("2")},
-                      backups,
-                      true,
-                      true});
+// `count` copies of `home`'s save, named as the program names them, a second apart, with the save
+// counter of each its number.
+void makeCopies(const ToolHome& home, int count, const QByteArray& fixture) {
+    const QString folder = Backups(home.backupsRoot()).folderFor(home.save);
+    QDir().mkpath(folder);
+    const QDateTime first(QDate(2024, 5, 1), QTime(13, 45, 12, 345), QTimeZone::utc());
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes = fixture;
+        bytes[0] = char(i);
+        bytes[1] = char(i >> 8);
+        const QString stamp = first.addSecs(i).toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+        writeBytes(folder + QStringLiteral("/1.RPG.") + stamp + QStringLiteral(".bak"), bytes);
     }
-    return cases;
 }
 
-struct ToolHome {
-    QString save;
-    QString copies; // the data folder, which holds nothing but the backup copies
-    QProcessEnvironment environment;
-};
-
-QStringList withSave(const QStringList& arguments, const QString& save) {
-    QStringList out = arguments;
-    out.replaceInStrings(QRegularExpression(QStringLiteral("^SAVE$")), save);
-    return out;
-}
-
-bool runTool(const ToolHome& home, const QStringList& arguments, QString* output = nullptr) {
-    QProcess tool;
-    tool.setProcessEnvironment(home.environment);
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral(TARVOLEN_SAVE_TOOL), withSave(arguments, home.save));
-    const bool ok =
-        tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    if (output)
-        *output = QString::fromLocal8Bit(tool.readAll()).trimmed();
-    return ok;
-}
-
-void setBackups(const ToolHome& home, bool on) {
-    IniSettingsStore settings(home.environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                              QStringLiteral("/tarvolen-editor"));
-    settings.write(SettingsStore::programApp, Backups::settingsSection, Backups::enabledKey,
-                   on ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-ToolHome prepareToolHome(const QString& folder, const QByteArray& fixture) {
-    ToolHome home;
-    const QString game = folder + QStringLiteral("/game");
-    QDir().mkpath(game);
-    home.save = game + QStringLiteral("/1.RPG");
-    home.copies = folder + QStringLiteral("/home/.local/share");
-    home.environment = QProcessEnvironment::systemEnvironment();
-    home.environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
-    home.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
-    home.environment.insert(QStringLiteral("XDG_DATA_HOME"), home.copies);
-    writeBytes(home.save, fixture);
-    setBackups(home, true);
-    QString output;
-    const bool prepared = runTool(home,
-                                  {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
-                                   QStringLiteral("1000")},
-                                  &output) &&
-                          runTool(home,
-                                  {QStringLiteral("set"), QStringLiteral("SAVE"), QStringLiteral("funds"),
-                                   QStringLiteral("2000")},
-                                  &output);
-    check(prepared, QStringLiteral("tarvolen-save could not prepare the backup copies: ") + output);
-    return home;
-}
-
-// What each command must leave: a read command the save as it was, a set a changed save, a restore the
-// fixture.
-void checkToolResult(const ToolCase& command, const QByteArray& before, const QByteArray& after,
-                     const QByteArray& fixture) {
-    const QString what =
-        QStringLiteral("tarvolen-save %1 (backups %2)")
-            .arg(command.name, command.backups ? QStringLiteral("on") : QStringLiteral("off"));
-    if (command.restores)
-        check(after == fixture, what + QStringLiteral(" did not put the oldest copy back"));
-    else if (command.changes)
-        check(after != before && after.size() == before.size(),
-              what + QStringLiteral(" did not change the save in place"));
-    else
-        check(after == before, what + QStringLiteral(" changed the save"));
-}
-
-QList<ToolFigures> benchTool(const Options& options, const QString& base) {
+void benchTool(const Options& options, const QString& base) {
     const QByteArray fixture = fixtureSave();
-    const QString strace = options.countCalls ? findStrace() : QString();
-    std::printf("\n== tarvolen-save commands: calls on the save, one run of the real tool each ==\n");
-    std::printf("Each command runs on a %lld-byte save whose backup folder already holds two copies (the\n"
-                "save before any edit, and one edit later). save = the save and the temporary file that\n"
-                "replaces it; read = taking the save in; check = reading the save again just before the\n"
-                "rename, to refuse the write when another program changed it meanwhile; read-back =\n"
-                "reading what was written. copies = the backup copies and their own temporary files.\n",
-                qint64(fixture.size()));
-    if (strace.isEmpty()) {
-        std::printf("calls: not counted (%s); each command is run once and its result checked.\n",
-                    options.countCalls ? "strace not found; scripts/bench.sh installs it"
-                    : options.smoke    ? "a short run"
-                                       : "--no-count");
+    std::printf("\n-- tarvolen-save, as a process from its start to its end --\n");
+    const QString tool = QStringLiteral(TARVOLEN_SAVE_TOOL);
+    const QString core = helper("tarvolen-bench-hello-core");
+    const QString floorTool = helper("tarvolen-bench-floor");
+    const ToolHome home = makeToolHome(base + QStringLiteral("/tool"), fixture);
+    const QProcessEnvironment& env = home.environment;
+    const Measurement coreHello = process({core}, env);
+    const Measurement cHello = process({floorTool, QStringLiteral("hello")}, env);
+
+    const Pairs dump = alternate(options.processPairs, 2,
+                                 process({tool, QStringLiteral("dump"), home.save}, env), coreHello);
+    addRow(QStringLiteral("tarvolen-save dump"), "ms", dump, QStringLiteral("Qt Core hello-world"), "tool",
+           QStringLiteral("C hello-world %1").arg(figure(medianOf(options.processPairs, 2, cHello), "ms")));
+
+    const QString plainSave = base + QStringLiteral("/tool-plain/1.RPG");
+    QDir().mkpath(base + QStringLiteral("/tool-plain/copies"));
+    writeBytes(plainSave, fixture);
+    for (bool on : {true, false}) {
+        setBackups(home, on);
+        int value = on ? 1000 : 500000;
+        const Pairs set = alternate(
+            options.processPairs, 2,
+            [&] {
+                const ProcessRun run = runProcess({tool, QStringLiteral("set"), home.save,
+                                                   QStringLiteral("funds"), QString::number(++value)},
+                                                  env, false);
+                return run.ok ? run.ms : -1;
+            },
+            coreHello);
+        qint32 funds = 0;
+        check(readFunds(home.save, funds).ok() && funds == value,
+              QStringLiteral("tarvolen-save set did not set the funds"));
+        int plainValue = 0;
+        const double plainSet = medianOf(options.processPairs, 2, [&] {
+            ++plainValue;
+            QStringList argv{floorTool, QStringLiteral("set"), plainSave, QString::number(plainValue)};
+            if (on)
+                argv << base + QStringLiteral("/tool-plain/copies/%1.bak").arg(plainValue);
+            const ProcessRun run = runProcess(argv, env, false);
+            return run.ok ? run.ms : -1;
+        });
+        addRow(QStringLiteral("tarvolen-save set, backups %1")
+                   .arg(on ? QStringLiteral("on") : QStringLiteral("off")),
+               "ms", set, QStringLiteral("Qt Core hello-world"), "tool",
+               QStringLiteral("the same set in C %1").arg(figure(plainSet, "ms")));
     }
-    const QList<ToolCase> cases = toolCases();
-    QList<ToolFigures> all;
-    if (!strace.isEmpty()) {
-        std::printf("\n%-17s %-7s | %-51s | %s\n", "", "", "save", "copies");
-        std::printf("%-17s %-7s | %5s %5s %6s %5s %5s %6s %9s | %5s %5s %5s %9s\n", "command", "backups",
-                    "opens", "reads", "bytes", "check", "write", "bytes", "read-back", "opens", "reads",
-                    "write", "read-back");
-        std::printf("%s\n", QByteArray(110, '-').constData());
+
+    for (int count : options.copies) {
+        const ToolHome listed = makeToolHome(base + QStringLiteral("/copies-%1").arg(count), fixture);
+        makeCopies(listed, count, fixture);
+        const QString folder = Backups(listed.backupsRoot()).folderFor(listed.save);
+        const QStringList ours{tool, QStringLiteral("backups"), listed.save};
+        const QStringList plain{floorTool, QStringLiteral("list"), folder, QStringLiteral("1.RPG")};
+        const ProcessRun once = runProcess(ours, listed.environment, true);
+        check(once.ok && once.output.contains(QStringLiteral(": %1 copies").arg(count).toUtf8()),
+              QStringLiteral("tarvolen-save backups did not list the %1 copies").arg(count));
+        const ProcessRun plainOnce = runProcess(plain, listed.environment, true);
+        check(plainOnce.ok && plainOnce.output.count('\n') == count + 1,
+              QStringLiteral("the plain listing did not list the %1 copies").arg(count));
+        const int pairs = count >= 10000 ? qMin(options.processPairs, 11) : options.processPairs;
+        const Pairs listing =
+            alternate(pairs, 1, process(ours, listed.environment), process(plain, listed.environment));
+        addRow(QStringLiteral("listing a save's %L1 copies").arg(count), "ms", listing,
+               QStringLiteral("C: readdir, sort, read 44 bytes of each, print"), "listing",
+               QStringLiteral("Qt Core hello-world %1").arg(figure(medianOf(pairs, 1, coreHello), "ms")));
+        QDir(base + QStringLiteral("/copies-%1").arg(count)).removeRecursively();
     }
-    for (qsizetype i = 0; i < cases.size(); ++i) {
-        const ToolCase& command = cases[i];
-        const ToolHome home = prepareToolHome(base + QStringLiteral("/tool-%1").arg(i), fixture);
-        setBackups(home, command.backups);
-        const QByteArray before = readBytes(home.save);
-        ToolFigures f{command, {}};
-        QString output;
-        if (strace.isEmpty()) {
-            check(runTool(home, command.arguments, &output),
-                  QStringLiteral("tarvolen-save %1 failed: %2").arg(command.name, output));
-        } else {
-            f.calls = countToolCalls(strace, QStringLiteral(TARVOLEN_SAVE_TOOL),
-                                     withSave(command.arguments, home.save), home.environment, home.save,
-                                     home.copies, &output);
-            check(f.calls.measured, command.name + QStringLiteral(": ") + f.calls.error);
-        }
-        checkToolResult(command, before, readBytes(home.save), fixture);
-        if (f.calls.measured) {
-            const ToolCalls& c = f.calls;
-            std::printf("%-17s %-7s | %5d %5d %6lld %5d %5d %6lld %9d | %5d %5d %5d %9d%s\n",
-                        qPrintable(command.name), command.backups ? "on" : "off", c.saveOpens, c.reads,
-                        c.bytesRead, c.checks, c.writes, c.bytesWritten, c.readBacks, c.copyOpens,
-                        c.copyReads, c.copyWrites, c.copyReadBacks,
-                        c.mapped ? qPrintable(QStringLiteral("  + %1 mapped").arg(c.mapped)) : "");
-        }
-        all.append(f);
-    }
-    if (!strace.isEmpty())
-        std::printf(
-            "(counts are system calls as strace -f -y attributes them to the file behind each\n"
-            "descriptor; opens count successful opens of the save itself, not of the temporary file)\n");
-    return all;
 }
 
-// ---- folder scan ------------------------------------------------------------------------------------
-
-struct ScanFigures {
-    int others = 0;
-    double micros = 0;
-    double readdirMicros = 0; // readdir of the names alone, the same folder, the same run
-};
+// ---- start-up ------------------------------------------------------------------------------------------
 
 // The scan the main window makes on each activation: the folder's saves, then the slots made of them.
-QList<Slot> scan(const QString& folder) {
-    return SlotRules::slotsFrom(GameFolder::listSaves(folder));
-}
-
-void makeGameFolder(const QString& folder, int others, const QByteArray& save) {
-    QDir().mkpath(folder);
-    // The five saves, one of them in lower case as the game may write it.
-    for (const char* name : {"1.RPG", "2.RPG", "3.rpg", "4.RPG", "5.RPG"})
-        writeBytes(folder + QLatin1Char('/') + QLatin1String(name), save);
-    static const char* const kinds[] = {"dat", "bmp", "wav", "mid", "RPG.bak", "txt"};
-    for (int i = 0; i < others; ++i) {
-        QFile file(
-            QStringLiteral("%1/file%2.%3").arg(folder).arg(i, 6, 10, QLatin1Char('0')).arg(kinds[i % 6]));
-        file.open(QIODevice::WriteOnly);
-    }
-}
-
-// Yardsticks for the scan: Qt's own filtered listing (what the editor used before), and reading the names
-// alone, with no test at all, which is what the system itself costs.
-QStringList qdirListing(const QString& folder) {
-    QDir dir(folder);
-    dir.setNameFilters({GameFolder::savePattern});
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    return dir.entryList();
-}
-
 int readNamesOnly(const QString& folder) {
     int names = 0;
     if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
@@ -485,190 +462,93 @@ int readNamesOnly(const QString& folder) {
     return names;
 }
 
-template <class Job> double medianMicros(int runs, Job job) {
-    std::vector<double> times;
-    for (int i = -2; i < runs; ++i) { // two runs to warm up
-        const auto start = Clock::now();
-        job();
-        const double micros = microsSince(start);
-        if (i >= 0)
-            times.push_back(micros);
-    }
-    return median(times);
-}
-
-QList<ScanFigures> benchScan(const Options& options, const QString& base) {
-    std::printf("\n== Folder scan: the five saves among other files, median of %d runs ==\n",
-                options.scanRuns);
-    std::printf("scan = GameFolder::listSaves + SlotRules::slotsFrom, what the main window runs on each\n"
-                "activation but the first, which takes start-up's own listing. Beside it: QDir's\n"
-                "filtered, sorted entryList of the same folder, and readdir(3) of the names alone, which\n"
-                "is the system's own share and the floor for any scan.\n\n");
-    std::printf("%11s | %10s %11s %19s | %10s | %10s %10s\n", "other files", "scan us", "ns per file",
-                "x previous", "QDir us", "readdir us", "x readdir");
-    std::printf("%s\n", QByteArray(96, '-').constData());
-    QList<ScanFigures> all;
-    const QByteArray save = fixtureSave();
-    for (int others : options.scanSizes) {
-        const QString folder = base + QStringLiteral("/scan-%1").arg(others);
-        makeGameFolder(folder, others, save);
-        QList<Slot> found;
-        // The scan and its floor, readdir alone, take turns, so both meet the same state of the caches.
-        std::vector<double> scanTimes, readdirTimes;
-        for (int i = -2; i < options.scanRuns; ++i) {
-            auto start = Clock::now();
-            found = scan(folder);
-            const double scanned = microsSince(start);
-            start = Clock::now();
-            readNamesOnly(folder);
-            const double read = microsSince(start);
-            if (i >= 0) {
-                scanTimes.push_back(scanned);
-                readdirTimes.push_back(read);
-            }
+// An X server of our own for the runs under X, on a display it picks.
+class XServer {
+public:
+    bool start() {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1280x1024x24")});
+        m_server.start();
+        if (!m_server.waitForStarted(5000))
+            return false;
+        QByteArray line;
+        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (!line.contains('\n') && Clock::now() < deadline && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(500);
+            line += m_server.readAllStandardOutput();
         }
-        ScanFigures f{others, median(scanTimes), median(readdirTimes)};
-        check(found.size() == 5 && found[2].file == QLatin1String("3.rpg"),
-              QStringLiteral("the scan of %1 other files did not find the five saves").arg(others));
-        QStringList listed;
-        const double qdir = medianMicros(options.scanRuns, [&] { listed = qdirListing(folder); });
-        check(listed == GameFolder::listSaves(folder),
-              QStringLiteral("the scan and QDir list different saves among %1 other files").arg(others));
-        const double names = f.readdirMicros;
-        QString growth = QStringLiteral("-");
-        if (!all.isEmpty()) {
-            const ScanFigures& before = all.last();
-            growth = QStringLiteral("%1 (files x%2)")
-                         .arg(f.micros / before.micros, 0, 'f', 1)
-                         .arg(double(others + 5) / (before.others + 5), 0, 'f', 0);
-        }
-        std::printf("%11d | %10.1f %11.1f %19s | %10.1f | %10.1f %10.2f\n", others, f.micros,
-                    f.micros * 1000 / (others + 5), qPrintable(growth), qdir, names, f.micros / names);
-        all.append(f);
-        QDir(folder).removeRecursively();
+        m_display = QString::fromLatin1(line.trimmed());
+        return !m_display.isEmpty();
     }
-    return all;
-}
+    QString display() const { return QLatin1Char(':') + m_display; }
+    ~XServer() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
 
-// ---- start-up ---------------------------------------------------------------------------------------
-
-struct StartupRun {
-    bool ok = false;
-    double toMain = 0, toNotice = 0, toIntro = 0, toFilled = 0; // ms from the start of the process
-    long maxRssKb = 0;
-    int folderReads = -1; // listings of the game folder before bj2 was filled, as the probe counts them
-    QString output;
+private:
+    QProcess m_server;
+    QString m_display;
 };
 
-// Start-up of the editor beside a Qt hello-world, each run in turn in the same run of the bench.
-struct StartupFigures {
-    QList<StartupRun> hello;     // a QApplication showing one label, to its first paint
-    QList<StartupRun> fiveSaves; // the editor, the game folder holding the five saves only
-    QList<StartupRun> crowded;   // the same among `crowdedOthers` other files
-    int crowdedOthers = 0;
-    double crowdedReaddirMs = 0; // readdir of the crowded folder's names alone
-};
-
-// Starts the probe with posix_spawn, so the time runs from before the process exists, and takes its
-// peak resident size from wait4.
-// `hello` runs the hello-world probe, which marks "shown" instead of filling a bj2.
-StartupRun startOnce(const QString& probe, const QProcessEnvironment& environment, bool hello = false) {
-    StartupRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    QList<QByteArray> envBytes;
-    for (const QString& entry : environment.toStringList())
-        envBytes.append(entry.toLocal8Bit());
-    std::vector<char*> env;
-    for (QByteArray& entry : envBytes)
-        env.push_back(entry.data());
-    env.push_back(nullptr);
-    QByteArray path = probe.toLocal8Bit();
-    char* argv[] = {path.data(), nullptr};
-
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    const int spawned = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        run.output = QStringLiteral("cannot start %1").arg(probe);
-        return run;
-    }
-    QByteArray output;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        output.append(buffer, got);
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    if (Clock::now() >= deadline)
-        kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
-    run.output = QString::fromLocal8Bit(output);
-    run.maxRssKb = usage.ru_maxrss;
-
-    const qint64 startNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
-    bool filled = false;
-    for (const QString& line : run.output.split(QLatin1Char('\n'))) {
-        const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() == 3 && parts[0] == QLatin1String("mark")) {
-            const double ms = (parts[2].toLongLong() - startNs) / 1e6;
-            if (parts[1] == QLatin1String("main"))
-                run.toMain = ms;
-            else if (parts[1] == QLatin1String("notice"))
-                run.toNotice = ms;
-            else if (parts[1] == QLatin1String("fm1"))
-                run.toIntro = ms;
-            else if (parts[1] == QLatin1String(hello ? "shown" : "bj2"))
-                run.toFilled = ms;
+QMap<QString, qint64> residentByMapping(const ProcessRun& run) {
+    QMap<QString, qint64> kb;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("maps ")) {
+            const qsizetype space = line.indexOf(' ', 5);
+            kb[QString::fromLocal8Bit(line.mid(space + 1))] += line.mid(5, space - 5).toLongLong();
         }
-        filled = filled || (hello ? line == QLatin1String("hello")
-                                  : line.startsWith(QLatin1String("filled tabs=5 save=")));
-        if (line.startsWith(QLatin1String("folder reads ")))
-            run.folderReads = line.mid(13).toInt();
+    return kb;
+}
+
+// Where the editor's peak is beyond the hello-world's: resident kilobytes by mapping, one run of each.
+QString memoryBreakdown(const QString& probe, const QString& hello, const QProcessEnvironment& env) {
+    const QMap<QString, qint64> ours =
+        residentByMapping(runProcess({probe, QStringLiteral("--maps")}, env, true));
+    const QMap<QString, qint64> theirs =
+        residentByMapping(runProcess({hello, QStringLiteral("--maps")}, env, true));
+    QList<std::pair<qint64, QString>> more;
+    qint64 oursTotal = 0, theirsTotal = 0;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+        oursTotal += it.value();
+        more.append({it.value() - theirs.value(it.key()), it.key()});
     }
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && filled && run.toFilled > 0;
-    return run;
+    for (qint64 kb : theirs)
+        theirsTotal += kb;
+    std::sort(more.begin(), more.end(), std::greater<>());
+    QString text =
+        QStringLiteral(
+            "\n== Where the peak memory goes: resident KB by mapping at the filled window, one run "
+            "each ==\neditor %1 KB, hello-world %2 KB; the largest differences:\n")
+            .arg(oursTotal)
+            .arg(theirsTotal);
+    for (qsizetype i = 0; i < more.size() && i < 8; ++i)
+        text += QStringLiteral("  %1 KB  (%2 against %3)  %4\n")
+                    .arg(more[i].first, 6)
+                    .arg(ours.value(more[i].second))
+                    .arg(theirs.value(more[i].second))
+                    .arg(more[i].second);
+    return text;
 }
 
-double medianOf(const QList<StartupRun>& runs, double StartupRun::*field) {
-    std::vector<double> values;
-    for (const StartupRun& run : runs)
-        values.push_back(run.*field);
-    return values.empty() ? 0 : median(values);
-}
+QString memoryNote;
 
-StartupFigures benchStartup(const Options& options, const QString& base) {
-    StartupFigures figures;
-    figures.crowdedOthers = options.smoke ? 1000 : 100000;
-    std::printf(
-        "\n== Start-up: process start to a painted bj2 showing slot 1's status, median of %d runs ==\n",
-        options.startupRuns);
-    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-startup");
-    const QString helloProbe =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-bench-hello");
+void benchStartup(const Options& options, const QString& base) {
+    const QByteArray fixture = fixtureSave();
+    std::printf("\n-- start-up: process start to a painted bj2 showing slot 1's status --\n");
+    const QString probe = helper("tarvolen-bench-startup");
+    const QString hello = helper("tarvolen-bench-hello");
     // A home of its own, holding the stored folder and the choice to skip the folder window.
     const auto prepare = [&](const QString& name, int others) {
         const QString home = base + QStringLiteral("/home-") + name;
         const QString game = base + QStringLiteral("/game-") + name;
-        makeGameFolder(game, others, fixtureSave());
+        makeGameFolder(game, others, fixture);
         IniSettingsStore settings(home + QStringLiteral("/.config/tarvolen-editor"));
         settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, game);
         settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
@@ -681,179 +561,113 @@ StartupFigures benchStartup(const Options& options, const QString& base) {
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return std::make_pair(game, environment);
     };
-    const auto [fiveGame, fiveEnvironment] = prepare(QStringLiteral("five"), 0);
-    const auto [crowdedGame, crowdedEnvironment] = prepare(QStringLiteral("crowded"), figures.crowdedOthers);
-    figures.crowdedReaddirMs = medianMicros(options.smoke ? 3 : 21,
-                                            [&, &crowdedGame = crowdedGame] { readNamesOnly(crowdedGame); }) /
-                               1000;
+    const auto five = prepare(QStringLiteral("five"), 0);
+    const auto crowded = prepare(QStringLiteral("crowded"), options.startupOthers);
 
-    std::printf(
-        "offscreen platform; the usage notice is answered and a key pressed on the intro as soon as\n"
-        "each is shown; stored settings skip the folder window; the game folder holds five %lld-byte\n"
-        "saves, alone or among %d other files. The hello-world is a QApplication showing one label,\n"
-        "timed to its first paint. The three run in turn, after one run each to warm up.\n\n",
-        qint64(fixtureSave().size()), figures.crowdedOthers);
-    for (int i = -1; i < options.startupRuns; ++i) {
-        const StartupRun hello = startOnce(helloProbe, fiveEnvironment, true);
-        const StartupRun five = startOnce(probe, fiveEnvironment);
-        const StartupRun crowded = startOnce(probe, crowdedEnvironment);
-        for (const StartupRun* run : {&hello, &five, &crowded}) {
-            if (!run->ok) {
-                check(false, QStringLiteral("a start-up did not reach its window:\n") + run->output);
-                return {};
+    XServer server;
+    const bool underX = options.xvfb && server.start();
+    if (options.xvfb && !underX)
+        check(false, QStringLiteral("Xvfb could not be started for the runs under X"));
+    struct Platform {
+        QString name;
+        QString qpa;
+    };
+    QList<Platform> platforms{{QStringLiteral("offscreen"), QStringLiteral("offscreen")}};
+    if (underX)
+        platforms.append({QStringLiteral("Xvfb"), QStringLiteral("xcb")});
+
+    for (const Platform& platform : platforms) {
+        for (const auto& [game, environment, others] :
+             {std::tuple{five.first, five.second, 0},
+              std::tuple{crowded.first, crowded.second, options.startupOthers}}) {
+            QProcessEnvironment env = environment;
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.qpa);
+            if (platform.qpa == QLatin1String("xcb"))
+                env.insert(QStringLiteral("DISPLAY"), server.display());
+            std::vector<double> oursRss, helloRss;
+            int folderReads = -1;
+            const QByteArray expected = QDir::toNativeSeparators(game + QStringLiteral("/1.RPG")).toUtf8();
+            const Pairs pairs = alternate(
+                options.processPairs, 1,
+                [&] {
+                    const ProcessRun run = runProcess({probe}, env, true);
+                    const double ms = markMs(run, "bj2");
+                    if (!run.ok || ms < 0 || !run.output.contains("filled tabs=5 save=" + expected)) {
+                        check(false, QStringLiteral("a start-up did not reach its filled window:\n") +
+                                         QString::fromLocal8Bit(run.output));
+                        return -1.0;
+                    }
+                    oursRss.push_back(run.maxRssMb);
+                    const int at = run.output.indexOf("folder reads ");
+                    folderReads = run.output.mid(at + 13).split('\n').first().toInt();
+                    return ms;
+                },
+                [&] {
+                    const ProcessRun run = runProcess({hello}, env, true);
+                    const double ms = markMs(run, "shown");
+                    if (!run.ok || ms < 0)
+                        return -1.0;
+                    helloRss.push_back(run.maxRssMb);
+                    return ms;
+                });
+            const QString where =
+                others ? QStringLiteral("among %L1 other files").arg(others) : QStringLiteral("5 saves");
+            QString second = QStringLiteral("the game folder listed %1 time(s)").arg(folderReads);
+            if (others) {
+                // Finding the saves means reading every name in the folder: the hello-world does not.
+                const double names =
+                    medianOf(5, 1,
+                             [&] {
+                                 const auto start = Clock::now();
+                                 return readNamesOnly(game) >= others ? microsSince(start) : -1;
+                             }) /
+                    1000;
+                second += QStringLiteral("; hello-world + readdir of the folder %1")
+                              .arg(figure(pairs.floorMedian() + names, "ms"));
+            }
+            addRow(QStringLiteral("start-up, %1, %2").arg(platform.name, where), "ms", pairs,
+                   QStringLiteral("Qt Widgets hello-world to its first paint"), "startup", second);
+            if (platform.qpa == QLatin1String("offscreen") && others == 0) {
+                // The same runs' peak resident size, the warm-up pair left out.
+                Pairs memory;
+                memory.ok = pairs.ok;
+                for (size_t i = 1; i < oursRss.size() && i < helloRss.size(); ++i) {
+                    memory.ours.push_back(oursRss[i]);
+                    memory.floor.push_back(helloRss[i]);
+                    memory.ratios.push_back(oursRss[i] / helloRss[i]);
+                }
+                addRow(QStringLiteral("peak memory, start-up offscreen"), "MB", memory,
+                       QStringLiteral("Qt Widgets hello-world (ru_maxrss)"), "memory");
+                memoryNote = memoryBreakdown(probe, hello, env);
             }
         }
-        check(five.output.contains(QDir::toNativeSeparators(fiveGame + QStringLiteral("/1.RPG"))) &&
-                  crowded.output.contains(QDir::toNativeSeparators(crowdedGame + QStringLiteral("/1.RPG"))),
-              QStringLiteral("bj2 does not show the first save:\n") + five.output + crowded.output);
-        if (i >= 0) {
-            figures.hello.append(hello);
-            figures.fiveSaves.append(five);
-            figures.crowded.append(crowded);
-        }
     }
-    const QList<StartupRun>& runs = figures.fiveSaves;
-    const auto mm =
-        std::minmax_element(runs.begin(), runs.end(),
-                            [](const StartupRun& a, const StartupRun& b) { return a.toFilled < b.toFilled; });
-    const auto rss = std::max_element(runs.begin(), runs.end(), [](const StartupRun& a, const StartupRun& b) {
-        return a.maxRssKb < b.maxRssKb;
-    });
-    const double hello = medianOf(figures.hello, &StartupRun::toFilled);
-    const double five = medianOf(figures.fiveSaves, &StartupRun::toFilled);
-    const double crowded = medianOf(figures.crowded, &StartupRun::toFilled);
-    std::printf("%-38s %8.1f ms\n", "main() entered", medianOf(runs, &StartupRun::toMain));
-    std::printf("%-38s %8.1f ms\n", "usage notice shown", medianOf(runs, &StartupRun::toNotice));
-    std::printf("%-38s %8.1f ms\n", "intro fm1 shown", medianOf(runs, &StartupRun::toIntro));
-    std::printf("%-38s %8.1f ms  (min %.1f, max %.1f)\n", "bj2 shown and filled", five, mm.first->toFilled,
-                mm.second->toFilled);
-    std::vector<double> residents;
-    for (const StartupRun& run : runs)
-        residents.push_back(run.maxRssKb / 1024.0);
-    std::printf("%-38s %8.1f MB  (max %.1f)\n", "peak resident memory (ru_maxrss)", median(residents),
-                rss->maxRssKb / 1024.0);
-    std::printf("\n%-38s %8s %10s\n", "", "ms", "x hello");
-    std::printf("%-38s %8.1f %10s\n", "Qt hello-world to its first paint", hello, "1.00");
-    std::printf("%-38s %8.1f %10.2f\n", "editor, 5 saves", five, five / hello);
-    std::printf("%-38s %8.1f %10.2f\n",
-                qPrintable(QStringLiteral("editor, 5 saves among %1 others").arg(figures.crowdedOthers)),
-                crowded, crowded / hello);
-    std::printf("%-38s %8.1f %10.2f\n", "readdir of that folder's names alone", figures.crowdedReaddirMs,
-                figures.crowdedReaddirMs / hello);
-    std::printf("game folder listings before bj2 was filled: %d (5 saves), %d (crowded)\n",
-                runs.first().folderReads, figures.crowded.first().folderReads);
-    return figures;
+
+    // The scan each later activation makes, in the crowded folder, beside readdir of the names alone.
+    const Pairs scan = alternate(
+        options.processPairs, 2,
+        [&] {
+            const auto start = Clock::now();
+            const QList<Slot> found = SlotRules::slotsFrom(GameFolder::listSaves(crowded.first));
+            return found.size() == 5 ? microsSince(start) : -1;
+        },
+        [&] {
+            const auto start = Clock::now();
+            return readNamesOnly(crowded.first) >= options.startupOthers ? microsSince(start) : -1;
+        });
+    addRow(QStringLiteral("folder scan among %L1 other files").arg(options.startupOthers), "us", scan,
+           QStringLiteral("readdir of the names alone"), "scan");
 }
 
-// ---- targets ----------------------------------------------------------------------------------------
-
-const char* verdict(bool met) {
-    return met ? "met" : "NOT met";
-}
-
-void printTargets(const QList<JobFigures>& jobs, const QList<ToolFigures>& tool,
-                  const QList<ScanFigures>& scans, const StartupFigures& starts) {
-    std::printf("\n== Targets ==\n");
-    const QList<SaveJob> list = saveJobs();
-    if (!jobs.isEmpty() && jobs.first().oursCalls.measured) {
-        bool oneEach = true;
-        bool twenty = true;
-        double lowest = 1e9;
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const CallCount& c = jobs[i].oursCalls;
-            oneEach = oneEach && c.reads <= 1 && c.writes <= 1;
-            if (list[i].overTable) {
-                const double r = double(jobs[i].plainCalls.dataCalls()) / c.dataCalls();
-                lowest = qMin(lowest, r);
-                twenty = twenty && r >= 20;
-            }
-        }
-        std::printf("at most one read and one write per job, read-back and check aside: %s\n",
-                    verdict(oneEach));
-        std::printf("table jobs at least 20x fewer calls than word by word:            %s (lowest %.1fx)\n",
-                    verdict(twenty), lowest);
-    } else {
-        std::printf("call targets: not judged, calls were not counted\n");
-    }
-    if (!scans.isEmpty()) {
-        const ScanFigures& largest = scans.last();
-        // Linear: the cost per file at the largest folder no more than twice that at the one before it.
-        bool linear = true;
-        for (qsizetype i = 2; i < scans.size(); ++i)
-            linear = linear && scans[i].micros / (scans[i].others + 5) <=
-                                   2 * scans[i - 1].micros / (scans[i - 1].others + 5);
-        std::printf("scan linear in the folder's size:                                 %s\n",
-                    scans.size() >= 3 ? verdict(linear) : "not judged (fewer than 3 sizes)");
-        std::printf("scan under 50 ms with %d other files:                         %s (%.1f ms)\n",
-                    largest.others, verdict(largest.micros < 50000), largest.micros / 1000);
-        const double overReaddir = largest.micros / largest.readdirMicros;
-        std::printf("scan at most 1.2x a bare readdir with %d other files:        %s (%.2fx)\n",
-                    largest.others, verdict(overReaddir <= 1.2), overReaddir);
-    }
-    if (!starts.fiveSaves.isEmpty()) {
-        const double hello = medianOf(starts.hello, &StartupRun::toFilled);
-        const double bound = 2 * hello + starts.crowdedReaddirMs;
-        for (const auto& [runs, what] :
-             {std::pair{&starts.fiveSaves, QStringLiteral("5 saves")},
-              std::pair{&starts.crowded, QStringLiteral("%1 others").arg(starts.crowdedOthers)}}) {
-            const double ms = medianOf(*runs, &StartupRun::toFilled);
-            std::printf("start-up, %-16s at most 2x hello + one readdir:    %s (%.2fx hello; %.1f ms against "
-                        "%.1f ms)\n",
-                        qPrintable(what), verdict(ms <= bound), ms / hello, ms, bound);
-        }
-        std::printf("start-up lists the game folder once:                             %s (%d)\n",
-                    verdict(starts.crowded.first().folderReads == 1), starts.crowded.first().folderReads);
-        std::vector<double> rss;
-        for (const StartupRun& run : starts.fiveSaves)
-            rss.push_back(run.maxRssKb / 1024.0);
-        std::printf("peak resident memory under 60 MB:                                 %s (%.1f MB)\n",
-                    verdict(*std::max_element(rss.begin(), rss.end()) < 60),
-                    *std::max_element(rss.begin(), rss.end()));
-    }
-    bool counted = !tool.isEmpty();
-    bool oneEach = true;
-    int checked = 0;
-    int unchecked = 0; // writing commands that replaced the save without looking at it again
-    QStringList over;
-    for (const ToolFigures& f : tool) {
-        const ToolCalls& c = f.calls;
-        counted = counted && c.measured;
-        if (!c.measured)
-            continue;
-        // A command that writes: one read, one write and one read-back of the save; the check before the
-        // rename is one more read, on purpose, and at most one. A command that only reads: one read.
-        const int writes = f.command.changes ? 1 : 0;
-        const bool ok = c.reads <= 1 && c.writes <= writes && c.readBacks <= writes && c.checks <= writes &&
-                        c.mapped == 0;
-        oneEach = oneEach && ok;
-        checked += c.checks;
-        if (f.command.changes && c.checks == 0)
-            unchecked++;
-        if (!ok)
-            over.append(
-                QStringLiteral("%1 (backups %2)")
-                    .arg(f.command.name, f.command.backups ? QStringLiteral("on") : QStringLiteral("off")));
-    }
-    if (!counted) {
-        std::printf(
-            "reads and writes per tarvolen-save command:                       not judged, calls were "
-            "not counted\n");
-    } else {
-        QString judged = QString::fromLatin1(verdict(oneEach));
-        if (oneEach && checked)
-            judged += QStringLiteral(", with the check before the rename as one more read");
-        else if (!oneEach)
-            judged += QStringLiteral(": ") + over.join(QStringLiteral(", "));
-        if (unchecked)
-            judged +=
-                QStringLiteral("; %1 writing command(s) showed no check before the rename").arg(unchecked);
-        std::printf("one read and one write of the save per tarvolen-save command,\n"
-                    "  plus the read-back:                                             %s\n",
-                    qPrintable(judged));
-    }
+QString cpuModel() {
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("model name"))
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+    return QStringLiteral("unknown CPU");
 }
 
 } // namespace
@@ -862,14 +676,26 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Times the editor's save jobs, folder scan and start-up."));
+        QStringLiteral("Times the editor's file jobs, its command-line tool and its start-up, each beside "
+                       "its floor."));
     parser.addHelpOption();
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per save job."),
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Pairs per process figure (21)."),
                                   QStringLiteral("n"));
-    const QCommandLineOption smoke(QStringLiteral("smoke"),
-                                   QStringLiteral("A short run: few runs, small folders, no call counts."));
+    const QCommandLineOption crowds(QStringLiteral("crowds"),
+                                    QStringLiteral("Other files around a write (10000,100000,1000000)."),
+                                    QStringLiteral("n,n"));
+    const QCommandLineOption copies(QStringLiteral("copies"),
+                                    QStringLiteral("Copies of a save to list (20,1000,10000)."),
+                                    QStringLiteral("n,n"));
+    const QCommandLineOption others(QStringLiteral("startup-others"),
+                                    QStringLiteral("Other files in the crowded game folder (100000)."),
+                                    QStringLiteral("n"));
+    const QCommandLineOption smoke(
+        QStringLiteral("smoke"),
+        QStringLiteral("A short run: few pairs, small folders, no Xvfb, no call counts."));
     const QCommandLineOption noCount(QStringLiteral("no-count"),
                                      QStringLiteral("Do not count system calls."));
+    const QCommandLineOption noX(QStringLiteral("no-xvfb"), QStringLiteral("Do not start up under Xvfb."));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the temporary folders go."),
                                  QStringLiteral("folder"));
     const QCommandLineOption one(QStringLiteral("one"), QStringLiteral("Internal: run one job once."),
@@ -878,24 +704,35 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("way"));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Internal: the save."),
                                   QStringLiteral("path"));
-    parser.addOptions({runs, smoke, noCount, dir, one, way, save});
+    parser.addOptions({runs, crowds, copies, others, smoke, noCount, noX, dir, one, way, save});
     parser.process(app);
     if (parser.isSet(one))
-        return runOne(parser.value(one), parser.value(way), parser.value(save));
+        return runOneJob(parser.value(one), parser.value(way), parser.value(save));
 
     Options options;
     if (parser.isSet(smoke)) {
         options.smoke = true;
-        options.jobRuns = 3;
-        options.scanRuns = 3;
-        options.scanSizes = {10, 1000};
-        options.startupRuns = 1;
+        options.passPairs = 5;
+        options.writePairs = 3;
+        options.processPairs = 1;
+        options.crowds = {100};
+        options.copies = {3, 30};
+        options.startupOthers = 1000;
+        options.xvfb = false;
         options.countCalls = false;
     }
     if (parser.isSet(runs))
-        options.jobRuns = qMax(1, parser.value(runs).toInt());
+        options.processPairs = qMax(1, parser.value(runs).toInt());
+    if (parser.isSet(crowds))
+        options.crowds = numbers(parser.value(crowds));
+    if (parser.isSet(copies))
+        options.copies = numbers(parser.value(copies));
+    if (parser.isSet(others))
+        options.startupOthers = qMax(1, parser.value(others).toInt());
     if (parser.isSet(noCount))
         options.countCalls = false;
+    if (parser.isSet(noX))
+        options.xvfb = false;
     QTemporaryDir base(parser.isSet(dir) ? parser.value(dir) + QStringLiteral("/tarvolen-bench-XXXXXX")
                                          : QDir::tempPath() + QStringLiteral("/tarvolen-bench-XXXXXX"));
     if (!base.isValid()) {
@@ -903,7 +740,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    std::printf("tarvolen-bench on %s, %d logical CPUs, %s, Qt %s; temporary files on %s (%s)\n",
+    std::printf("tarvolen-bench, %s UTC, on %s, %d logical CPUs, %s, Qt %s; temporary files on %s (%s)\n",
+                qPrintable(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
                 qPrintable(cpuModel()), int(sysconf(_SC_NPROCESSORS_ONLN)),
                 qPrintable(QSysInfo::prettyProductName()), qVersion(),
                 qPrintable(QDir::toNativeSeparators(base.path())),
@@ -913,14 +751,18 @@ int main(int argc, char* argv[]) {
 #else
     std::printf("build: NOT optimised; figures are not representative\n");
 #endif
-    const QList<JobFigures> jobs = benchJobs(options, base.path());
-    const QList<ToolFigures> tool = benchTool(options, base.path());
-    const QList<ScanFigures> scans = benchScan(options, base.path());
-    const StartupFigures starts = benchStartup(options, base.path());
-    if (!options.smoke)
-        printTargets(jobs, tool, scans, starts);
-    if (failures) {
-        std::printf("\n%d check(s) FAILED\n", failures);
+    std::printf("pairs: %d per pass, %d per synced write, %d per process\n", options.passPairs,
+                options.writePairs, options.processPairs);
+    benchPasses(options, base.path());
+    benchTool(options, base.path());
+    benchStartup(options, base.path());
+    printTable(!options.smoke);
+    std::printf("%s", qPrintable(memoryNote));
+    if (options.countCalls)
+        jobCalls(base.path() + QStringLiteral("/calls"));
+    toolCommandCalls(options.countCalls, base.path());
+    if (failedChecks()) {
+        std::printf("\n%d check(s) FAILED\n", failedChecks());
         return 1;
     }
     return 0;

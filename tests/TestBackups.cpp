@@ -2,10 +2,11 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
@@ -14,10 +15,21 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <ctime>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -258,6 +270,103 @@ private Q_SLOTS:
     }
 #endif
 
+#ifdef Q_OS_UNIX
+    // Only the user's own regular files, as long as the save, are its copies: a link or another user's
+    // file planted among them under a newer copy's name is not listed and not restored, so no other
+    // file's bytes reach the save.
+    void onlyTheUsersOwnCopiesCount_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a link to another file") << "link";
+        QTest::newRow("another user's file") << "foreign";
+        QTest::newRow("a file of another size") << "size";
+    }
+    void onlyTheUsersOwnCopiesCount() {
+        QFETCH(QString, planted);
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok());
+        const QString real = backups.list(save()).value(0).path;
+        QVERIFY(!real.isEmpty());
+        const QString secret = m_dir->filePath(QStringLiteral("secret"));
+        withFunds(777).writeTo(secret);
+        const QString newer = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(secret, newer));
+        } else if (planted == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            withFunds(777).writeTo(newer);
+            QCOMPARE(::chown(QFile::encodeName(newer).constData(), 65534, 65534), 0);
+        } else {
+            FixtureSave(FixtureSave::defaultSize + 2).longAt(fundsOffset, 777).writeTo(newer);
+        }
+        const QList<Backups::Entry> entries = backups.list(save());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].path, real);
+        const QByteArray before = FixtureSave::readFile(save());
+        const FileResult restored = backups.restore(save(), newer);
+        QCOMPARE(restored.what(), FileResult::Failure::NoCopy);
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+    // A copies folder that another user owns, or that others may write into, is not used at all: no copy
+    // is listed, made or restored, and the write it would guard is refused with the reason.
+    void aFolderOthersCanWriteIntoIsRefused_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("writable by everyone") << "mode";
+        QTest::newRow("another user's") << "owner";
+    }
+    void aFolderOthersCanWriteIntoIsRefused() {
+        QFETCH(QString, fault);
+        withFunds(1).writeTo(save());
+        QString folder;
+        {
+            Backups first(m_root);
+            QVERIFY(writeFunds(save(), 2, first).ok());
+            folder = first.folderFor(save());
+        }
+        const QString copy = Backups(m_root).list(save()).value(0).path;
+        if (fault == QLatin1String("mode")) {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        Backups backups(m_root);
+        QVERIFY(backups.list(save()).isEmpty());
+        QCOMPARE(backups.check(save()).what(), FileResult::Failure::UnsafeFolder);
+        const QByteArray before = FixtureSave::readFile(save());
+        const PassResult written = writeFunds(save(), 3, backups);
+        QVERIFY2(written.message().contains(QStringLiteral("备份没有成功")) &&
+                     written.message().contains(QDir::toNativeSeparators(folder)) &&
+                     written.message().contains(fault == QLatin1String("mode") ? QStringLiteral("别的用户也能写入它")
+                                                                               : QStringLiteral("它属于用户")),
+                 qPrintable(written.message()));
+        QVERIFY(!backups.restore(save(), copy).ok());
+        QCOMPARE(FixtureSave::readFile(save()), before);
+    }
+
+#endif
+
+    // A copy is named by the clock, whatever the names already there say: one dated in the future does
+    // not push the next copies after it.
+    void copiesAreStampedByTheClock() {
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok());
+        const QString future = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        withFunds(5).writeTo(future);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        QString made;
+        QVERIFY(backups.backUp(save(), &made).ok());
+        const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+        const auto entries = backups.list(save());
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Backups::Entry& e) { return e.path == made; });
+        QVERIFY(it != entries.end());
+        QVERIFY2(it->time >= before && it->time <= after, qPrintable(it->time.toString(Qt::ISODateWithMs)));
+    }
+
     // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
     // name holds a line break or other odd characters has its copies listed and restored like any other.
     void oddNamesAndCopiesOfOneSecond_data() {
@@ -290,22 +399,68 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(path), fundsOffset), 1);
     }
 
+    // A copy is known by a well-formed stamp, read as the UTC it is, also where it falls into a night the
+    // local clocks skipped (Berlin went from 02:00 to 03:00 on 31 March 2024).
+    void copyStampsAreReadAsUtc_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QDateTime>("time"); // invalid: not a copy
+        const QTimeZone utc = QTimeZone::utc();
+        QTest::newRow("in a skipped hour") << QStringLiteral("20240331T023000.250Z")
+                                           << QDateTime(QDate(2024, 3, 31), QTime(2, 30, 0, 250), utc);
+        QTest::newRow("last of a year") << QStringLiteral("20231231T235959.999Z")
+                                        << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), utc);
+        QTest::newRow("month 13") << QStringLiteral("20241301T000000.000Z") << QDateTime();
+        QTest::newRow("hour 24") << QStringLiteral("20240501T240000.000Z") << QDateTime();
+        QTest::newRow("a letter for a digit") << QStringLiteral("2024050xT134512.345Z") << QDateTime();
+        QTest::newRow("a sign for a digit") << QStringLiteral("-0240501T134512.345Z") << QDateTime();
+        QTest::newRow("no Z") << QStringLiteral("20240501T134512.345X") << QDateTime();
+    }
+    void copyStampsAreReadAsUtc() {
+        QFETCH(QString, stamp);
+        QFETCH(QDateTime, time);
+#ifndef Q_OS_WIN
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restoreZone = qScopeGuard([&] {
+            zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+            tzset();
+        });
+#endif
+        withFunds(1).writeTo(save());
+        Backups backups(m_root);
+        QVERIFY(writeFunds(save(), 2, backups).ok()); // makes the folder and the copy of funds 1
+        const QString copy = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
+        withFunds(7).writeTo(copy);
+        const QList<Backups::Entry> entries = backups.list(save());
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Backups::Entry& e) { return e.path == copy; });
+        QCOMPARE(entries.size(), time.isValid() ? 2 : 1);
+        QCOMPARE(found != entries.end(), time.isValid());
+        if (time.isValid()) {
+            QCOMPARE(found->time, time);
+            QCOMPARE(found->time.toMSecsSinceEpoch(), time.toMSecsSinceEpoch());
+            QCOMPARE(found->funds, 7);
+        }
+    }
+
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         FixtureSave().word(levelOffset, 7).writeTo(save());
         FixtureSave().word(levelOffset, 8).writeTo(QDir(game()).filePath(QStringLiteral("2.RPG")));
         const QString second = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG")));
         AttrRowValues boost;
         boost[1] = 99;
-        QVERIFY(writeAttrRows(second, boost, program.writeGuard()).ok()); // backs 2.RPG up with level 8
+        QVERIFY(writeAttrRows(second, boost, services.writeGuard()).ok()); // backs 2.RPG up with level 8
 
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->currentIndex(), 0);
 
@@ -350,9 +505,9 @@ private Q_SLOTS:
                  QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(second, when));
         // As a click on the tab: slot 2 current, its attributes read again, member 1 shown.
         QCOMPARE(bar->currentIndex(), 1);
-        QCOMPARE(program.state().currentSave(), second);
-        QCOMPARE(program.state().attrs(1, 1), qint16(8));
-        QCOMPARE(program.state().selectedMember, 1);
+        QCOMPARE(services.state().currentSave(), second);
+        QCOMPARE(services.state().attrs(1, 1), qint16(8));
+        QCOMPARE(services.state().selectedMember, 1);
         // The level-99 save was backed up before it was replaced.
         QCOMPARE(backups.list(second).size(), 2);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
@@ -361,20 +516,26 @@ private Q_SLOTS:
     // The menu key and Shift+F10 open the selected tab's menu, whichever control has the focus.
     void theKeyboardOpensTheSelectedTabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         const QStringList saves{save(),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG"))),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("3.RPG")))};
         for (const QString& path : saves)
             FixtureSave().writeTo(path);
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QVERIFY(QTest::qWaitForWindowActive(&bj2));
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->count(), 3);
+        // The tabs' tips tell of the menu and its keys.
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->tabToolTip(i).contains(
+                         QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份")),
+                     qPrintable(bar->tabToolTip(i)));
 
         for (int index : {1, 0, 2}) {
             bar->setCurrentIndex(index);

@@ -1,8 +1,9 @@
 #include "folder/FolderWindow.h"
-#include "platform/PathLabel.h"
-#include "platform/PathCase.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/PathCase.h"
+#include "look/PathLabel.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include "PlatformFiles.h"
 #include "RecordingPlatform.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,9 +30,10 @@ private Q_SLOTS:
 
     void init() {
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_bj2 = std::make_unique<QWidget>();
-        m_program->setMainWindow(m_bj2.get());
+        m_places->setMainWindow(m_bj2.get());
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("withSave")));
@@ -40,7 +44,8 @@ private Q_SLOTS:
     void cleanup() {
         m_bj1.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         QDir::setCurrent(m_startDir);
         m_dir.reset();
@@ -73,15 +78,15 @@ private Q_SLOTS:
         QVERIFY(dir1()->setPath(root));
         // Where names are case-blind, the window may keep its own spelling of the same drive ("c:\").
         QCOMPARE(label(QStringLiteral("path"))->text().compare(root, pathCase()), 0);
-        QCOMPARE(m_program->state().rpgmask.compare(GameFolder::rpgmaskFor(root), pathCase()), 0);
-        QCOMPARE(m_program->state().folderPart().compare(root, pathCase()), 0);
+        QCOMPARE(m_services->state().rpgmask.compare(GameFolder::rpgmaskFor(root), pathCase()), 0);
+        QCOMPARE(m_services->state().folderPart().compare(root, pathCase()), 0);
 
         const QString folder = native(QStringLiteral("empty"));
         QVERIFY(dir1()->setPath(folder + QDir::separator())); // a trailing separator is dropped
         QCOMPARE(label(QStringLiteral("path"))->text(), folder);
         QCOMPARE(label(QStringLiteral("Label5"))->text(),
                  folder + QDir::separator() + QStringLiteral("*.RPG"));
-        QCOMPARE(m_program->state().folderPart(), folder + QDir::separator());
+        QCOMPARE(m_services->state().folderPart(), folder + QDir::separator());
         QVERIFY(isCurrentDir(folder));
     }
 
@@ -192,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(stored(GameFolder::seleKey), QStringLiteral("1"));
         QVERIFY(!m_bj1->isVisible());
         QVERIFY(m_bj2->isVisible());
-        QCOMPARE(m_program->activation().current(), m_bj2.get());
+        QCOMPARE(m_places->activation().current(), m_bj2.get());
         QCOMPARE(m_platform->quits, 0);
     }
 
@@ -249,7 +254,7 @@ private Q_SLOTS:
         const QString expected = exists ? folder : FolderList::normalized(GameFolder::fallbackFolder());
         QCOMPARE(dir1()->path(), expected);
         QCOMPARE(label(QStringLiteral("path"))->text(), expected);
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(expected));
+        QCOMPARE(m_services->state().rpgmask, GameFolder::rpgmaskFor(expected));
         QVERIFY(isCurrentDir(expected));
         if (exists) {
             QVERIFY(button(QStringLiteral("Command1"))->isEnabled());
@@ -294,7 +299,8 @@ private Q_SLOTS:
         for (PathLabel* label : {path, label5}) {
             const QString shown = label->shownText();
             QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
-            // The cut is in the middle: some of the start stays, however wide the font (a CJK one leaves less).
+            // The cut is in the middle: some of the start stays, however wide the font (a CJK one leaves
+            // less).
             const QString kept = shown.section(QChar(0x2026), 0, 0);
             QVERIFY2(!kept.isEmpty() && folder.startsWith(kept), qPrintable(shown));
         }
@@ -311,9 +317,96 @@ private Q_SLOTS:
         QCOMPARE(dir1()->currentItem()->toolTip(), folder);
     }
 
+    // Hidden folders show when asked for (Ctrl+H), and always inside a hidden one.
+    void hiddenFoldersOnRequestAndInsideOne() {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c/.hidden")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c/Games")));
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        QVERIFY(dir1()->setPath(m_dir->path()));
+        QVERIFY(!itemNamed(QStringLiteral(".wine")));
+        QVERIFY(itemNamed(QStringLiteral("withSave")));
+        QTest::keyClick(dir1(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(itemNamed(QStringLiteral(".wine")));
+        QTest::keyClick(dir1(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(!itemNamed(QStringLiteral(".wine")));
+
+        QVERIFY(dir1()->setPath(m_dir->filePath(QStringLiteral(".wine/drive_c"))));
+        QVERIFY(itemNamed(QStringLiteral(".hidden")));
+        QVERIFY(itemNamed(QStringLiteral("Games")));
+    }
+
+    // Ctrl+L takes a path typed or pasted as file managers and terminals give it.
+    void aTypedPathOpensItsFolder_data() {
+        QTest::addColumn<QString>("typed"); // %1: the temporary folder, which is the home folder here
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("from the home folder") << "~/withSave"
+                                              << "withSave";
+        QTest::newRow("quoted, with blanks") << "  '~/withSave'  "
+                                             << "withSave";
+        QTest::newRow("file address") << "file://%1/withSave"
+                                      << "withSave";
+        QTest::newRow("a save in it") << "%1/withSave/1.rpg"
+                                      << "withSave";
+        QTest::newRow("the home folder") << "~"
+                                         << "";
+        QTest::newRow("round about") << "%1/empty/../withSave/"
+                                     << "withSave";
+        QTest::newRow("hidden") << "~/.wine"
+                                << ".wine";
+    }
+    void aTypedPathOpensItsFolder() {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c")));
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", m_dir->path().toLocal8Bit());
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        QTest::keyClick(dir1(), Qt::Key_L, Qt::ControlModifier);
+        auto* edit = m_bj1->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+        QVERIFY(edit->isVisible());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), dir1()->path());
+        edit->clear();
+        QTest::keyClicks(edit, typed.contains(QLatin1String("%1")) ? typed.arg(m_dir->path()) : typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!edit->isVisible());
+        const QString folder = QDir::toNativeSeparators(QDir::cleanPath(m_dir->filePath(opened)));
+        QCOMPARE(dir1()->path(), folder);
+        QCOMPARE(label(QStringLiteral("path"))->text(), folder);
+        QCOMPARE(button(QStringLiteral("Command1"))->isEnabled(), opened == QLatin1String("withSave"));
+        if (opened == QLatin1String(".wine")) // inside a hidden folder its hidden folders show
+            QVERIFY(itemNamed(QStringLiteral("drive_c")));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    // A path that names no folder is said, and the box stays for mending it; Esc leaves it.
+    void aTypedPathThatIsNoFolderIsSaid() {
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        const QString before = dir1()->path();
+        QTest::keyClick(dir1(), Qt::Key_L, Qt::ControlModifier);
+        auto* edit = m_bj1->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+        edit->setText(m_dir->filePath(QStringLiteral("nowhere")));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->lastMessage().text,
+                 QStringLiteral("没有找到文件夹 %1。").arg(native(QStringLiteral("nowhere"))));
+        QVERIFY(edit->isVisible());
+        QCOMPARE(dir1()->path(), before);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->isVisible());
+        QCOMPARE(dir1()->path(), before);
+    }
+
 private:
     void makeWindow() {
-        m_bj1 = std::make_unique<FolderWindow>(*m_program);
+        m_bj1 = std::make_unique<FolderWindow>(*m_services, *m_places);
     }
     void touch(const QString& relative) {
         QFile file(m_dir->filePath(relative));
@@ -349,7 +442,8 @@ private:
 
     QString m_startDir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<QWidget> m_bj2;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FolderWindow> m_bj1;

@@ -1,12 +1,13 @@
 #include "FixtureSave.h"
 #include "SyscallFaults.h"
-#include "platform/FileResult.h"
-#include "platform/WholeFile.h"
+#include "files/FileResult.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +20,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 using Failure = FileResult::Failure;
@@ -86,28 +91,166 @@ private Q_SLOTS:
     }
 
     // A crash between the write and the rename leaves our temporary file; its name says whose it is and
-    // never matches the saves' pattern, and the next write in that folder removes it once it is a minute
-    // old and no writer holds it.
-    void leftoversOfACrashAreRemovedByTheNextWrite() {
-        const QString old2 = leftover(QStringLiteral("2.RPG"), -120);
-        const QString fresh3 = leftover(QStringLiteral("3.RPG"), 0);
-        const QString held4 = leftover(QStringLiteral("4.RPG"), -120);
+    // never matches the saves' pattern. The next write of that save takes it over at once when no writer
+    // holds it, however young; one a writer holds is left alone. A write looks only at its own save's
+    // name, so it costs the same in a folder of any size, and leaves other saves' leftovers to theirs.
+    void aLeftoverNoOneHoldsIsTakenOverAtOnce_data() {
+        QTest::addColumn<int>("age");
+        QTest::newRow("just left") << 0;
+        QTest::newRow("an hour old") << -3600;
+    }
+    void aLeftoverNoOneHoldsIsTakenOverAtOnce() {
+        QFETCH(int, age);
+        WholeFile::setLockWait(60000); // a refusal would show as Busy, not as a slow pass
+        const QString own = leftover(QStringLiteral("1.RPG"), age);
+        const QString other = leftover(QStringLiteral("2.RPG"), -120);
         const QString foreign = m_dir->filePath(QStringLiteral("5.RPG.tmp"));
         FixtureSave(16).writeTo(foreign);
-        age(foreign, -120);
-        const int holder = ::open(QFile::encodeName(held4).constData(), O_RDONLY);
-        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0); // a writer that is still at work
-
-        QVERIFY(writeFunds(save(), 9, WriteGuard::none()).ok());
-        ::close(holder);
-        QVERIFY(!QFile::exists(old2));
-        QVERIFY(QFile::exists(fresh3));
-        QVERIFY(QFile::exists(held4));
+        const PassResult result = writeFunds(save(), 9, WriteGuard::none());
+        WholeFile::setLockWait(3000);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), SaveLayout::funds.offset), 9);
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(QFile::exists(other));
         QVERIFY(QFile::exists(foreign));
-        QVERIFY(!QFile::exists(save() + WholeFile::tempSuffix));
         const QRegularExpression savePattern(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.RPG")),
                                              QRegularExpression::CaseInsensitiveOption);
         QVERIFY(!savePattern.match(QStringLiteral("1.RPG") + WholeFile::tempSuffix).hasMatch());
+    }
+
+    // A leftover that cannot be taken over ends the write within the lock's wait, with a message naming
+    // it and why, and nothing written: never a wait for ever, never "another program".
+    void aLeftoverThatCannotBeRemovedIsSaid_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a link under the lock's name") << "link" << "不是本程序的临时文件（是符号链接）";
+        QTest::newRow("an immutable leftover") << "immutable" << "无法删除（没有权限）";
+    }
+    void aLeftoverThatCannotBeRemovedIsSaid() {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        const QString lock = save() + WholeFile::tempSuffix;
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), lock));
+        else if (!makeImmutable(leftover(QStringLiteral("1.RPG"), -120), true))
+            QSKIP("no immutable files here (needs root and a file system that has them)");
+        const QByteArray before = FixtureSave::readFile(save());
+        WholeFile::setLockWait(600000); // a refusal that waited for the lock would not end in this test
+        const PassResult result = writeFunds(save(), 9, WriteGuard::none());
+        WholeFile::setLockWait(3000);
+        if (kind == QLatin1String("immutable"))
+            makeImmutable(lock, false);
+        QCOMPARE(result.what(), Failure::Leftover);
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(lock)) && result.message().contains(shown) &&
+                     !result.message().contains(QStringLiteral("正在被另一个程序写入")),
+                 qPrintable(result.message()));
+        QCOMPARE(FixtureSave::readFile(save()), before);
+        QVERIFY(QFileInfo(lock).isSymLink() || QFile::exists(lock));
+    }
+
+    // Another program moves a huge file (sparse: no room taken) over the save while a write is under way.
+    // It is never read whole: its size alone says the save changed, and the write is refused as such.
+    void aHugeFileSwappedInIsAChangedSave_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("replaced by a rename") << false;
+        QTest::newRow("written in place (a second name)") << true;
+    }
+    void aHugeFileSwappedInIsAChangedSave() {
+        QFETCH(bool, inPlace);
+        struct Swapper : WriteGuard {
+            QString huge;
+            bool inPlace = false;
+            bool swapped = false;
+            FileResult beforeWrite(const QString& path, const QByteArray&) override {
+                QFile file(huge);
+                swapped = file.open(QIODevice::WriteOnly) && file.resize(qint64(100) << 30);
+                file.close();
+                if (inPlace)
+                    swapped = swapped && ::link(QFile::encodeName(huge).constData(),
+                                     QFile::encodeName(huge + QStringLiteral(".name")).constData()) == 0;
+                swapped = swapped && ::rename(QFile::encodeName(huge).constData(), QFile::encodeName(path).constData()) == 0;
+                return {};
+            }
+        } swapper;
+        swapper.huge = m_dir->filePath(QStringLiteral("huge"));
+        swapper.inPlace = inPlace;
+        const PassResult result = writeFunds(save(), 9, swapper);
+        QVERIFY(swapper.swapped);
+        QCOMPARE(result.what(), Failure::Changed);
+        QCOMPARE(QFileInfo(save()).size(), qint64(100) << 30);
+        QVERIFY(!QFile::exists(save() + WholeFile::tempSuffix));
+    }
+
+    // Root is never led by another user's link into a file that user could not write; the link's owner
+    // may still have a link to their own file written through, and so may the player to theirs.
+    void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite_data() {
+        QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<uint>("fileOwner");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("another user's link to root's private file") << 65534u << 0u << 0600 << false;
+        QTest::newRow("another user's link to root's group-writable file") << 65534u << 0u << 0660 << false;
+        QTest::newRow("another user's link to a file of theirs") << 65534u << 65534u << 0644 << true;
+        QTest::newRow("another user's link to a file everyone may write") << 65534u << 0u << 0666 << true;
+        QTest::newRow("the player's own link") << 0u << 0u << 0600 << true;
+    }
+    void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite() {
+        QFETCH(uint, linkOwner);
+        QFETCH(uint, fileOwner);
+        QFETCH(int, fileMode);
+        QFETCH(bool, written);
+        if (::geteuid() != 0)
+            QSKIP("only root can give files and links to another user");
+        const QString victim = m_dir->filePath(QStringLiteral("private.dat"));
+        FixtureSave().longAt(SaveLayout::funds.offset, 500).writeTo(victim);
+        QCOMPARE(::chown(QFile::encodeName(victim).constData(), fileOwner, fileOwner), 0);
+        QCOMPARE(::chmod(QFile::encodeName(victim).constData(), mode_t(fileMode)), 0);
+        const QString link = m_dir->filePath(QStringLiteral("2.RPG"));
+        QVERIFY(QFile::link(victim, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
+        const QByteArray before = FixtureSave::readFile(victim);
+        const PassResult result = writeFunds(link, 9, WriteGuard::none());
+        if (written) {
+            QVERIFY2(result.ok(), qPrintable(result.message()));
+            QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(victim), SaveLayout::funds.offset), 9);
+            return;
+        }
+        QCOMPARE(result.what(), Failure::ForeignLink);
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) && result.message().contains(QStringLiteral("nobody")),
+                 qPrintable(result.message()));
+        QCOMPARE(FixtureSave::readFile(victim), before);
+    }
+
+    // Run from a folder whose name is not valid in the system's encoding, a relative save name cannot be
+    // told apart from another folder's (the one named by the replacement characters): it is refused,
+    // never written or read elsewhere.
+    void aRelativeNameFromAFolderThatCannotBeNamedIsRefused() {
+        const QByteArray base = QFile::encodeName(m_dir->path());
+        const QByteArray gbk = base + "/\xb4\xe6\xb5\xb5"; // 存档 in GBK
+        QCOMPARE(::mkdir(gbk.constData(), 0755), 0);
+        const QString lookalike = QFile::decodeName(gbk); // the replacement characters' folder
+        QVERIFY(QDir().mkpath(lookalike));
+        FixtureSave().longAt(SaveLayout::funds.offset, 111).writeTo(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
+        const QByteArray decoy = FixtureSave::readFile(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
+        const QByteArray real = FixtureSave().longAt(SaveLayout::funds.offset, 222).bytes();
+        const int fd = ::open((gbk + "/1.RPG").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, real.constData(), size_t(real.size())), ssize_t(real.size()));
+        ::close(fd);
+        const QString home = QDir::currentPath();
+        QCOMPARE(::chdir(gbk.constData()), 0);
+        qint32 funds = 0;
+        const PassResult read = readFunds(QStringLiteral("1.RPG"), funds);
+        const PassResult written = writeFunds(QStringLiteral("1.RPG"), 9, WriteGuard::none());
+        QVERIFY(QDir::setCurrent(home));
+        QCOMPARE(read.what(), Failure::BadName);
+        QCOMPARE(written.what(), Failure::BadName);
+        QCOMPARE(FixtureSave::readFile(QDir(lookalike).filePath(QStringLiteral("1.RPG"))), decoy);
+        const int check = ::open((gbk + "/1.RPG").constData(), O_RDONLY);
+        QByteArray after(real.size(), 0);
+        QCOMPARE(::read(check, after.data(), size_t(after.size())), ssize_t(after.size()));
+        ::close(check);
+        QCOMPARE(after, real);
     }
 
     // While another writer holds the save's lock, a write waits a moment, then gives up without a byte
@@ -117,7 +260,9 @@ private Q_SLOTS:
         const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         const QByteArray before = FixtureSave::readFile(save());
+        WholeFile::setLockWait(50);
         const PassResult result = writeFunds(save(), 9, WriteGuard::none());
+        WholeFile::setLockWait(3000);
         ::close(holder);
         QCOMPARE(result.what(), Failure::Busy);
         QVERIFY2(result.message().contains(QStringLiteral("正在被另一个程序写入")) &&
@@ -219,6 +364,21 @@ private:
         if (seconds)
             age(path, seconds);
         return path;
+    }
+    // Sets or clears the immutable flag; false where the system will not.
+    static bool makeImmutable(const QString& path, bool on) {
+#ifndef Q_OS_LINUX
+        return false;
+#else
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+#endif
     }
     static void age(const QString& path, int seconds) {
         QFile file(path);

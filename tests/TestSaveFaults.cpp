@@ -3,14 +3,15 @@
 #include "FixtureSave.h"
 #include "PlatformFiles.h"
 #include "RunningEditor.h"
-#include "SyscallFaults.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
+#include "files/WholeFile.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "editwindows/MoneyWindow.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -46,8 +49,10 @@ const QList<Job> jobs{Job::AttrRead,  Job::Boost,      Job::FullInventory, Job::
 
 struct JobSpec {
     const char* name;
-    qint64 needed; // the end of the job's last field
-    Edit edit;     // what a write may change; None for a read
+    qint64 fieldsEnd; // the end of the job's last field
+    Edit edit;        // what a write may change; None for a read
+    // The shortest save the job takes: its fields, and never shorter than every save.
+    qint64 needed() const { return qMax(fieldsEnd, smallestSave); }
 };
 
 JobSpec specOf(Job job) {
@@ -97,12 +102,21 @@ enum class Fault {
     ChangedMeanwhile,
     SyncFails,
     ForeignOwner,
-    HardLink
+    HardLink,
+    Truncated,
+    WriteStepFails,
+    RenameFails,
+    Leftover,
+    HugeSwap,
+    PlantedCopyLink,
+    ForeignLink
 };
 const QList<Fault> faults{Fault::Empty,     Fault::OneShort,      Fault::Exact,        Fault::Missing,
                           Fault::Folder,    Fault::ReadOnly,      Fault::Removed,      Fault::WriteFails,
                           Fault::ChineseFolder, Fault::Fifo,      Fault::ChangedMeanwhile, Fault::SyncFails,
-                          Fault::ForeignOwner,  Fault::HardLink};
+                          Fault::ForeignOwner,  Fault::HardLink,  Fault::Truncated,    Fault::WriteStepFails,
+                          Fault::RenameFails,   Fault::Leftover,  Fault::HugeSwap,     Fault::PlantedCopyLink,
+                          Fault::ForeignLink};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -134,6 +148,20 @@ const char* faultName(Fault fault) {
         return "owned by another user";
     case Fault::HardLink:
         return "a second hard link";
+    case Fault::Truncated:
+        return "cut to 100 bytes";
+    case Fault::WriteStepFails:
+        return "the disk is full";
+    case Fault::RenameFails:
+        return "the rename is refused";
+    case Fault::Leftover:
+        return "a leftover lock that cannot be removed";
+    case Fault::HugeSwap:
+        return "a 100 GB file moved over it during the write";
+    case Fault::PlantedCopyLink:
+        return "a link planted among its backup copies";
+    case Fault::ForeignLink:
+        return "another user's link to a file only root may write";
     }
     return "";
 }
@@ -143,6 +171,7 @@ QString reasonFor(Job job, Fault fault) {
     switch (fault) {
     case Fault::Empty:
     case Fault::OneShort:
+    case Fault::Truncated:
         return QStringLiteral("太短");
     case Fault::Missing:
     case Fault::Removed:
@@ -159,10 +188,21 @@ QString reasonFor(Job job, Fault fault) {
         return writes(job) ? QStringLiteral("在读出之后被别的程序改过") : QString();
     case Fault::SyncFails:
         return writes(job) ? QStringLiteral("新内容没能存到磁盘上（磁盘读写出错）") : QString();
+    case Fault::WriteStepFails:
+        return writes(job) ? QStringLiteral("写入失败：磁盘已满") : QString();
+    case Fault::RenameFails:
+        return writes(job) ? QStringLiteral("新内容没能替换原来的文件（没有权限）") : QString();
+    case Fault::Leftover:
+        return writes(job) ? QStringLiteral("请把它") : QString();
+    case Fault::HugeSwap:
+        return writes(job) ? QStringLiteral("在读出之后被别的程序改过") : QString();
+    case Fault::ForeignLink:
+        return writes(job) ? QStringLiteral("的符号链接") : QString();
     case Fault::Exact:
     case Fault::ChineseFolder:
     case Fault::ForeignOwner:
     case Fault::HardLink:
+    case Fault::PlantedCopyLink:
         return {};
     }
     return {};
@@ -190,7 +230,10 @@ FixtureSave subjectSave() {
 
 // What stands at a path: enough to tell that nothing at all changed there.
 struct Snapshot {
+    // Files larger than any save are told by their size; they are not read.
+    static constexpr qint64 readLimit = 64 * 1024 * 1024;
     bool exists = false;
+    qint64 size = 0;
     bool isDir = false;
     bool isRegular = false;
     QByteArray bytes;
@@ -214,7 +257,8 @@ struct Snapshot {
 #else
         s.isRegular = info.isFile();
 #endif
-        if (s.isRegular)
+        s.size = info.size();
+        if (s.isRegular && s.size <= readLimit)
             s.bytes = FixtureSave::readFile(path);
         s.permissions = s.exists ? QFile::permissions(path) : QFileDevice::Permissions();
         s.folderEntries =
@@ -225,7 +269,8 @@ struct Snapshot {
 
 // Bytes of the player's save that are gone or changed where `edit` does not write.
 qint64 bytesLost(const Snapshot& before, const Snapshot& after, Edit edit) {
-    if (before.exists != after.exists || before.isDir != after.isDir || before.isRegular != after.isRegular)
+    if (before.exists != after.exists || before.isDir != after.isDir || before.isRegular != after.isRegular ||
+        before.size != after.size)
         return qMax(before.bytes.size(), after.bytes.size()) + 1; // at least one, also for an empty file
     return EditedFields::strayChanges(edit, before.bytes, after.bytes).size();
 }
@@ -246,6 +291,24 @@ public:
     int times = 0;
 };
 
+// Another program moves a huge sparse file over the save just as a job is about to replace it.
+class HugeSwapper : public WriteGuard {
+public:
+    static constexpr qint64 hugeSize = qint64(100) << 30;
+    FileResult beforeWrite(const QString& path, const QByteArray&) override {
+        const QString huge = path + QStringLiteral(".huge");
+        QFile file(huge);
+        if (file.open(QIODevice::WriteOnly) && file.resize(hugeSize)) {
+            file.close();
+            QFile::remove(path);
+            if (QFile::rename(huge, path))
+                ++times;
+        }
+        return {};
+    }
+    int times = 0;
+};
+
 } // namespace
 
 // Every job against every fault, through the real windows of a running program: the job succeeds, or it
@@ -255,7 +318,10 @@ class TestSaveFaults : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        WholeFile::setLockWait(200); // a refusal would show as Busy, not as a wait
+    }
 
     void cleanupTestCase() {
         qInfo("fault table: %d cases tried, %d faults explained, %d jobs done as asked, %d retried after "
@@ -281,6 +347,7 @@ private Q_SLOTS:
 #endif
         ++m_tried;
         m_meddler.times = 0;
+        m_swapper.times = 0;
         const JobSpec spec = specOf(job);
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -305,7 +372,7 @@ private Q_SLOTS:
         // Decided here: a skip inside the helper would end only the helper, and the case would run unfaulted.
         if (const char* why = cannotStage(fault))
             QSKIP(why);
-        injectFault(fault, spec.needed, aside);
+        injectFault(fault, spec.needed(), aside);
         Snapshot before = Snapshot::of(m_subject);
         const qsizetype shownBefore = editor.platform.messages.size();
         {
@@ -316,20 +383,44 @@ private Q_SLOTS:
                 QVERIFY(limit->isSet());
             }
 #endif
-#ifdef Q_OS_LINUX
-            std::optional<SyscallFaults::Scope> syncFails;
-            if (fault == Fault::SyncFails)
-                syncFails.emplace(SyscallFaults::Call::Fdatasync, EIO);
-#endif
+            // A step of the write path made to fail, as the system would fail it, on every system.
+            const std::map<Fault, std::pair<WholeFile::Step, int>> failedSteps{
+                {Fault::SyncFails, {WholeFile::Step::Sync, EIO}},
+                {Fault::WriteStepFails, {WholeFile::Step::Write, ENOSPC}},
+                {Fault::RenameFails, {WholeFile::Step::Rename, EACCES}}};
+            if (const auto failed = failedSteps.find(fault); failed != failedSteps.end())
+                WholeFile::setStepHook([step = failed->second](WholeFile::Step now, const QString&) {
+                    return now == step.first ? step.second : 0;
+                });
             if (fault == Fault::ChangedMeanwhile)
-                editor.program.setWriteGuard(m_meddler);
+                editor.services.setWriteGuard(m_meddler);
+            if (fault == Fault::HugeSwap)
+                editor.services.setWriteGuard(m_swapper);
+            if (fault == Fault::PlantedCopyLink)
+                editor.services.setBackups(m_backups.get());
             run(job);
-            editor.program.setWriteGuard(WriteGuard::none());
+            WholeFile::setStepHook({});
+            editor.services.setWriteGuard(WriteGuard::none());
+            editor.services.setBackups(nullptr);
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
             QCOMPARE(m_meddler.times, 1);
             before.bytes = m_meddler.written;
+        }
+        if (fault == Fault::HugeSwap && writes(job)) {
+            QCOMPARE(m_swapper.times, 1);
+            before.size = HugeSwapper::hugeSize;
+            before.bytes.clear();
+        }
+        if (fault == Fault::PlantedCopyLink) {
+            // Neither listed nor used: the copy made is the save's own, and the link's file is as it was.
+            const QList<Backups::Entry> copies = m_backups->list(m_subject);
+            QCOMPARE(copies.size(), writes(job) ? 1 : 0);
+            if (writes(job))
+                QCOMPARE(FixtureSave::readFile(copies[0].path), original.bytes());
+            QVERIFY(QFileInfo(m_plantedLink).isSymLink());
+            QCOMPARE(FixtureSave::readFile(m_secret), m_secretBytes);
         }
         const Snapshot after = Snapshot::of(m_subject);
         const QStringList shown = errorsSince(shownBefore);
@@ -413,7 +504,7 @@ private Q_SLOTS:
 
         RunningEditor editor(folder);
         m_editor = &editor;
-        editor.program.setBackups(&backups);
+        editor.services.setBackups(&backups);
         QVERIFY(prepare(job));
         if (!writes(job))
             FixtureSave(2).writeTo(m_subject); // shorter than any field
@@ -429,7 +520,7 @@ private Q_SLOTS:
         QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
                  qPrintable(told));
         QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
-        editor.program.setBackups(nullptr);
+        editor.services.setBackups(nullptr);
         m_editor = nullptr;
     }
 
@@ -535,9 +626,12 @@ private:
             return "owners are a POSIX matter here";
 #endif
             break;
-        case Fault::SyncFails:
-#ifndef Q_OS_LINUX
-            return "the sync is made to fail on Linux only";
+        case Fault::ForeignLink:
+#ifdef Q_OS_UNIX
+            if (::geteuid() != 0)
+                return "only root can give a link to another user";
+#else
+            return "links with owners are a POSIX matter";
 #endif
             break;
         default:
@@ -587,7 +681,52 @@ private:
             if (!QFile::exists(aside))
                 QVERIFY2(PlatformFiles::hardLink(m_subject, aside), "no hard link could be made");
             break;
+        case Fault::Truncated:
+            QVERIFY(file.resize(100));
+            break;
+        case Fault::Leftover: {
+            // No writer holds it, and it cannot be removed: a link here, a read-only file on Windows.
+            const QString lock = m_subject + WholeFile::tempSuffix;
+#ifdef Q_OS_UNIX
+            QVERIFY(QFile::link(QFileInfo(m_subject).dir().filePath(QStringLiteral("elsewhere")), lock));
+#else
+            FixtureSave(100).writeTo(lock);
+            QFile leftover(lock);
+            QVERIFY(leftover.open(QIODevice::ReadWrite) &&
+                    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+            leftover.close();
+            QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner));
+#endif
+            break;
+        }
+        case Fault::PlantedCopyLink: {
+            // Another user's file, linked among the copies under a newer copy's name.
+            m_backups = std::make_unique<Backups>(QFileInfo(m_subject).dir().filePath(QStringLiteral("../backups")));
+            const QString folder = m_backups->folderFor(m_subject);
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            m_secret = QFileInfo(m_subject).dir().filePath(QStringLiteral("../secret"));
+            m_secretBytes = FixtureSave().longAt(funds.offset, 31337).bytes();
+            FixtureSave().longAt(funds.offset, 31337).writeTo(m_secret);
+            m_plantedLink = QDir(folder).filePath(QFileInfo(m_subject).fileName() + QStringLiteral(".20991231T235959.999Z.bak"));
+            QVERIFY(QFile::link(m_secret, m_plantedLink));
+            break;
+        }
+        case Fault::ForeignLink: {
+#ifdef Q_OS_UNIX
+            // The save is now another user's link to a file that user may not write.
+            const QString victim = QFileInfo(m_subject).dir().filePath(QStringLiteral("../root-only.RPG"));
+            QVERIFY(QFile::rename(m_subject, victim));
+            QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(QFile::link(victim, m_subject));
+            QCOMPARE(::lchown(QFile::encodeName(m_subject).constData(), 65534, 65534), 0);
+#endif
+            break;
+        }
         case Fault::SyncFails:
+        case Fault::WriteStepFails:
+        case Fault::RenameFails:
+        case Fault::HugeSwap:
             break;
         case Fault::WriteFails:
         case Fault::ChineseFolder:
@@ -612,7 +751,22 @@ private:
         case Fault::Empty:
         case Fault::OneShort:
         case Fault::Removed:
+        case Fault::Truncated:
             original.writeTo(m_subject);
+            break;
+        case Fault::Leftover:
+            QFile::setPermissions(m_subject + WholeFile::tempSuffix, QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY(QFile::remove(m_subject + WholeFile::tempSuffix));
+            break;
+        case Fault::HugeSwap:
+            QVERIFY(QFile::remove(m_subject));
+            original.writeTo(m_subject);
+            break;
+        case Fault::ForeignLink:
+#ifdef Q_OS_UNIX
+            // The player's own link to the save keeps working.
+            QCOMPARE(::lchown(QFile::encodeName(m_subject).constData(), ::geteuid(), ::getegid()), 0);
+#endif
             break;
         case Fault::Fifo:
             QVERIFY(QFile::remove(m_subject));
@@ -656,10 +810,10 @@ private:
         };
         switch (job) {
         case Job::AttrRead:
-            return e.program.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
+            return e.services.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
         case Job::Boost:
             return e.platform.lastMessage().text == QStringLiteral("已成功地将主角改造成为超人！") &&
-                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.program.state().attrs(1, 1) == 99;
+                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.services.state().attrs(1, 1) == 99;
         case Job::FullInventory:
             return e.platform.lastMessage().text == QStringLiteral("所有物品已装载！") &&
                    bytes.mid(item_list.offset, 6) == QByteArray::fromHex("3d0064000000");
@@ -693,6 +847,11 @@ private:
 
     RunningEditor* m_editor = nullptr;
     Meddler m_meddler;
+    HugeSwapper m_swapper;
+    std::unique_ptr<Backups> m_backups;
+    QString m_plantedLink;
+    QString m_secret;
+    QByteArray m_secretBytes;
     QString m_subject;
     int m_tried = 0;
     int m_explained = 0;

@@ -11,7 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace SaveLayout;
+
+Q_DECLARE_METATYPE(std::function<PassResult(const QString&)>)
 
 class TestSaveFile : public QObject {
     Q_OBJECT
@@ -169,6 +173,50 @@ private Q_SLOTS:
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
         if (QFile::exists(m_path))
             QCOMPARE(FixtureSave::readFile(m_path), save.bytes()); // nothing written, nothing made longer
+    }
+
+    // A file shorter than the end of the spell table is no save for any job, also for one whose own
+    // fields it holds (the money, the header): nothing is read from it and nothing written. From that
+    // length on, each job needs only its own fields.
+    void aFileShorterThanEverySaveIsNoSave_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<std::function<PassResult(const QString&)>>("job");
+        const QList<std::pair<const char*, std::function<PassResult(const QString&)>>> jobs{
+            {"funds write", [](const QString& p) { return writeFunds(p, 5, WriteGuard::none()); }},
+            {"funds update", [](const QString& p) {
+                 return updateFunds(p, [](qint32& f) { return (f = 5), true; }, WriteGuard::none());
+             }},
+            {"funds replace", [](const QString& p) { return replaceFunds(p, 0, 5, WriteGuard::none()); }},
+            {"header write", [](const QString& p) { return writeHeader(p, Header{1, 2, 3, 4, 5}, WriteGuard::none()); }},
+            {"header update", [](const QString& p) {
+                 return updateHeader(p, [](Header& h) { return (h.view_x = 9), true; }, WriteGuard::none());
+             }},
+            {"attribute rows", [](const QString& p) {
+                 return writeAttrRows(p, AttrRowValues{std::nullopt, qint16(99)}, WriteGuard::none());
+             }},
+            {"funds read", [](const QString& p) { qint32 f = 0; return readFunds(p, f); }},
+            {"header read", [](const QString& p) { Header h; return readHeader(p, h); }},
+        };
+        for (const auto& [name, job] : jobs) {
+            QTest::addRow("%s, 100 bytes", name) << 100 << job;
+            QTest::addRow("%s, one byte short of a save", name) << int(smallestSave - 1) << job;
+            QTest::addRow("%s, as long as the shortest save", name) << int(smallestSave) << job;
+        }
+    }
+    void aFileShorterThanEverySaveIsNoSave() {
+        QFETCH(int, size);
+        QFETCH(std::function<PassResult(const QString&)>, job);
+        FixtureSave(size).longAt(funds.offset, 0).writeTo(m_path);
+        const QByteArray before = FixtureSave::readFile(m_path);
+        const PassResult result = job(m_path);
+        if (size >= smallestSave) {
+            QVERIFY2(result.ok(), qPrintable(result.message()));
+            return;
+        }
+        QCOMPARE(result.what(), FileResult::Failure::TooShort);
+        QVERIFY2(result.message().contains(QStringLiteral("至少需要 %1 字节").arg(smallestSave)),
+                 qPrintable(result.message()));
+        QCOMPARE(FixtureSave::readFile(m_path), before);
     }
 
     void readOnlySaveCanStillBeRead() {

@@ -1,9 +1,10 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "editor/MainWindow.h"
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,6 +137,55 @@ private Q_SLOTS:
         }
         qInfo("race: 100 pairs, %d with both edits on the disk, %d with one refused and said so, 0 lost",
               bothDone, oneRefused);
+    }
+
+    // A crashed writer's lock lies beside the save, and two `set`s start at once, each slowed down where
+    // the lock is removed and where the new save is synced (strace delays those calls), so that the one
+    // deciding the leftover is stale removes it while the other is taking the name. Every edit reported
+    // as done is on the disk, every refused one absent, and no lock is left behind.
+    void twoWritersTakingOverALeftoverAtOnce() {
+        if (!haveStrace())
+            QSKIP("strace is not installed (scripts/deps.sh installs it)");
+        m_tool.setBackups(false);
+        const QStringList slow{QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                               QStringLiteral("inject=unlink:delay_enter=150000"), QStringLiteral("-e"),
+                               QStringLiteral("inject=fdatasync:delay_enter=150000")};
+        const QString lock = save() + WholeFile::tempSuffix;
+        int done = 0, refused = 0;
+        for (int pair = 1; pair <= 8; ++pair) {
+            FixtureSave().longAt(funds.offset, 0).word(save_count.offset, 1).writeTo(save());
+            FixtureSave(100).writeTo(lock);
+            QFile old(lock);
+            QVERIFY(old.open(QIODevice::ReadWrite) &&
+                    old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+            old.close();
+            const qint32 money = 2000 + pair;
+            const qint16 count = qint16(10 + pair);
+            auto a = m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(money)}, slow);
+            auto b = m_tool.start(
+                {QStringLiteral("set"), save(), QStringLiteral("save_count"), QString::number(count)}, slow);
+            const Outcome ra = finish(*a);
+            const Outcome rb = finish(*b);
+            const QByteArray after = FixtureSave::readFile(save());
+            QCOMPARE(after.size(), FixtureSave().bytes().size());
+            for (const auto& [outcome, onDisk] :
+                 {std::pair{ra, FixtureSave::longIn(after, funds.offset) == money},
+                  std::pair{rb, FixtureSave::wordIn(after, save_count.offset) == count}}) {
+                if (outcome.code == 0) {
+                    QVERIFY2(onDisk, qPrintable(QStringLiteral("pair %1: an edit reported done is lost").arg(pair)));
+                    ++done;
+                } else {
+                    QVERIFY2(!onDisk, qPrintable(QStringLiteral("pair %1: a refused edit is on the disk: %2")
+                                                     .arg(pair)
+                                                     .arg(outcome.err)));
+                    QVERIFY2(outcome.code == 1 && outcome.err.contains(QDir::toNativeSeparators(save())),
+                             qPrintable(outcome.err));
+                    ++refused;
+                }
+            }
+            QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+        }
+        qInfo("leftover race: 8 pairs, %d edits done and on the disk, %d refused and absent", done, refused);
     }
 
     // The game saves over the save while a `set` is under way (its sync held back by strace): the

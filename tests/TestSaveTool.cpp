@@ -380,6 +380,7 @@ private Q_SLOTS:
         QTest::newRow("missing save") << QStringLiteral("missing");
         QTest::newRow("read-only save") << QStringLiteral("read-only");
         QTest::newRow("no backup can be made") << QStringLiteral("backup");
+        QTest::newRow("cut to 100 bytes") << QStringLiteral("short");
     }
     void setReportsWhatStopsTheWrite() {
         QFETCH(QString, fault);
@@ -389,10 +390,14 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(save(), QFile::ReadOwner));
         if (fault == QStringLiteral("backup")) // a file where the data folder would be
             FixtureSave(16).writeTo(m_dir->filePath(QStringLiteral("data")));
+        if (fault == QStringLiteral("short"))
+            FixtureSave(100).writeTo(save());
         const QByteArray before = FixtureSave::readFile(save());
-        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 1);
-        QVERIFY2(m_err.contains(QDir::toNativeSeparators(save())), qPrintable(m_err));
-        QCOMPARE(FixtureSave::readFile(save()), before);
+        for (const QString& field : {QStringLiteral("funds"), QStringLiteral("view_x")}) {
+            QCOMPARE(run({QStringLiteral("set"), save(), field, QStringLiteral("5")}), 1);
+            QVERIFY2(m_err.contains(QDir::toNativeSeparators(save())), qPrintable(m_err));
+            QCOMPARE(FixtureSave::readFile(save()), before);
+        }
     }
 
     void backupsCanBeTurnedOff() {

@@ -1,16 +1,16 @@
 #include "SaveTool.h"
 
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "history/History.h"
+#include "files/WholeFile.h"
 #include "rules/MemberRules.h"
 #include "savefile/SaveDiff.h"
-#include "savefile/SaveFile.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "windows/HeaderRules.h"
-#include "windows/MoneyRules.h"
-#include "windows/SpellRules.h"
-#include "windows/TextNumbers.h"
+#include "rules/HeaderRules.h"
+#include "rules/MoneyRules.h"
+#include "rules/SpellRules.h"
+#include "rules/TextNumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -322,7 +322,9 @@ int set(const QString& path, const QString& field, const QString& value, QTextSt
 }
 
 // The copies of a save, newest first, numbered as `restore` takes them.
-int listBackups(const QString& path, QTextStream& out, Backups& backups) {
+int listBackups(const QString& path, QTextStream& out, QTextStream& err, Backups& backups) {
+    if (const FileResult usable = backups.check(path); !usable)
+        return fail(err, usable);
     const QList<Backups::Entry> entries = backups.list(path);
     out << native(path) << ": " << entries.size() << (entries.size() == 1 ? " copy" : " copies")
         << (entries.isEmpty() ? "" : ", newest first") << Qt::endl;
@@ -336,8 +338,10 @@ int listBackups(const QString& path, QTextStream& out, Backups& backups) {
         out << "  " << QDir::toNativeSeparators(entry.path);
         if (entry.oldest && entries.size() > 1)
             out << "  (the oldest, kept: the save before its first edit)";
-        out << Qt::endl;
+        // One write for the whole list, not one a line.
+        out << '\n';
     }
+    out.flush();
     return done;
 }
 
@@ -377,6 +381,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
         outcome = history.restoreBefore(path, step->id, dryRun);
         from = QStringLiteral("before step %1 (%2)").arg(copy.mid(1), step->action);
     } else {
+        if (const FileResult usable = backups.check(path); !usable)
+            return fail(err, usable);
         const QList<Backups::Entry> entries = backups.list(path, false);
         QString chosen = copy;
         bool isNumber = false;
@@ -396,7 +402,7 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
             return fail(err, FileResult::failed(FileResult::Role::Save, path, FileResult::Failure::NoCopy)
                                  .withOther(chosen));
         QByteArray bytes;
-        if (const FileResult read = SaveFile::readWhole(chosen, bytes, FileResult::Role::Backup); !read)
+        if (const FileResult read = WholeFile::readOwn(chosen, bytes, FileResult::Role::Backup); !read)
             return fail(err, FileResult::because(FileResult::Role::Save, path, FileResult::Failure::RestoredNot, read));
         from = QDir::toNativeSeparators(chosen);
         outcome = history.restoreBytes(path, bytes, QStringLiteral("restore %1").arg(copy), dryRun);
@@ -501,7 +507,7 @@ std::optional<DiffSide> sideOf(const QString& argument) {
 
 bool bytesOf(const DiffSide& side, QByteArray& bytes, QTextStream& err, History& history) {
     if (side.step == 0) {
-        if (const FileResult read = SaveFile::readWhole(side.save, bytes); !read) {
+        if (const FileResult read = WholeFile::read(side.save, bytes, FileResult::Role::Save); !read) {
             fail(err, read);
             return false;
         }
@@ -743,7 +749,7 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         case 1:
             return setOrDryRun(path, arguments[2], arguments[3], dryRun, out, err, history);
         case 2:
-            return listBackups(path, out, backups);
+            return listBackups(path, out, err, backups);
         case 3:
             return restoreBackup(path, arguments[2], dryRun, out, err, backups, history);
         case 4:

@@ -5,17 +5,19 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "program/GameFolder.h"
+#include "rules/GameFolder.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-class Program;
+class Services;
+class WindowPlacer;
 class QMimeData;
 class QThread;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class PathLabel;
 class QPushButton;
 
@@ -35,6 +37,12 @@ public:
     // How a folder is shown and stored.
     static QString normalized(const QString& folder);
 
+    // Hidden folders (names beginning with a dot) are listed when asked for, and always inside one.
+    void setShowHidden(bool show);
+    bool showsHidden() const { return m_showHidden; }
+    // Whether the current folder is a hidden one or lies inside one.
+    bool insideHidden() const;
+
 Q_SIGNALS:
     void changed(const QString& path);
 
@@ -42,6 +50,7 @@ private:
     void refresh();
 
     QString m_path;
+    bool m_showHidden = false;
 };
 
 // `Drive1`: the drive list: the drives on Windows, the mounted file systems' roots elsewhere.
@@ -82,16 +91,16 @@ public:
     // kept for the main window's first scan.
     // `list` lists a folder's saves; start-up hands in one that may have read the folder already.
     static Loaded
-    loadHandling(Program& program,
+    loadHandling(Services& services,
                  const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
     // The folder the load handling takes for a stored "path": that folder, or the fallback folder when it
     // is not one.
     static QString folderToTake(const QString& stored);
 
     // Builds the window and runs its load handling.
-    explicit FolderWindow(Program& program, QWidget* parent = nullptr);
+    FolderWindow(Services& services, WindowPlacer& places, QWidget* parent = nullptr);
     // Builds the window on what the load handling took earlier, reading nothing more than its folder list.
-    FolderWindow(Program& program, const Loaded& loaded, QWidget* parent = nullptr);
+    FolderWindow(Services& services, WindowPlacer& places, const Loaded& loaded, QWidget* parent = nullptr);
     ~FolderWindow() override;
 
     // Takes the folder that `Dir1` shows as the game folder.
@@ -119,16 +128,21 @@ private:
     // Shows `folder` in Dir1 with the drive list on its drive, as though the user had opened it.
     void openFolder(const QString& folder);
     void driveChosen(const QString& root);
+    // Ctrl+L: a box over the folder for a typed or pasted path; Enter opens it, Esc leaves it.
+    void typePath();
+    void typedPathEntered();
     void ok();
     void exitProgram();
 
-    Program& m_program;
+    Services& m_services;
+    WindowPlacer& m_places;
     QPushButton* m_command1 = nullptr;
     FolderList* m_dir1 = nullptr;
     DriveList* m_drive1 = nullptr;
     PathLabel* m_label5 = nullptr;
     PathLabel* m_path = nullptr;
     QCheckBox* m_check1 = nullptr;
+    QLineEdit* m_pathEdit = nullptr;
     QListWidget* m_file1 = nullptr;
     QString m_previousDrive;
     QHash<QString, QString> m_folderOnDrive; // the last folder shown on each drive

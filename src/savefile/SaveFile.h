@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
 #include "WriteGuard.h"
 
 #include <QByteArray>
@@ -18,17 +18,18 @@ class SaveFile {
 public:
     enum class Access { Read, Write };
 
-    // Real saves are a few kilobytes; anything much larger is not one, and is not read into memory.
-    static constexpr qint64 maxSize = 16 * 1024 * 1024;
-
     SaveFile() = default;
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
     // Refuses, before anything is written, a save that is missing, is a folder or any other thing than
-    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or longer than
-    // maxSize.
+    // a regular file, is marked read-only (for Write), is shorter than `needed` bytes or than every save
+    // (SaveLayout::smallestSave), or longer than
+    // WholeFile::maxSize.
     bool open(const QString& path, Access access, qint64 needed);
+    // Takes `bytes`, read by the caller's own rules (a copy of a save, say), as the save at `path`, for
+    // reading only; refuses them as open() refuses a file that is too short.
+    bool openBytes(const QString& path, const QByteArray& bytes, qint64 needed);
 
     void seek(qint64 position);
     qint16 get16();
@@ -45,16 +46,6 @@ public:
     const QByteArray& original() const { return m_original; }
     qint64 size() const { return m_data.size(); }
 
-    // A whole file read or replaced as a save is, for every writer of the program's files (the backups
-    // and the settings file too). readWhole takes the file in one read and refuses one over maxSize;
-    // replaceWhole writes `bytes` as WholeFile::replace does, refusing when `expected` is given and the
-    // file no longer holds it.
-    static FileResult readWhole(const QString& path, QByteArray& bytes,
-                                FileResult::Role role = FileResult::Role::Save);
-    static FileResult replaceWhole(const QString& path, const QByteArray& bytes,
-                                   FileResult::Role role = FileResult::Role::Save,
-                                   const QByteArray* expected = nullptr, int newFileMode = -1);
-
     bool ok() const { return m_result.ok(); }
     const FileResult& result() const { return m_result; }
     QString errorString() const { return m_result.message(); }
@@ -63,6 +54,7 @@ public:
 
 private:
     bool take(qint64 size);
+    bool admit(qint64 needed);
     void fail(FileResult::Failure what, qint64 size = 0, qint64 needed = 0);
     void fail(const FileResult& result);
     bool commit(WriteGuard& guard);

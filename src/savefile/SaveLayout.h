@@ -41,6 +41,8 @@ inline constexpr Field spell_table    {"spell_table",       892,  32,   6,   2};
 inline constexpr Field gap_spells     {"untouched",        1276,   1, 452,   1};
 // Item entries of three words: item number, count, 0. Only written, from item 61 on, 234 entries.
 inline constexpr Field item_list      {"item_list",        1728, 234,   3,   2};
+// Every save reaches at least to the end of spell_table; a shorter file is not a save, whatever a job needs.
+inline constexpr qint64 smallestSave = spell_table.end();
 // From the end of item_list to the end of the file, whatever its length: untouched.
 inline constexpr qint64 untouchedTail = item_list.end();
 // clang-format on

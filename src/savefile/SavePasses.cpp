@@ -206,6 +206,20 @@ PassResult replaceHeader(const QString& path, const Header& read, const Header& 
     return changedUnlessDone(path, result, changed);
 }
 
+PassResult replaceFunds(const QString& path, qint32 read, qint32 written, WriteGuard& guard) {
+    bool changed = false;
+    const PassResult result = updateFunds(
+        path,
+        [&](qint32& now) {
+            changed = now != read;
+            if (!changed)
+                now = written;
+            return !changed;
+        },
+        guard);
+    return changedUnlessDone(path, result, changed);
+}
+
 PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
                          WriteGuard& guard) {
     bool changed = false;
@@ -299,4 +313,18 @@ PassResult readContents(const QString& path, SaveContents& contents) {
         read.items = file.size() >= item_list.offset ? itemsIn(file) : QList<ItemEntry>{};
         return read;
     });
+}
+
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds) {
+    SaveFile file;
+    if (!file.openBytes(path, bytes, SaveLayout::funds.end()))
+        return file.result();
+    const Header readHeader = headerIn(file);
+    const qint32 readFunds = fundsIn(file);
+    PassResult result = finish(file, WriteGuard::none());
+    if (result.ok()) {
+        header = readHeader;
+        funds = readFunds;
+    }
+    return result;
 }

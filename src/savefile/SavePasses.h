@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
 #include "SaveLayout.h"
 #include "WriteGuard.h"
 
@@ -69,6 +69,7 @@ PassResult updateSpells(const QString& path, const std::function<bool(SpellTable
 // still holds `read` there (for the spells: member `member`'s words alone); otherwise nothing is written
 // and the result says the save was changed by another program.
 PassResult replaceHeader(const QString& path, const Header& read, const Header& written, WriteGuard& guard);
+PassResult replaceFunds(const QString& path, qint32 read, qint32 written, WriteGuard& guard);
 PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
                          WriteGuard& guard);
 
@@ -96,3 +97,6 @@ struct SaveContents {
     QList<ItemEntry> items;
 };
 PassResult readContents(const QString& path, SaveContents& contents);
+// The header and the funds of a save's bytes read elsewhere (a copy, read by the copies' own rules), by
+// the reads of readHeader and readFunds.
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds);

@@ -816,11 +816,16 @@ void TestEndToEnd::playerSession() {
         // found it in time; the saves in the file list tell which. The game folder is an entry below.
         clickAndWait(bj1, bj1Dir1);
         if (!showsSomething(bj1, bj1File1)) {
-            if (m_wine) // the folder's first letter picks it from the list (Wine takes the End key for Home)
+            if (m_wine) {
+                // The folder's first letter picks it from the list (Wine takes the End key for Home).
                 type(bj1, QStringLiteral("Z"));
-            else
-                key(bj1, {QStringLiteral("End")});
-            key(bj1, {QStringLiteral("Return")});
+                key(bj1, {QStringLiteral("Return")});
+            } else {
+                // Typed, as in file dialogs: Ctrl+L, the path from the home folder, Enter.
+                key(bj1, {QStringLiteral("ctrl+l")});
+                type(bj1, QStringLiteral("~/game"));
+                key(bj1, {QStringLiteral("Return")});
+            }
             waitUntilShows(bj1, bj1File1, QStringLiteral("the saves of the game folder"));
         }
         // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
@@ -894,6 +899,7 @@ void TestEndToEnd::playerSession() {
         expectSaves();
 
         step(QStringLiteral("full inventory"));
+        const QByteArray boosted = m_expected[3];
         click(bj2, bj2Allt);
         for (int item = 61; item <= 294; ++item) {
             const int offset = 1728 + 6 * (item - 61);
@@ -903,6 +909,15 @@ void TestEndToEnd::playerSession() {
         }
         expectSaves();
         answerBox(QStringLiteral("Return"));
+
+        step(QStringLiteral("Ctrl+Z takes the full inventory back and keeps the boost; Ctrl+Shift+Z gives it again"));
+        const QByteArray withItems = m_expected[3];
+        m_expected[3] = boosted;
+        key(bj2, {QStringLiteral("ctrl+z")});
+        expectSaves();
+        m_expected[3] = withItems;
+        key(bj2, {QStringLiteral("ctrl+shift+z")});
+        expectSaves();
 
         step(QStringLiteral("spell editor: 295 unticked, 310 ticked, Enter"));
         click(bj2, bj2Command5);
