@@ -194,11 +194,14 @@ private Q_SLOTS:
         QFile save(folder + QStringLiteral("/1.RPG"));
         QVERIFY(save.open(QIODevice::WriteOnly));
         save.close();
-        const QString expected = QFileInfo(folder).canonicalFilePath();
         // Wide bounds: this is about where the search looks, not how fast (a benchmark's matter).
         const QString found = FolderSearch::find(FolderSearch::usualPlaces(), {120000, 1000000});
+        // The folder may be found under another of its names (Wine links Desktop, Documents and Downloads
+        // to one Linux folder), so it is told by its own name and the save in it.
+        const bool isOurs = QFileInfo(found).fileName() == QFileInfo(folder).fileName() &&
+                            QFileInfo(found + QStringLiteral("/1.RPG")).isFile();
         QDir(made).removeRecursively();
-        QCOMPARE(QFileInfo(found).canonicalFilePath(), expected);
+        QVERIFY2(isOurs, qPrintable(QStringLiteral("found \"%1\", not %2").arg(found, folder)));
     }
 
     void steamListsItsLibraries() {
