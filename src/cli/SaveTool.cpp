@@ -469,7 +469,8 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
                           {QStringLiteral("changes"), QJsonArray::fromStringList(step.changes)},
                           {QStringLiteral("more"), step.more},
                           {QStringLiteral("pinned"), step.pinned},
-                          {QStringLiteral("undone"), undone.contains(step.id)}};
+                          {QStringLiteral("undone"), undone.contains(step.id)},
+                          {QStringLiteral("damaged"), !history.intact(path, step)}};
             if (step.target)
                 o.insert(QStringLiteral("target"), step.target);
             list.append(o);
@@ -481,6 +482,8 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
             out << "  (pinned)";
         if (undone.contains(step.id))
             out << "  (undone)";
+        if (!history.intact(path, step))
+            out << "  (damaged: its copy no longer has its hash)";
         out << Qt::endl;
         for (const QString& change : step.changes)
             out << "       " << change << Qt::endl;

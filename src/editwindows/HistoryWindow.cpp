@@ -108,6 +108,8 @@ void HistoryWindow::fill() {
         QString action = step.action.trimmed();
         if (undone.contains(step.id))
             action += QStringLiteral("（已撤销）");
+        if (!history->intact(m_save, step))
+            action += QStringLiteral("（副本已损坏，不能使用）");
         item->setText(Action, action);
         item->setText(Changes, History::describe(step));
         item->setToolTip(Changes, step.changes.join(u'\n') +

@@ -196,6 +196,11 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
     return false;
 }
 
+bool History::intact(const QString& save, const Step& step) const {
+    QByteArray bytes;
+    return copy(save, step.before, bytes) && copy(save, step.after, bytes);
+}
+
 void History::dropUnlanded(QList<Step>& steps, const QString& current) {
     // A write that did not land left the save as it found it: the next step (or the save now) starts
     // from the same bytes the step started from.

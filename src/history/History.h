@@ -90,6 +90,8 @@ public:
     // The bytes of a copy, only when they still have their hash; otherwise a refusal naming it damaged.
     bool copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal = nullptr) const;
     QString folderOf(const QString& save) const;
+    // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
+    bool intact(const QString& save, const Step& step) const;
 
     // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
     // gives back; 0 for none.
