@@ -502,6 +502,11 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
         FixtureSave game = knownSave();
         game.longAt(40, 777).writeTo(save());
+        // The game's change is listed first, unnumbered, for what it is.
+        QCOMPARE(run({QStringLiteral("history"), save()}), 0);
+        QVERIFY2(m_out.section(u'\n', 1, 2).startsWith(QStringLiteral("  *  ")) &&
+                     m_out.section(u'\n', 2, 2).trimmed() == QStringLiteral("金钱 5000 → 777"),
+                 qPrintable(m_out));
         QCOMPARE(run({QStringLiteral("undo"), save()}), 1);
         QVERIFY2(m_err.contains(QStringLiteral("金钱 5000 → 777")), qPrintable(m_err));
         QCOMPARE(FixtureSave::readFile(save()), game.bytes());

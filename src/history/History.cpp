@@ -196,6 +196,23 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
     return false;
 }
 
+std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
+    QByteArray current;
+    QByteArray last;
+    if (steps.isEmpty() || !SaveFile::readWhole(save, current).ok() || hashOf(current) == steps.last().after ||
+        !copy(save, steps.last().after, last))
+        return std::nullopt;
+    Step found;
+    found.time = QFileInfo(save).lastModified().toUTC();
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件（还没有记录）");
+    const QList<Change> changes = SaveDiff::compare(last, current);
+    found.changes = SaveDiff::lines(changes).mid(0, SaveDiff::shownLines);
+    found.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
+    return found;
+}
+
 bool History::intact(const QString& save, const Step& step) const {
     QByteArray bytes;
     return copy(save, step.before, bytes) && copy(save, step.after, bytes);
