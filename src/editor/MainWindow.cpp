@@ -17,6 +17,7 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/SaveFile.h"
+#include "services/GameProcesses.h"
 #include "services/SaveWatcher.h"
 #include "windows/EditorWindow.h"
 #include "windows/MoneyWindow.h"
@@ -77,8 +78,12 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
-    m_watcher = new SaveWatcher(this);
+    m_watcher = new SaveWatcher(&GameFolder::listSaves, this);
     connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
+    m_gameProbe = new QTimer(this);
+    m_gameProbe->setInterval(gameProbeMs);
+    connect(m_gameProbe, &QTimer::timeout, this, &MainWindow::probeGame);
+    m_gameProbe->start();
 
     Look::centre(this);
 
@@ -301,6 +306,7 @@ void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
         std::exchange(m_program.state().returnPlace, std::nullopt);
     rdinfo();
+    probeGame();
     if (!place || !showPlace(*place)) {
         rdrw();
         selectMember(1);
@@ -415,7 +421,7 @@ void MainWindow::rdinfo() {
     for (int k = 1; k <= state.slotCount; ++k) {
         const int index = m_tab1->addTab(new QWidget, state.slots[k].caption);
         m_tab1->tabBar()->setTabData(index, state.slots[k].key);
-        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)));
+        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)) + tabHints());
     }
     if (state.slotCount > 0)
         m_tab1->setCurrentIndex(0);
@@ -424,6 +430,17 @@ void MainWindow::rdinfo() {
     showCurrentSave();
     saveButtonsEnabled(state.hasCurrentSave());
     m_watcher->watch(state.folderPart(), names);
+}
+
+void MainWindow::probeGame() {
+    if (!isVisible())
+        return;
+    const bool running = GameProcesses::running(m_program.state().folderPart()).has_value();
+    QString title = windowTitle();
+    if (title.endsWith(gameRuns))
+        title.chop(gameRuns.size());
+    setWindowTitle(running ? title + gameRuns : title);
+    m_program.setGameRunning(running);
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
@@ -442,6 +459,15 @@ void MainWindow::savesChanged(const QStringList& saves) {
         rdrw();
         selectMember(place.member >= 1 ? place.member : 1);
     }
+}
+
+// What the tab's menu offers, and the one thing a player must know before changing a save.
+QString MainWindow::tabHints() const {
+    QString hints;
+    if (m_program.backups())
+        hints += m_program.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+                                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
+    return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
 
 void MainWindow::showCurrentSave() {

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class SaveWatcher;
+class QTimer;
 
 // `bj2`: the main editor window. It offers the saves of the game folder as tabs, shows one party member's
 // status at a time, and opens the editor windows on the selected save.
@@ -24,6 +25,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    // What the title says while the game runs from the game folder, after the title itself.
+    static inline const QString gameRuns = QStringLiteral(" - 游戏正在运行");
+    // How often the window looks for the game.
+    static constexpr int gameProbeMs = 1000;
     // The money editor made hidden at start-up, which `moneyb` shows.
     void setMoneyWindow(MoneyWindow* money) { m_money = money; }
 
@@ -43,11 +48,14 @@ private:
     // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
     // member; an open editor window of a changed save says so instead.
     void savesChanged(const QStringList& saves);
+    // Looks whether the game runs from the game folder, and says so after the title.
+    void probeGame();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void rdinfo();
     void tabClicked(int index);
     // Label2 names the current save, or says that there is none.
     void showCurrentSave();
+    QString tabHints() const;
     bool rdrw();
     void diszt();
     void selectMember(int k);
@@ -70,6 +78,7 @@ private:
 
     Program& m_program;
     SaveWatcher* m_watcher = nullptr;
+    QTimer* m_gameProbe = nullptr;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
     bool m_editorOpened = false; // an editor window opened from here is open
