@@ -197,7 +197,7 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
 std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
     QByteArray current;
     QByteArray last;
-    if (steps.isEmpty() || !SaveFile::readWhole(save, current).ok() || hashOf(current) == steps.last().after ||
+    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() || hashOf(current) == steps.last().after ||
         !copy(save, steps.last().after, last))
         return std::nullopt;
     Step found;
