@@ -2,6 +2,7 @@ list(APPEND CORE_SOURCES
     platform/Platform.h platform/DisplayText.h platform/PathCase.h
     platform/FileResult.h platform/FileResult.cpp
     platform/WholeFile.h platform/WholeFile.cpp platform/NativeFile.h platform/ReplaceLock.h
+    platform/IniText.h platform/IniText.cpp
     platform/SettingsStore.h platform/SettingsStore.cpp platform/NativeSettingsStore.h
     platform/DirectoryLoop.h platform/DirectoryLoop.cpp)
 if(WIN32)
