@@ -3,7 +3,7 @@
 # include only the folders below it in this order (the table in src/CMakeLists.txt says what each holds).
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-order="platform savefile backup history program services windows rules editwindows folder cli editor app"
+order="platform savefile backup history services program windows rules editwindows folder cli editor app"
 grep -rHo '^#include "[a-z]*/' --include='*.h' --include='*.cpp' . |
     sed 's#^\./##; s#:\#include "# #; s#/$##' |
     awk -v order="$order" '

@@ -554,6 +554,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&bj2));
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->count(), 3);
+        // The tabs' tips tell of the menu and its keys.
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->tabToolTip(i).contains(
+                         QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份")),
+                     qPrintable(bar->tabToolTip(i)));
 
         for (int index : {1, 0, 2}) {
             bar->setCurrentIndex(index);

@@ -1,4 +1,5 @@
 #include "app/IntroWindow.h"
+#include "platform/QtPlatform.h"
 #include "program/CommonActions.h"
 #include "program/Program.h"
 
@@ -60,6 +61,38 @@ private Q_SLOTS:
         QVERIFY(platform.lastMessage().text.contains(CommonActions::homePage));
         QCOMPARE(platform.started.size(), 1);
     }
+
+    // The opener starts but finds no browser (xdg-open without one ends with code 3): that is said too,
+    // once for the forum command's two pages.
+    void anOpenerThatEndsInFailureIsReported() {
+        RecordingPlatform platform;
+        CommonActions::forumCommand(platform);
+        QCOMPARE(platform.started.size(), 2);
+        QVERIFY(platform.messages.isEmpty());
+        for (const auto& failed : platform.failedLater) {
+            QVERIFY(failed);
+            failed(3);
+        }
+        QCOMPARE(platform.messages.size(), 1);
+        const QString text = platform.lastMessage().text;
+        QVERIFY2(text.startsWith(QStringLiteral("无法打开网页：\r") + CommonActions::homePage + QLatin1Char('\r')),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("退出码 3")), qPrintable(text));
+    }
+
+#ifndef Q_OS_WIN
+    // The desktop's start of a program reports its failed end, and only that.
+    void theDesktopReportsAFailedEnd() {
+        QtPlatform platform;
+        QList<int> ended;
+        QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")},
+                                      [&](int code) { ended << code; }));
+        QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
+                                      [&](int code) { ended << code; }));
+        QTRY_COMPARE(ended, QList<int>{3});
+        QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {}, [&](int code) { ended << code; }));
+    }
+#endif
 };
 
 QTEST_MAIN(TestCommonActions)

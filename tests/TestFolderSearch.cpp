@@ -64,7 +64,7 @@ private Q_SLOTS:
         qputenv("WINEPREFIX", (m_dir->path() + QStringLiteral("/prefix")).toLocal8Bit());
 
         QStringList folders;
-        for (const Place& place : FolderSearch::usualPlaces()) {
+        for (const Place& place : FolderSearch::usualPlaces({})) {
             folders << QDir::fromNativeSeparators(place.folder);
             QCOMPARE(place.depth, FolderSearch::prefixDepth);
         }
@@ -74,7 +74,64 @@ private Q_SLOTS:
                               root + "/home/.local/share/Steam/steamapps/compatdata/1234/pfx/drive_c"}));
 
         qunsetenv("WINEPREFIX");
-        QCOMPARE(FolderSearch::usualPlaces().size(), 2);
+        QCOMPARE(FolderSearch::usualPlaces({}).size(), 2);
+    }
+
+    // Each kind of place a game lives in on Linux, with its save in a folder such a place makes; the
+    // search finds it, and the folder window of a first start opens there. `mounts` stand for /media and
+    // /mnt.
+    void everyKindOfPlaceIsReached_data() {
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QString>("mounts");
+        const QString home = QStringLiteral("home/");
+        QTest::newRow("Wine") << home + ".wine/drive_c/Program Files/Maker/Tarvolen" << QString();
+        QTest::newRow("winetricks") << home + ".local/share/wineprefixes/tarvolen/drive_c/Games/Tarvolen"
+                                    << QString();
+        QTest::newRow("Bottles") << home + ".local/share/bottles/bottles/Games/drive_c/Program Files/Tarvolen"
+                                 << QString();
+        QTest::newRow("Bottles from Flathub")
+            << home + ".var/app/com.usebottles.bottles/data/bottles/bottles/Old/drive_c/Tarvolen"
+            << QString();
+        QTest::newRow("Lutris") << home + "Games/tarvolen/drive_c/Program Files (x86)/Tarvolen" << QString();
+        QTest::newRow("Lutris, outside a prefix") << home + "Games/tarvolen/Tarvolen" << QString();
+        QTest::newRow("Heroic") << home + "Games/Heroic/Prefixes/default/Tarvolen/drive_c/Tarvolen"
+                                << QString();
+        QTest::newRow("Heroic, before 2.9")
+            << home + "Games/Heroic/Prefixes/Tarvolen/drive_c/GOG Games/Tarvolen" << QString();
+        QTest::newRow("PlayOnLinux") << home +
+                                            ".PlayOnLinux/wineprefix/Tarvolen/drive_c/Program Files/Tarvolen"
+                                     << QString();
+        QTest::newRow("CrossOver") << home + ".cxoffice/Tarvolen/drive_c/Program Files/Tarvolen" << QString();
+        QTest::newRow("Proton") << home + ".local/share/Steam/steamapps/compatdata/1234/pfx/drive_c/Tarvolen"
+                                << QString();
+        QTest::newRow("drive under /mnt") << "mnt/c/Program Files/Maker/Tarvolen"
+                                          << "mnt";
+        QTest::newRow("drive under /media/USER") << "media/player/WINDOWS/Games/Tarvolen"
+                                                 << "media";
+        QTest::newRow("top folder of a drive under /run/media/USER") << "run/media/player/DATA/TARVOLEN"
+                                                                     << "run/media";
+    }
+    void everyKindOfPlaceIsReached() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine prefixes and mounted drives are looked for elsewhere than on Windows");
+#endif
+        QFETCH(QString, game);
+        QFETCH(QString, mounts);
+        touch(game + QStringLiteral("/1.RPG"));
+        // A drive of Windows shows itself by its folders.
+        if (game.startsWith(QLatin1String("run/")))
+            QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("run/media/player/DATA/Windows")));
+        // Places searched before it stay empty of saves; a decoy with no save sits in each kind.
+        touch(QStringLiteral("home/.wine/drive_c/Program Files/Empty/readme.txt"));
+        const QStringList mountFolders =
+            mounts.isEmpty() ? QStringList() : QStringList{m_dir->filePath(mounts)};
+        const QString found = FolderSearch::find(FolderSearch::usualPlaces(mountFolders));
+        QCOMPARE(QFileInfo(found).canonicalFilePath(), canonical(game));
+        if (mounts.isEmpty()) {
+            makeWindow();
+            QTRY_VERIFY(!m_bj1->isSearching());
+            QCOMPARE(shown(), canonical(game));
+        }
     }
 
     void theSearchFindsTheShallowestSaveAndWritesNothing() {
@@ -153,13 +210,31 @@ private Q_SLOTS:
         QCOMPARE(shown(), canonical(QStringLiteral("mine")));
     }
 
+    // The game moved: its stored folder is there but holds no save. Skipping the folder window or not, the
+    // window looks for the game again and opens where it is now.
+    void aMovedGameIsLookedForAgain_data() {
+        QTest::addColumn<QString>("sele");
+        QTest::newRow("folder window shown") << QStringLiteral("0");
+        QTest::newRow("folder window skipped") << QStringLiteral("1");
+    }
+    void aMovedGameIsLookedForAgain() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine prefixes are looked for elsewhere than on Windows");
+#endif
+        QFETCH(QString, sele);
+        touch(QStringLiteral("old/notes.txt"));
+        touch(QStringLiteral("home/.local/share/wineprefixes/new/drive_c/Tarvolen/1.RPG"));
+        makeWindow(m_dir->filePath(QStringLiteral("old")), sele);
+        QTRY_VERIFY(!m_bj1->isSearching());
+        QCOMPARE(shown(), canonical(QStringLiteral("home/.local/share/wineprefixes/new/drive_c/Tarvolen")));
+    }
+
     void noSearchWhenItIsNotNeeded_data() {
         QTest::addColumn<bool>("storedFolder");
         QTest::addColumn<bool>("saveAtHome");
         QTest::addColumn<QString>("sele");
-        QTest::newRow("stored folder exists") << true << false << QStringLiteral("0");
+        QTest::newRow("stored folder holds a save") << true << false << QStringLiteral("0");
         QTest::newRow("a save at home") << false << true << QStringLiteral("0");
-        QTest::newRow("folder window skipped") << false << false << QStringLiteral("1");
     }
     void noSearchWhenItIsNotNeeded() {
 #ifdef Q_OS_WIN
@@ -169,7 +244,7 @@ private Q_SLOTS:
         QFETCH(bool, saveAtHome);
         QFETCH(QString, sele);
         touch(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG"));
-        touch(QStringLiteral("stored/keep"));
+        touch(QStringLiteral("stored/2.RPG"));
         if (saveAtHome)
             touch(QStringLiteral("home/5.RPG"));
         makeWindow(storedFolder ? m_dir->filePath(QStringLiteral("stored")) : QString(), sele);

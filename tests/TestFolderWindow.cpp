@@ -1,6 +1,6 @@
 #include "folder/FolderWindow.h"
-#include "platform/PathLabel.h"
 #include "platform/PathCase.h"
+#include "platform/PathLabel.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
 
@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -294,7 +296,8 @@ private Q_SLOTS:
         for (PathLabel* label : {path, label5}) {
             const QString shown = label->shownText();
             QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
-            // The cut is in the middle: some of the start stays, however wide the font (a CJK one leaves less).
+            // The cut is in the middle: some of the start stays, however wide the font (a CJK one leaves
+            // less).
             const QString kept = shown.section(QChar(0x2026), 0, 0);
             QVERIFY2(!kept.isEmpty() && folder.startsWith(kept), qPrintable(shown));
         }
@@ -309,6 +312,93 @@ private Q_SLOTS:
         QCOMPARE(parent->toolTip(),
                  QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(folder)).absolutePath()));
         QCOMPARE(dir1()->currentItem()->toolTip(), folder);
+    }
+
+    // Hidden folders show when asked for (Ctrl+H), and always inside a hidden one.
+    void hiddenFoldersOnRequestAndInsideOne() {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c/.hidden")));
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c/Games")));
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        QVERIFY(dir1()->setPath(m_dir->path()));
+        QVERIFY(!itemNamed(QStringLiteral(".wine")));
+        QVERIFY(itemNamed(QStringLiteral("withSave")));
+        QTest::keyClick(dir1(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(itemNamed(QStringLiteral(".wine")));
+        QTest::keyClick(dir1(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(!itemNamed(QStringLiteral(".wine")));
+
+        QVERIFY(dir1()->setPath(m_dir->filePath(QStringLiteral(".wine/drive_c"))));
+        QVERIFY(itemNamed(QStringLiteral(".hidden")));
+        QVERIFY(itemNamed(QStringLiteral("Games")));
+    }
+
+    // Ctrl+L takes a path typed or pasted as file managers and terminals give it.
+    void aTypedPathOpensItsFolder_data() {
+        QTest::addColumn<QString>("typed"); // %1: the temporary folder, which is the home folder here
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("from the home folder") << "~/withSave"
+                                              << "withSave";
+        QTest::newRow("quoted, with blanks") << "  '~/withSave'  "
+                                             << "withSave";
+        QTest::newRow("file address") << "file://%1/withSave"
+                                      << "withSave";
+        QTest::newRow("a save in it") << "%1/withSave/1.rpg"
+                                      << "withSave";
+        QTest::newRow("the home folder") << "~"
+                                         << "";
+        QTest::newRow("round about") << "%1/empty/../withSave/"
+                                     << "withSave";
+        QTest::newRow("hidden") << "~/.wine"
+                                << ".wine";
+    }
+    void aTypedPathOpensItsFolder() {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c")));
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", m_dir->path().toLocal8Bit());
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        QTest::keyClick(dir1(), Qt::Key_L, Qt::ControlModifier);
+        auto* edit = m_bj1->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+        QVERIFY(edit->isVisible());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), dir1()->path());
+        edit->clear();
+        QTest::keyClicks(edit, typed.contains(QLatin1String("%1")) ? typed.arg(m_dir->path()) : typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!edit->isVisible());
+        const QString folder = QDir::toNativeSeparators(QDir::cleanPath(m_dir->filePath(opened)));
+        QCOMPARE(dir1()->path(), folder);
+        QCOMPARE(label(QStringLiteral("path"))->text(), folder);
+        QCOMPARE(button(QStringLiteral("Command1"))->isEnabled(), opened == QLatin1String("withSave"));
+        if (opened == QLatin1String(".wine")) // inside a hidden folder its hidden folders show
+            QVERIFY(itemNamed(QStringLiteral("drive_c")));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    // A path that names no folder is said, and the box stays for mending it; Esc leaves it.
+    void aTypedPathThatIsNoFolderIsSaid() {
+        makeWindow();
+        m_bj1->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_bj1.get()));
+        const QString before = dir1()->path();
+        QTest::keyClick(dir1(), Qt::Key_L, Qt::ControlModifier);
+        auto* edit = m_bj1->findChild<QLineEdit*>(QStringLiteral("pathEdit"));
+        edit->setText(m_dir->filePath(QStringLiteral("nowhere")));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->lastMessage().text,
+                 QStringLiteral("没有找到文件夹 %1。").arg(native(QStringLiteral("nowhere"))));
+        QVERIFY(edit->isVisible());
+        QCOMPARE(dir1()->path(), before);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->isVisible());
+        QCOMPARE(dir1()->path(), before);
     }
 
 private:

@@ -37,8 +37,8 @@ private Q_SLOTS:
 
     void oddSettingsStartSensibly_data() {
         QTest::addColumn<QString>("sele");
-        QTest::addColumn<QString>("path"); // "game", "file", "empty", "gone"
-        QTest::addColumn<bool>("skipsFolderWindow");
+        QTest::addColumn<QString>("path");           // "game", "file", "empty", "gone"
+        QTest::addColumn<bool>("skipsFolderWindow"); // a skip to a folder without a save shows it
         QTest::addColumn<bool>("onGameFolder");
         QTest::newRow("sele abc") << "abc"
                                   << "game" << false << true;
@@ -53,15 +53,15 @@ private Q_SLOTS:
         QTest::newRow("sele 2") << "2"
                                 << "game" << false << true;
         QTest::newRow("path a file, skipped") << "1"
-                                              << "file" << true << false;
+                                              << "file" << false << false;
         QTest::newRow("path a file, folder window") << "0"
                                                     << "file" << false << false;
         QTest::newRow("path empty, skipped") << "1"
-                                             << "empty" << true << false;
+                                             << "empty" << false << false;
         QTest::newRow("path empty, folder window") << "0"
                                                    << "empty" << false << false;
         QTest::newRow("path gone, skipped") << "1"
-                                            << "gone" << true << false;
+                                            << "gone" << false << false;
         QTest::newRow("path gone, folder window") << "abc"
                                                   << "gone" << false << false;
     }
@@ -129,8 +129,8 @@ private Q_SLOTS:
             sele);
     }
 
-    // However the flag is written, once it skips the folder window nothing may move the game folder behind
-    // the main window: not even the search for saves that a gone folder starts in the folder window.
+    // However the flag is written, a skip to a folder that is gone shows the folder window instead, and the
+    // folder window finds the game where it is now.
     void aSkippingFlagLeavesTheFolderAlone_data() {
         QTest::addColumn<QString>("sele");
         QTest::newRow("1") << "1";
@@ -154,16 +154,12 @@ private Q_SLOTS:
         Startup::Windows windows;
         Startup::Main(program, windows);
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
-        QVERIFY(windows.bj2->isVisible());
-        // Wait out a search, should one have started.
-        QTRY_VERIFY(!windows.bj1 || !windows.bj1->isSearching());
-        QCoreApplication::processEvents();
-
-        const QString fallback = GameFolder::fallbackFolder();
-        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(fallback));
-        // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
-        QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(fallback, pathCase()), 0);
-        QCOMPARE(windows.bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 0);
+        QVERIFY(!windows.bj2->isVisible());
+        QVERIFY(windows.bj1 && windows.bj1->isVisible());
+        QTRY_VERIFY(!windows.bj1->isSearching());
+        const QString found = QDir::toNativeSeparators(
+            QFileInfo(dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen"))).canonicalFilePath());
+        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(found));
     }
 
 private:

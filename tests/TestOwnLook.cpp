@@ -7,6 +7,7 @@
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
 #include "editor/SlotRules.h"
+#include "editwindows/MemberWindow.h"
 #include "folder/FolderWindow.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
 
     void windowsKeepTheirLook_data() {
         QTest::addColumn<QString>("window");
-        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts"})
+        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts", "memberf"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowsKeepTheirLook() {
@@ -189,7 +190,8 @@ private:
                 program.activation().show(main);
                 window = name == QLatin1String("money")    ? keep(new MoneyWindow(program))
                          : name == QLatin1String("magicf") ? keep(new SpellWindow(program))
-                                                           : keep(new SpecialWindow(program));
+                         : name == QLatin1String("ts")     ? keep(new SpecialWindow(program))
+                                                           : keep(new MemberWindow(program, 1));
                 program.activation().show(window);
             }
             if (!QTest::qWaitForWindowExposed(window))

@@ -131,22 +131,31 @@ private Q_SLOTS:
         QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
     }
 
-    void skippingWithAGoneFolderOpensTheEditorOnTheFallback() {
-        storePath(native(QStringLiteral("gone")));
+    // Skipping the folder window with a stored folder that is gone or holds no save any more leads to the
+    // folder window, which looks for the game again.
+    void skippingWithoutASaveShowsTheFolderWindow_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("gone") << QStringLiteral("gone");
+        QTest::newRow("emptied") << QStringLiteral("emptied");
+    }
+    void skippingWithoutASaveShowsTheFolderWindow() {
+        QFETCH(QString, stored);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("emptied")));
+        storePath(native(stored));
         m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                                 QStringLiteral("1"));
         Startup::Main(*m_program, *m_windows);
         QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command3")),
                           Qt::LeftButton);
 
-        QVERIFY(m_windows->bj2->isVisible());
-        QVERIFY(!m_windows->bj1);
+        QVERIFY(!m_windows->bj2->isVisible());
+        QVERIFY(m_windows->bj1 && m_windows->bj1->isVisible());
         QVERIFY(!m_windows->fm1->isVisible());
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
-        // Nothing was stored on the way: the gone folder stays until the folder window saves.
+        QTRY_VERIFY(!m_windows->bj1->isSearching());
+        // Nothing was stored on the way: the folder stays until the folder window saves.
         QCOMPARE(
             m_platform->store.read(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey),
-            native(QStringLiteral("gone")));
+            native(stored));
     }
 
     void theAboutBoxIsTheSameFromIntroAndFolderWindow() {

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -216,8 +217,10 @@ private Q_SLOTS:
         else
             QCOMPARE(first, change);
         if (told) {
-            const QString tip = m_bj2->property("stepTip").toString();
-            QVERIFY2(tip.contains(first) && tip.contains(QStringLiteral("Ctrl+Z")), qPrintable(tip));
+            auto* note = find<QLabel>("stepNote", m_bj2.get());
+            QVERIFY(note->isVisible());
+            QVERIFY2(note->toolTip().contains(first) && note->text().contains(QStringLiteral("Ctrl+Z")),
+                     qPrintable(note->toolTip()));
         }
 
         QByteArray before;

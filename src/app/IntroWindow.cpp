@@ -328,7 +328,11 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
 }
 
 void IntroWindow::jr() {
-    const bool skip = GameFolder::skipsFolderWindow(m_program.platform().settings());
+    // A game folder that holds no save any more (the game was moved or installed again) leads to the
+    // folder window, which looks for the game again, rather than to an empty main window.
+    const ProgramState& state = m_program.state();
+    const bool noSave = state.listedSaves && state.listedFor == state.rpgmask && state.listedSaves->isEmpty();
+    const bool skip = GameFolder::skipsFolderWindow(m_program.platform().settings()) && !noSave;
     if (!skip && !m_bj1 && m_makeBj1)
         m_bj1 = m_makeBj1();
     QWidget* next = skip ? m_program.mainWindow() : m_bj1.data();

@@ -17,6 +17,7 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/SaveFile.h"
+#include "services/GameProcesses.h"
 #include "services/SaveWatcher.h"
 #include "windows/EditorWindow.h"
 #include "windows/MoneyWindow.h"
@@ -32,7 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QToolTip>
+#include <QTimer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
@@ -77,8 +78,12 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
-    m_watcher = new SaveWatcher(this);
+    m_watcher = new SaveWatcher(&GameFolder::listSaves, this);
     connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
+    m_gameProbe = new QTimer(this);
+    m_gameProbe->setInterval(gameProbeMs);
+    connect(m_gameProbe, &QTimer::timeout, this, &MainWindow::probeGame);
+    m_gameProbe->start();
 
     Look::centre(this);
 
@@ -194,6 +199,18 @@ void MainWindow::buildWindow() {
     m_zt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_zt->setWordWrap(true);
     m_zt->setProperty("caption", QString());
+
+    // What the newest write changed, and the key that takes it back; hidden until a write.
+    m_stepNote = new QLabel(this);
+    m_stepNote->setObjectName(QStringLiteral("stepNote"));
+    Look::place(m_stepNote, 240, 4380, 2580, 660);
+    m_stepNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Look::setTextColor(m_stepNote, QColor(0, 0, 128));
+    m_stepNote->hide();
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(10000);
+    connect(m_noteTimer, &QTimer::timeout, m_stepNote, &QWidget::hide);
     // A double-click on the panel edits the member it shows.
     m_zt->installEventFilter(this);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -226,15 +243,15 @@ void MainWindow::buildWindow() {
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
         if (m_money && m_program.state().hasCurrentSave())
-            openEditor(m_moneyb, m_money);
+            openEditor(m_money);
     });
     connect(m_command5, &QPushButton::clicked, this, [this] {
         if (m_program.state().hasCurrentSave())
-            openEditor(m_command5, new SpellWindow(m_program));
+            openEditor(new SpellWindow(m_program));
     });
     connect(m_command4, &QPushButton::clicked, this, [this] {
         if (m_program.state().hasCurrentSave())
-            openEditor(m_command4, new SpecialWindow(m_program));
+            openEditor(new SpecialWindow(m_program));
     });
     // One step of the current save back or forward, as in any editor.
     const auto shortcut = [this](const QKeySequence& keys, const char* name, bool undo) {
@@ -289,16 +306,17 @@ void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
         std::exchange(m_program.state().returnPlace, std::nullopt);
     rdinfo();
+    probeGame();
     if (!place || !showPlace(*place)) {
         rdrw();
         selectMember(1);
     }
-    if (QWidget* from = std::exchange(m_openedBy, nullptr))
-        tellStep(from, m_recordingsAtOpen);
+    if (std::exchange(m_editorOpened, false))
+        tellStep(m_recordingsAtOpen);
 }
 
-void MainWindow::openEditor(QWidget* from, QWidget* editor) {
-    m_openedBy = from;
+void MainWindow::openEditor(QWidget* editor) {
+    m_editorOpened = true;
     m_recordingsAtOpen = recordings();
     m_program.activation().show(editor);
 }
@@ -307,17 +325,23 @@ quint64 MainWindow::recordings() const {
     return m_program.history() ? m_program.history()->recordings() : 0;
 }
 
-void MainWindow::showTip(QWidget* at, const QString& text) {
-    // Below the control, where it covers none of the values the window shows, and gone after a while.
-    setProperty("stepTip", text);
-    QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), text, at, QRect(), 6000);
+void MainWindow::showNote(const QString& what, const QString& keys) {
+    // In the free corner under the frames, where it covers none of the window's values, for a while.
+    const QString full = what + u'\n' + keys;
+    m_stepNote->setToolTip(full);
+    m_stepNote->setText(m_stepNote->fontMetrics().elidedText(what, Qt::ElideRight, m_stepNote->width()) + u'\n' +
+                        keys);
+    m_stepNote->show();
+    m_stepNote->raise();
+    m_noteTimer->start();
 }
 
-void MainWindow::tellStep(QWidget* at, quint64 since) {
+void MainWindow::tellStep(quint64 since) {
     const History* history = m_program.history();
     if (!history || history->recordings() == since || !history->lastRecorded())
         return;
-    showTip(at, QStringLiteral("改变了：%1\n按 Ctrl+Z 可以撤销。").arg(SaveDiff::summary(history->lastChanges())));
+    showNote(QStringLiteral("改变了：%1").arg(SaveDiff::summary(history->lastChanges())),
+             QStringLiteral("按 Ctrl+Z 可以撤销。"));
 }
 
 void MainWindow::undoRedo(bool undo) {
@@ -341,10 +365,8 @@ void MainWindow::undoRedo(bool undo) {
     }
     rdrw();
     selectMember(state.selectedMember >= 1 ? state.selectedMember : 1);
-    showTip(m_tab1->tabBar(), QStringLiteral("%1：%2\n%3")
-                                   .arg(outcome.action.trimmed(), SaveDiff::summary(outcome.changes),
-                                        undo ? QStringLiteral("按 Ctrl+Shift+Z 可以重做。")
-                                             : QStringLiteral("按 Ctrl+Z 可以撤销。")));
+    showNote(QStringLiteral("%1：%2").arg(outcome.action.trimmed(), SaveDiff::summary(outcome.changes)),
+             undo ? QStringLiteral("按 Ctrl+Shift+Z 可以重做。") : QStringLiteral("按 Ctrl+Z 可以撤销。"));
 }
 
 bool MainWindow::showPlace(const ProgramState::Place& place) {
@@ -369,7 +391,7 @@ void MainWindow::openMemberWindow(int k) {
     if (!m_program.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
         return;
     selectMember(k);
-    openEditor(m_rw[k], new MemberWindow(m_program, k));
+    openEditor(new MemberWindow(m_program, k));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -399,7 +421,7 @@ void MainWindow::rdinfo() {
     for (int k = 1; k <= state.slotCount; ++k) {
         const int index = m_tab1->addTab(new QWidget, state.slots[k].caption);
         m_tab1->tabBar()->setTabData(index, state.slots[k].key);
-        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)));
+        m_tab1->tabBar()->setTabToolTip(index, SlotRules::tabTip(state.savePath(k)) + tabHints());
     }
     if (state.slotCount > 0)
         m_tab1->setCurrentIndex(0);
@@ -408,6 +430,17 @@ void MainWindow::rdinfo() {
     showCurrentSave();
     saveButtonsEnabled(state.hasCurrentSave());
     m_watcher->watch(state.folderPart(), names);
+}
+
+void MainWindow::probeGame() {
+    if (!isVisible())
+        return;
+    const bool running = GameProcesses::running(m_program.state().folderPart()).has_value();
+    QString title = windowTitle();
+    if (title.endsWith(gameRuns))
+        title.chop(gameRuns.size());
+    setWindowTitle(running ? title + gameRuns : title);
+    m_program.setGameRunning(running);
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
@@ -426,6 +459,15 @@ void MainWindow::savesChanged(const QStringList& saves) {
         rdrw();
         selectMember(place.member >= 1 ? place.member : 1);
     }
+}
+
+// What the tab's menu offers, and the one thing a player must know before changing a save.
+QString MainWindow::tabHints() const {
+    QString hints;
+    if (m_program.backups())
+        hints += m_program.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+                                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
+    return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
 
 void MainWindow::showCurrentSave() {
@@ -590,7 +632,7 @@ void MainWindow::bcsm() {
     selectMember(2);
     selectMember(1);
     m_program.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
-    tellStep(m_bcsm, since);
+    tellStep(since);
 }
 
 void MainWindow::allt() {
@@ -606,5 +648,5 @@ void MainWindow::allt() {
         return;
     }
     m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));
-    tellStep(m_allt, since);
+    tellStep(since);
 }

@@ -15,7 +15,9 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class SaveWatcher;
+class QTimer;
 
 // `bj2`: the main editor window. It offers the saves of the game folder as tabs, shows one party member's
 // status at a time, and opens the editor windows on the selected save.
@@ -23,6 +25,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    // What the title says while the game runs from the game folder, after the title itself.
+    static inline const QString gameRuns = QStringLiteral(" - 游戏正在运行");
+    // How often the window looks for the game.
+    static constexpr int gameProbeMs = 1000;
     // The money editor made hidden at start-up, which `moneyb` shows.
     void setMoneyWindow(MoneyWindow* money) { m_money = money; }
 
@@ -42,25 +48,28 @@ private:
     // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
     // member; an open editor window of a changed save says so instead.
     void savesChanged(const QStringList& saves);
+    // Looks whether the game runs from the game folder, and says so after the title.
+    void probeGame();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void rdinfo();
     void tabClicked(int index);
     // Label2 names the current save, or says that there is none.
     void showCurrentSave();
+    QString tabHints() const;
     bool rdrw();
     void diszt();
     void selectMember(int k);
     void bcsm();
     void allt();
     void saveButtonsEnabled(bool enabled);
-    // Opens an editor window from `from`; once it closes, the button tells what its write changed.
-    void openEditor(QWidget* from, QWidget* editor);
+    // Opens an editor window; once it closes, the window tells what its write changed.
+    void openEditor(QWidget* editor);
     // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y): one step of the current save back or forward.
     void undoRedo(bool undo);
-    // A short-lived tip at `at` saying what the newest write changed and that Ctrl+Z takes it back, when
-    // a step was recorded since `since`.
-    void tellStep(QWidget* at, quint64 since);
-    void showTip(QWidget* at, const QString& text);
+    // A short-lived note saying what the newest write changed and that Ctrl+Z takes it back, when a step
+    // was recorded since `since`.
+    void tellStep(quint64 since);
+    void showNote(const QString& what, const QString& keys);
     quint64 recordings() const;
     void openHistory(int index);
     // The copies of a slot's save, offered on its tab's context menu, and putting one back.
@@ -69,9 +78,10 @@ private:
 
     Program& m_program;
     SaveWatcher* m_watcher = nullptr;
+    QTimer* m_gameProbe = nullptr;
     MoneyWindow* m_money = nullptr;
     bool m_scanning = false; // tab changes made by the scan are not the user's clicks
-    QWidget* m_openedBy = nullptr; // the control whose editor window is open
+    bool m_editorOpened = false; // an editor window opened from here is open
     quint64 m_recordingsAtOpen = 0;
 
     QLabel* m_label1 = nullptr;
@@ -91,6 +101,8 @@ private:
     QPushButton* m_dress = nullptr;
     QPushButton* m_command5 = nullptr;
     QLabel* m_zt = nullptr;
+    QLabel* m_stepNote = nullptr;
+    QTimer* m_noteTimer = nullptr;
     QPushButton* m_command3 = nullptr;
     QPushButton* m_command6 = nullptr;
     QPushButton* m_command1 = nullptr;

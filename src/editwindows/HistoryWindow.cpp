@@ -84,6 +84,10 @@ void HistoryWindow::activated() {
     fill();
 }
 
+void HistoryWindow::saveChangedOnDisk() {
+    fill();
+}
+
 void HistoryWindow::fill() {
     History* history = program().history();
     const int keep = selectedStep();

@@ -14,6 +14,8 @@ class HistoryWindow : public EditorWindow {
     Q_OBJECT
 public:
     explicit HistoryWindow(Program& program);
+    // The list follows the save: its own undos and restores, and the game's saves, read again at once.
+    void saveChangedOnDisk() override;
 
 protected:
     bool read() override;

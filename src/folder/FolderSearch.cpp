@@ -28,9 +28,54 @@ void addPlace(QList<Place>& places, QSet<QString>& seen, const QString& folder, 
     places.append({QDir::toNativeSeparators(canonical), depth});
 }
 
+#ifndef Q_OS_WIN
+QStringList subfolders(const QString& folder) {
+    QStringList found;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        found << dir.filePath(name);
+    return found;
+}
+
+// Each prefix's drive_c in a folder of prefixes.
+void addPrefixes(QList<Place>& places, QSet<QString>& seen, const QString& folder) {
+    for (const QString& prefix : subfolders(folder))
+        addPlace(places, seen, prefix + QStringLiteral("/drive_c"), prefixDepth);
+}
+
+// A mounted drive of Windows: its program folders and Games, then its top folders.
+bool looksLikeDrive(const QString& folder) {
+    const QStorageInfo volume(folder);
+    if (volume.isValid() && QDir(volume.rootPath()) == QDir(folder))
+        return true;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const char* system : {"Program Files", "Program Files (x86)", "Windows", "Games"})
+            if (name.compare(QLatin1String(system), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void addDrive(QList<Place>& places, QSet<QString>& seen, const QString& root) {
+    // Names as Windows wrote them; a drive mounted without case folding keeps them.
+    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const char* folder : {"Program Files (x86)", "Program Files", "Games"})
+            if (name.compare(QLatin1String(folder), Qt::CaseInsensitive) == 0)
+                addPlace(places, seen, QDir(root).filePath(name), 4);
+    }
+}
+#endif
+
 } // namespace
 
-QList<Place> usualPlaces() {
+QStringList mountFolders() {
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return {QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
+#endif
+}
+
+QList<Place> usualPlaces(const QStringList& mounts) {
     QList<Place> places;
     QSet<QString> seen;
 #ifdef Q_OS_WIN
@@ -55,11 +100,37 @@ QList<Place> usualPlaces() {
     if (!prefix.isEmpty())
         addPlace(places, seen, QDir(prefix).filePath(QStringLiteral("drive_c")), prefixDepth);
     addPlace(places, seen, home + QStringLiteral("/.wine/drive_c"), prefixDepth);
+    // The Wine front-ends' folders of prefixes: winetricks, Bottles (and Bottles from Flathub), Heroic,
+    // PlayOnLinux and CrossOver; Lutris makes its prefixes in ~/Games, one per game.
+    for (const char* folder :
+         {"/.local/share/wineprefixes", "/.local/share/bottles/bottles",
+          "/.var/app/com.usebottles.bottles/data/bottles/bottles", "/Games/Heroic/Prefixes/default",
+          "/Games/Heroic/Prefixes", "/Games", "/.PlayOnLinux/wineprefix", "/.cxoffice"})
+        addPrefixes(places, seen, home + QLatin1String(folder));
     for (const QString& steam : {QStringLiteral("/.steam/steam"), QStringLiteral("/.local/share/Steam")}) {
         const QDir compatdata(home + steam + QStringLiteral("/steamapps/compatdata"));
         for (const QString& game : compatdata.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             addPlace(places, seen, compatdata.filePath(game + QStringLiteral("/pfx/drive_c")), prefixDepth);
     }
+    // Games that Lutris or Heroic installed outside a prefix.
+    addPlace(places, seen, home + QStringLiteral("/Games"), 3);
+
+    // Drives of Windows mounted here: /mnt/c, /media/NAME, /media/USER/NAME, /run/media/USER/NAME.
+    QStringList drives;
+    for (const QString& mount : mounts) {
+        drives << mount;
+        for (const QString& inside : subfolders(mount))
+            drives << inside << subfolders(inside);
+    }
+    QStringList roots;
+    for (const QString& drive : drives)
+        if (looksLikeDrive(drive)) {
+            addDrive(places, seen, drive);
+            roots << drive;
+        }
+    // Games of the 1990s often installed straight into a folder of the drive's root.
+    for (const QString& root : roots)
+        addPlace(places, seen, root, 1);
 #endif
     return places;
 }

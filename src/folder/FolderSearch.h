@@ -7,9 +7,10 @@
 
 // Looks for a folder that holds saves in the places the game is usually installed: on Windows the
 // program folders and C:\Games of each fixed drive (and the top folders of each drive), elsewhere the
-// drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine) and of Steam's Proton prefixes
-// (steamapps/compatdata/*/pfx). Only lists folders, never writes, follows no links and stops at its
-// bounds. Needs no window, so it can run on a thread of its own.
+// drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine, winetricks, Bottles, Lutris, Heroic, PlayOnLinux,
+// CrossOver) and of Steam's Proton prefixes (steamapps/compatdata/*/pfx), then the drives of Windows
+// mounted under /media, /run/media and /mnt. Only lists folders, never writes, follows no links and
+// stops at its bounds. Needs no window, so it can run on a thread of its own.
 namespace FolderSearch {
 
 struct Place {
@@ -24,8 +25,12 @@ struct Bounds {
 
 inline constexpr int prefixDepth = 5; // drive_c/Program Files/Maker/Game/Save is depth 4
 
-// The places that exist for the signed-in user, in the order they are searched.
-QList<Place> usualPlaces();
+// Where other systems' drives are mounted: /media, /run/media and /mnt.
+QStringList mountFolders();
+
+// The places that exist for the signed-in user, in the order they are searched; `mounts` are where
+// drives are looked for (on Windows, the drives themselves are).
+QList<Place> usualPlaces(const QStringList& mounts = mountFolders());
 
 // The first folder holding a save ("*.RPG", as the folder window counts them), going through the places
 // in order and each place level by level, so a shallow folder is found before a deep one. Empty when

@@ -17,8 +17,11 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -110,8 +113,10 @@ void FolderList::refresh() {
     QListWidgetItem* current = item(count() - 1);
 
     QDir here(QDir::fromNativeSeparators(m_path));
-    const QStringList subfolders =
-        here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    if (m_showHidden || insideHidden())
+        filters |= QDir::Hidden;
+    const QStringList subfolders = here.entryList(filters, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& name : subfolders) {
         auto* item = new QListWidgetItem(closed, name, this);
         item->setData(pathRole, here.filePath(name));
@@ -122,6 +127,24 @@ void FolderList::refresh() {
         setCurrentItem(current);
         scrollToItem(current);
     }
+}
+
+void FolderList::setShowHidden(bool show) {
+    if (show == m_showHidden)
+        return;
+    m_showHidden = show;
+    refresh();
+}
+
+bool FolderList::insideHidden() const {
+    QDir dir(QDir::fromNativeSeparators(m_path));
+    while (!dir.isRoot()) {
+        if (QFileInfo(dir.absolutePath()).isHidden())
+            return true;
+        if (!dir.cdUp())
+            break;
+    }
+    return false;
 }
 
 // ---- Drive1 ----
@@ -301,10 +324,45 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
     });
     connect(m_drive1, &DriveList::driveChanged, this, &FolderWindow::driveChosen);
 
-    // A first run, or the game moved: look for it where games are usually installed, unless the main
-    // window comes straight up and the folder must stay what it is.
-    if (!GameFolder::folderExists(loaded.stored) && loaded.saves.isEmpty() &&
-        !GameFolder::skipsFolderWindow(m_program.platform().settings()))
+    // As in file dialogs: Ctrl+L takes a typed path, Ctrl+H (or the folder list's menu) shows hidden
+    // folders, where Wine keeps its prefixes.
+    m_pathEdit = new QLineEdit(this);
+    m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
+    Look::place(m_pathEdit, 2400, 480, 2535, 330);
+    m_pathEdit->setPlaceholderText(QStringLiteral("输入或粘贴文件夹的路径，按回车打开"));
+    m_pathEdit->hide();
+    connect(m_pathEdit, &QLineEdit::returnPressed, this, &FolderWindow::typedPathEntered);
+    auto* leaveEdit =
+        new QShortcut(QKeySequence(Qt::Key_Escape), m_pathEdit, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(leaveEdit, &QShortcut::activated, this, [this] {
+        m_pathEdit->hide();
+        m_dir1->setFocus();
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
+            &FolderWindow::typePath);
+    auto* showHidden = new QAction(QStringLiteral("显示隐藏的文件夹(&H)"), this);
+    showHidden->setObjectName(QStringLiteral("showHidden"));
+    showHidden->setCheckable(true);
+    showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    showHidden->setShortcutContext(Qt::WindowShortcut);
+    addAction(showHidden);
+    connect(showHidden, &QAction::toggled, m_dir1, &FolderList::setShowHidden);
+    auto* typeAction = new QAction(QStringLiteral("输入路径(&L)…"), this);
+    typeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    typeAction->setShortcutContext(Qt::WidgetShortcut); // the window's shortcut above takes the key
+    connect(typeAction, &QAction::triggered, this, &FolderWindow::typePath);
+    m_dir1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_dir1, &QWidget::customContextMenuRequested, this,
+            [this, showHidden, typeAction](const QPoint& at) {
+                QMenu menu(this);
+                menu.addAction(showHidden);
+                menu.addAction(typeAction);
+                menu.exec(m_dir1->viewport()->mapToGlobal(at));
+            });
+    m_dir1->setToolTip(QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹"));
+
+    // A first run, or the game moved: look for it where games are usually installed.
+    if (loaded.saves.isEmpty())
         searchForSaves();
     setAcceptDrops(true);
 
@@ -383,6 +441,31 @@ void FolderWindow::dropEvent(QDropEvent* event) {
     if (folder.isEmpty() || !takeAsLinkOrCopy(event))
         return;
     openFolder(folder);
+}
+
+void FolderWindow::typePath() {
+    m_pathEdit->setText(m_dir1->path());
+    m_pathEdit->show();
+    m_pathEdit->raise();
+    m_pathEdit->setFocus(Qt::ShortcutFocusReason);
+    m_pathEdit->selectAll();
+}
+
+void FolderWindow::typedPathEntered() {
+    const QString folder = GameFolder::typedFolder(m_pathEdit->text());
+    if (folder.isEmpty()) {
+        m_pathEdit->hide();
+        m_dir1->setFocus();
+        return;
+    }
+    if (!GameFolder::folderExists(folder)) {
+        m_program.platform().messageBoxFor(this, QStringLiteral("没有找到文件夹 %1。").arg(folder));
+        m_pathEdit->setFocus();
+        return;
+    }
+    m_pathEdit->hide();
+    openFolder(folder);
+    m_dir1->setFocus();
 }
 
 void FolderWindow::openFolder(const QString& folder) {

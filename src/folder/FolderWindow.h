@@ -16,6 +16,7 @@ class QMimeData;
 class QThread;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class PathLabel;
 class QPushButton;
 
@@ -35,6 +36,12 @@ public:
     // How a folder is shown and stored.
     static QString normalized(const QString& folder);
 
+    // Hidden folders (names beginning with a dot) are listed when asked for, and always inside one.
+    void setShowHidden(bool show);
+    bool showsHidden() const { return m_showHidden; }
+    // Whether the current folder is a hidden one or lies inside one.
+    bool insideHidden() const;
+
 Q_SIGNALS:
     void changed(const QString& path);
 
@@ -42,6 +49,7 @@ private:
     void refresh();
 
     QString m_path;
+    bool m_showHidden = false;
 };
 
 // `Drive1`: the drive list: the drives on Windows, the mounted file systems' roots elsewhere.
@@ -119,6 +127,9 @@ private:
     // Shows `folder` in Dir1 with the drive list on its drive, as though the user had opened it.
     void openFolder(const QString& folder);
     void driveChosen(const QString& root);
+    // Ctrl+L: a box over the folder for a typed or pasted path; Enter opens it, Esc leaves it.
+    void typePath();
+    void typedPathEntered();
     void ok();
     void exitProgram();
 
@@ -129,6 +140,7 @@ private:
     PathLabel* m_label5 = nullptr;
     PathLabel* m_path = nullptr;
     QCheckBox* m_check1 = nullptr;
+    QLineEdit* m_pathEdit = nullptr;
     QListWidget* m_file1 = nullptr;
     QString m_previousDrive;
     QHash<QString, QString> m_folderOnDrive; // the last folder shown on each drive

@@ -147,7 +147,7 @@ QString History::folderOf(const QString& save) const {
 FileResult History::loadIndex(const QString& save, Index& index) const {
     const QString path = QDir(folderOf(save)).filePath(indexName);
     index = {};
-    const FileResult read = WholeFile::read(path, index.read, Role::Backup);
+    const FileResult read = WholeFile::readOwn(path, index.read, Role::Backup);
     if (!read) {
         if (read.what() == Failure::Missing)
             return {};
@@ -175,7 +175,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::read(path, there, Role::Backup).ok() &&
+    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() &&
         there == bytes)
         return {};
     return SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
@@ -183,7 +183,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
-    const FileResult read = isHash(hash) ? WholeFile::read(path, bytes, Role::Backup)
+    const FileResult read = isHash(hash) ? WholeFile::readOwn(path, bytes, Role::Backup)
                                          : FileResult::failed(Role::Backup, path, Failure::Missing);
     if (read && hashOf(bytes) == hash)
         return true;
@@ -293,6 +293,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     if (const int error = WholeFile::makeFolder(folderOf(path), 0700))
         return refused(FileResult::failed(Role::Backup, folderOf(path), Failure::NoFolder, error)
                            .withOther(folderOf(path)));
+    // The steps trust only a folder of the user's own, as the copies do.
+    if (FileResult own = WholeFile::checkOwnFolder(folderOf(path), Role::Backup); !own)
+        return refused(own);
     Step step;
     step.time = QDateTime::currentDateTimeUtc();
     step.source = m_source;

@@ -165,6 +165,8 @@ QString FileResult::message() const {
         return QStringLiteral("%1 %2 在读出之后被别的程序改过，这次的修改没有写入。请重新打开后再修改。").arg(n, f);
     case Failure::Busy:
         return QStringLiteral("%1 %2 正在被另一个程序写入（锁文件 %3），这次的修改没有写入。").arg(n, f, m_other);
+    case Failure::GameRuns:
+        return QStringLiteral("游戏正在运行，%1 %2 没有修改。").arg(n, f);
     case Failure::Leftover:
         if (!m_kind.isEmpty())
             return QStringLiteral("%1 %2 没有修改：它旁边的 %3 不是本程序的临时文件（是%4），请把它移走后再试。")

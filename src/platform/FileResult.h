@@ -36,6 +36,7 @@ public:
         ReadBackDiffers,
         Changed,     // changed by another program since it was read; nothing written
         Busy,        // another writer holds its lock (other = the lock file); nothing written
+        GameRuns,    // the game runs and the user chose not to write; nothing written
         Leftover,    // a crashed writer's lock that cannot be removed (other = the lock file; kind when it is
                      // no regular file); nothing written
         ForeignLink, // reached through another user's link (other = the link, kind = its owner) into a file

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class SettingsStore;
 
@@ -28,8 +30,12 @@ public:
         return messageBox(text, title, buttons, icon);
     }
     virtual void beep() = 0;
-    // Starts `program` with `arguments`, never through a shell, and does not wait for it.
-    virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Starts `program` with `arguments`, never through a shell, and does not wait for it. False when it
+    // could not be started. `failedLater` runs later, from the event loop, should the program end in failure
+    // (a page opener that finds no browser), with its exit code; where a failure cannot be told
+    // (Windows' explorer answers 1 either way) it never runs.
+    virtual bool startProgram(const QString& program, const QStringList& arguments,
+                              std::function<void(int exitCode)> failedLater = {}) = 0;
     virtual SettingsStore& settings() = 0;
     // Ends the program at once, without running any window's closing handling.
     virtual void quit() = 0;

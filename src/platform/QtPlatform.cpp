@@ -60,7 +60,35 @@ void QtPlatform::beep() {
     QApplication::beep();
 }
 
-bool QtPlatform::startProgram(const QString& program, const QStringList& arguments) {
+bool QtPlatform::startProgram(const QString& program, const QStringList& arguments,
+                              std::function<void(int exitCode)> failedLater) {
+#ifndef Q_OS_WIN
+    if (failedLater) {
+        // Watched to its end, which for a page opener comes once the browser has the page. Nothing ties
+        // it to the editor: no pipes (a browser the opener runs in its place would die of a closed one),
+        // and it is never killed, not even when the editor ends first.
+        auto* process = new QProcess;
+        process->setProgram(program);
+        process->setArguments(arguments);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, &m_watch,
+                         [process, failedLater](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if (code != 0 || status != QProcess::NormalExit)
+                                 failedLater(status == QProcess::NormalExit ? code : -1);
+                         });
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        return true;
+    }
+#else
+    (void)failedLater;
+#endif
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -30,6 +31,23 @@ QStringList listSaves(const QString& folder) {
 
 bool folderExists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+QString typedFolder(const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')) &&
+        text.back() == text.front())
+        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        text = QUrl(text).toLocalFile();
+    text = QDir::fromNativeSeparators(text);
+    if (text.isEmpty())
+        return {};
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+        text = QDir::homePath() + text.mid(1);
+    const QFileInfo info(QDir::home().absoluteFilePath(text));
+    const QString path = info.isFile() ? info.absolutePath() : info.absoluteFilePath();
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
 QString fallbackFolder() {

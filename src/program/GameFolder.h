@@ -22,6 +22,10 @@ QString folderPart(const QString& rpgmask);
 // ascending alphabetical order without regard to case.
 QStringList listSaves(const QString& folder);
 bool folderExists(const QString& folder);
+// The folder a typed or pasted path names, as a full path: blanks and quotes around it dropped, a
+// file:// address taken as its local path, a leading ~ as the home folder; a file stands for its folder.
+// Empty for empty text; the folder need not exist.
+QString typedFolder(const QString& typed);
 // Where the folder window opens when no stored folder exists: "c:\" on Windows, the home folder elsewhere.
 QString fallbackFolder();
 

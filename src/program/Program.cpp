@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "history/History.h"
 #include "platform/Platform.h"
+#include "services/GameRunningGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,6 +40,13 @@ protected:
 } // namespace
 
 Program::Program(Platform& platform) : m_platform(platform), m_writeGuard(&WriteGuard::none()) {
+    m_gameGuard = std::make_unique<GameRunningGuard>([this]() -> WriteGuard& { return *m_writeGuard; }, [this] {
+        return m_platform.messageBox(QStringLiteral("游戏正在运行。现在修改进度文件，游戏不会知道，"
+                                                    "它下次存档时还会把这次的修改盖掉。\r\r"
+                                                    "最好先退出游戏再修改。仍然要写入吗？"),
+                                     QString(), Platform::Buttons::YesNoCancel,
+                                     Platform::Icon::Question) == Platform::Answer::Yes;
+    });
     // Installed first, so that a window filtering every key (the intro) sees Enter before it.
     if (QCoreApplication* app = QCoreApplication::instance()) {
         m_enterClicks = std::make_unique<EnterClicksFocusedButton>();
@@ -109,4 +117,16 @@ void Program::setHistory(History* history) {
 void Program::setWriteAction(const QString& action) {
     if (m_history)
         m_history->setAction(action);
+}
+
+WriteGuard& Program::writeGuard() const {
+    return *m_gameGuard;
+}
+
+void Program::setGameRunning(bool running) {
+    m_gameGuard->setRunning(running);
+}
+
+bool Program::gameRunning() const {
+    return m_gameGuard->running();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Backups;
+class GameRunningGuard;
 class History;
 class Platform;
 class WriteGuard;
@@ -32,13 +33,17 @@ public:
     Backups* backups() const { return m_backups; }
     // What every write of a save in this run must ask first: the backups once set, or a guard that lets
     // every write go. Each window hands it to the write passes it runs.
-    WriteGuard& writeGuard() const { return *m_writeGuard; }
+    WriteGuard& writeGuard() const;
     void setWriteGuard(WriteGuard& guard) { m_writeGuard = &guard; }
     // The steps of every write, once set: then the guard of every write (it asks the backups first).
     void setHistory(History* history);
     History* history() const { return m_history; }
     // The action the writes made from now on record as theirs (an editor window's name, say).
     void setWriteAction(const QString& action);
+
+    // The game runs from the game folder (or no longer does): while it runs, the first write asks first.
+    void setGameRunning(bool running);
+    bool gameRunning() const;
 
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
@@ -66,5 +71,6 @@ private:
     Backups* m_backups = nullptr;
     History* m_history = nullptr;
     WriteGuard* m_writeGuard;
+    std::unique_ptr<GameRunningGuard> m_gameGuard; // in front of m_writeGuard
     std::unique_ptr<QObject> m_enterClicks;
 };

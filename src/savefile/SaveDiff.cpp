@@ -120,6 +120,8 @@ QString itemText(const QByteArray& bytes, qint64 offset) {
     const auto third = Comparison::word(bytes, offset + 4);
     if (!item || !count || !third)
         return absent;
+    if (*item <= 0 && *count == 0 && *third == 0)
+        return QStringLiteral("空");
     QString text = QStringLiteral("%1号×%2").arg(*item).arg(*count);
     if (*third != 0)
         text += QStringLiteral("（第三个字 %1）").arg(*third);

@@ -1,12 +1,12 @@
 #include "SaveWatcher.h"
 
-#include "program/GameFolder.h"
 #include "savefile/SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 
-SaveWatcher::SaveWatcher(QObject* parent) : QObject(parent) {
+SaveWatcher::SaveWatcher(std::function<QStringList(const QString&)> list, QObject* parent)
+    : QObject(parent), m_list(std::move(list)) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &SaveWatcher::check);
@@ -28,6 +28,7 @@ void SaveWatcher::watch(const QString& folder, const QStringList& saves) {
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_settle.stop();
+    m_folderPart = folder;
     m_folder = plain;
     m_last.clear();
     if (m_folder.isEmpty() || !QDir(m_folder).exists())
@@ -39,9 +40,8 @@ void SaveWatcher::watch(const QString& folder, const QStringList& saves) {
 
 QHash<QString, QByteArray> SaveWatcher::fingerprints(const QStringList* saves) const {
     QHash<QString, QByteArray> found;
-    const QString folder = GameFolder::folderPart(GameFolder::rpgmaskFor(QDir::toNativeSeparators(m_folder)));
-    for (const QString& name : saves ? *saves : GameFolder::listSaves(folder)) {
-        const QString path = folder + name;
+    for (const QString& name : saves ? *saves : m_list(m_folderPart)) {
+        const QString path = m_folderPart + name;
         QByteArray bytes;
         // A save that cannot be read now (being written, say) counts as changed when it can be again.
         if (!SaveFile::readWhole(path, bytes))

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // Watches the game folder and its saves for changes made by other programs (the game saving, the
 // companion): a save written in place, replaced by a rename, added or removed. Events settle for a
 // moment and are then checked against what each save held at the last check, so noise (a temporary file
@@ -14,9 +16,10 @@
 class SaveWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit SaveWatcher(QObject* parent = nullptr);
+    // `list` gives the saves' file names in a folder (given with its trailing separator).
+    explicit SaveWatcher(std::function<QStringList(const QString&)> list, QObject* parent = nullptr);
 
-    // Watches `folder` (with its trailing separator or not) and its saves, `saves` (file names) as just
+    // Watches `folder` (with its trailing separator) and its saves, `saves` (file names) as just
     // listed; the saves as they are now are what later changes are judged against. An empty folder stops
     // watching.
     void watch(const QString& folder, const QStringList& saves);
@@ -38,6 +41,8 @@ private:
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
-    QString m_folder;
+    std::function<QStringList(const QString&)> m_list;
+    QString m_folderPart; // as given, with its trailing separator: the saves' paths begin with it
+    QString m_folder;     // as the watcher takes it
     QHash<QString, QByteArray> m_last;
 };

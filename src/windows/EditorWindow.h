@@ -24,7 +24,7 @@ public:
     QString readSave() const { return m_readSave; }
     // Another program changed that save on disk: the window says so in a bar of its own, below what it
     // shows, and offers to read the save again. Its write keeps refusing to go over the change.
-    void saveChangedOnDisk();
+    virtual void saveChangedOnDisk();
     bool showsChangedNotice() const;
 
 protected:

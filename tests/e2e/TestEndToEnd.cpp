@@ -639,7 +639,10 @@ void TestEndToEnd::playerSession() {
             key(bj1, {QStringLiteral("Return")});
             QThread::msleep(quietMs); // the list and the tick box take their time to follow
         } else {
-            key(bj1, {QStringLiteral("End"), QStringLiteral("Return")});
+            // Typed, as in file dialogs: Ctrl+L, the path from the home folder, Enter.
+            key(bj1, {QStringLiteral("ctrl+l")});
+            type(bj1, QStringLiteral("~/game"));
+            key(bj1, {QStringLiteral("Return")});
         }
         // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
         // (OK, exit, forum, about), the box comes next.
@@ -703,6 +706,7 @@ void TestEndToEnd::playerSession() {
         expectSaves();
 
         step(QStringLiteral("full inventory"));
+        const QByteArray boosted = m_expected[3];
         click(bj2, bj2Allt);
         for (int item = 61; item <= 294; ++item) {
             const int offset = 1728 + 6 * (item - 61);
@@ -712,6 +716,15 @@ void TestEndToEnd::playerSession() {
         }
         expectSaves();
         answerBox(QStringLiteral("Return"));
+
+        step(QStringLiteral("Ctrl+Z takes the full inventory back and keeps the boost; Ctrl+Shift+Z gives it again"));
+        const QByteArray withItems = m_expected[3];
+        m_expected[3] = boosted;
+        key(bj2, {QStringLiteral("ctrl+z")});
+        expectSaves();
+        m_expected[3] = withItems;
+        key(bj2, {QStringLiteral("ctrl+shift+z")});
+        expectSaves();
 
         step(QStringLiteral("spell editor: 295 unticked, 310 ticked, Enter"));
         click(bj2, bj2Command5);

@@ -51,7 +51,9 @@ Platform::Answer RecordingPlatform::messageBoxFor(QWidget* owner, const QString&
     return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
 }
 
-bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments) {
+bool RecordingPlatform::startProgram(const QString& program, const QStringList& arguments,
+                                     std::function<void(int exitCode)> ended) {
     started.append(QStringList{program} + arguments);
+    failedLater.append(std::move(ended));
     return !startsFail;
 }

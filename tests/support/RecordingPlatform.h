@@ -39,7 +39,8 @@ public:
     Answer messageBoxFor(QWidget* owner, const QString& text, const QString& title, Buttons buttons,
                          Icon icon) override;
     void beep() override { ++beeps; }
-    bool startProgram(const QString& program, const QStringList& arguments) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      std::function<void(int exitCode)> failedLater) override;
     SettingsStore& settings() override { return store; }
     void quit() override { ++quits; }
 
@@ -53,6 +54,8 @@ public:
     int quits = 0;
     QList<QStringList> started; // program followed by its arguments, also those that failed to start
     bool startsFail = false;    // every start fails, as when the program is not installed
+    // What each program started would run on ending in failure; a test calls it to end one so.
+    QList<std::function<void(int exitCode)>> failedLater;
     MemorySettingsStore store;
 
     const Message& lastMessage() const { return messages.last(); }

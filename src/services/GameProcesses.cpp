@@ -1,0 +1,183 @@
+#include "GameProcesses.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <tlhelp32.h> // needs windows.h first
+#include <vector>
+#endif
+
+namespace GameProcesses {
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity pathCase = Qt::CaseSensitive;
+#endif
+
+QString plain(const QString& path) {
+    return path.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+bool inside(const QString& path, const QString& folder) {
+    const QString p = plain(path);
+    if (p.isEmpty() || folder.isEmpty())
+        return false;
+    return p.compare(folder, pathCase) == 0 || p.startsWith(folder + QLatin1Char('/'), pathCase);
+}
+
+// The last part of a path written either way.
+QString lastPart(const QString& path) {
+    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+bool isOurs(const Process& process, qint64 ownPid) {
+    if (process.pid == ownPid)
+        return true;
+    for (const QString& name : {lastPart(process.exe), lastPart(process.arguments.value(0))}) {
+        QString base = name.toLower();
+        if (base.endsWith(QLatin1String(".exe")))
+            base.chop(4);
+        if (base == QLatin1String("tarvolen-editor") || base == QLatin1String("tarvolen-save"))
+            return true;
+    }
+    return false;
+}
+
+// Wine's loader, or a process whose command line begins with a Windows program (as Wine shows them).
+bool isWine(const Process& process) {
+    const QString exe = lastPart(process.exe);
+    static const QStringList loaders{QStringLiteral("wine"), QStringLiteral("wine64"),
+                                     QStringLiteral("wine-preloader"), QStringLiteral("wine64-preloader")};
+    return loaders.contains(exe) ||
+           process.arguments.value(0).endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+}
+
+// An argument naming an .exe as a path of this system: a Windows path on drive Z: (Wine's view of the
+// root), an absolute path, or one relative to the working folder. Empty for another drive's path.
+QString systemPath(const QString& argument, const QString& cwd) {
+    QString path = argument;
+    const bool drive = path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
+#ifndef Q_OS_WIN
+    if (drive) {
+        if (path[0].toUpper() != QLatin1Char('Z'))
+            return {};
+        path = path.mid(2);
+    }
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+    if (QDir::isRelativePath(path) && !drive)
+        return cwd.isEmpty() ? QString() : QDir(cwd).filePath(path);
+    return path;
+}
+
+bool folderHolds(const QString& folder, const QString& name) {
+    QDir dir(folder);
+    dir.setFilter(QDir::Files);
+    for (const QString& entry : dir.entryList())
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool runsGameFrom(const Process& process, const QString& folder, qint64 ownPid) {
+    const QString root = plain(folder);
+    if (root.isEmpty() || isOurs(process, ownPid))
+        return false;
+    if (inside(process.exe, root))
+        return true;
+    const bool wine = isWine(process);
+    for (const QString& argument : process.arguments) {
+        if (!argument.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            continue;
+        const QString path = systemPath(argument, process.cwd);
+        if (!path.isEmpty() && inside(path, root))
+            return true;
+        // A path on another drive of Wine's: the game's name in the folder is what there is to go by.
+        if (path.isEmpty() && wine && folderHolds(root, lastPart(argument)))
+            return true;
+    }
+    return wine && inside(process.cwd, root);
+}
+
+std::optional<Process> gameProcess(const QList<Process>& processes, const QString& folder, qint64 ownPid) {
+    for (const Process& process : processes)
+        if (runsGameFrom(process, folder, ownPid))
+            return process;
+    return std::nullopt;
+}
+
+std::optional<Process> running(const QString& folder) {
+    if (folder.isEmpty())
+        return std::nullopt;
+    return gameProcess(list(), folder, QCoreApplication::applicationPid());
+}
+
+#ifdef Q_OS_WIN
+
+QList<Process> list() {
+    QList<Process> found;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    std::vector<wchar_t> path(32768);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!handle)
+            continue; // another user's, or the system's: no game of this player's
+        DWORD size = DWORD(path.size());
+        Process process;
+        process.pid = entry.th32ProcessID;
+        if (QueryFullProcessImageNameW(handle, 0, path.data(), &size))
+            process.exe = QString::fromWCharArray(path.data(), int(size));
+        CloseHandle(handle);
+        if (!process.exe.isEmpty())
+            found.append(process);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+#else
+
+QList<Process> list() {
+    QList<Process> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString base = QStringLiteral("/proc/") + entry;
+        Process process;
+        process.pid = pid;
+        process.exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
+        process.cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
+        QFile cmdline(base + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = cmdline.readAll();
+            for (const QByteArray& part : bytes.split('\0'))
+                if (!part.isEmpty())
+                    process.arguments << QFile::decodeName(part);
+        }
+        if (!process.exe.isEmpty() || !process.arguments.isEmpty())
+            found.append(process);
+    }
+    return found;
+}
+
+#endif
+
+} // namespace GameProcesses
