@@ -11,11 +11,11 @@
 #include "PlainPasses.h"
 #include "SaveJobs.h"
 
-#include "backup/Backups.h"
-#include "editor/PartyEdits.h"
-#include "editor/SlotRules.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
+#include "history/Backups.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "files/SettingsStore.h"
+#include "rules/GameFolder.h"
 #include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>

@@ -2,7 +2,7 @@
 // notice and presses a key on the intro as soon as each is shown, and reports when the main editor window
 // has been painted with a save's status in it. tarvolen-bench starts this program and times it.
 #include "app/Startup.h"
-#include "platform/DirectoryLoop.h"
+#include "files/DirectoryLoop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

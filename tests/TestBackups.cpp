@@ -2,10 +2,11 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
@@ -472,19 +473,20 @@ private Q_SLOTS:
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         FixtureSave().word(levelOffset, 7).writeTo(save());
         FixtureSave().word(levelOffset, 8).writeTo(QDir(game()).filePath(QStringLiteral("2.RPG")));
         const QString second = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG")));
         AttrRowValues boost;
         boost[1] = 99;
-        QVERIFY(writeAttrRows(second, boost, program.writeGuard()).ok()); // backs 2.RPG up with level 8
+        QVERIFY(writeAttrRows(second, boost, services.writeGuard()).ok()); // backs 2.RPG up with level 8
 
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->currentIndex(), 0);
 
@@ -529,9 +531,9 @@ private Q_SLOTS:
                  QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(second, when));
         // As a click on the tab: slot 2 current, its attributes read again, member 1 shown.
         QCOMPARE(bar->currentIndex(), 1);
-        QCOMPARE(program.state().currentSave(), second);
-        QCOMPARE(program.state().attrs(1, 1), qint16(8));
-        QCOMPARE(program.state().selectedMember, 1);
+        QCOMPARE(services.state().currentSave(), second);
+        QCOMPARE(services.state().attrs(1, 1), qint16(8));
+        QCOMPARE(services.state().selectedMember, 1);
         // The level-99 save was backed up before it was replaced.
         QCOMPARE(backups.list(second).size(), 2);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
@@ -540,17 +542,18 @@ private Q_SLOTS:
     // The menu key and Shift+F10 open the selected tab's menu, whichever control has the focus.
     void theKeyboardOpensTheSelectedTabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         const QStringList saves{save(),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG"))),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("3.RPG")))};
         for (const QString& path : saves)
             FixtureSave().writeTo(path);
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QVERIFY(QTest::qWaitForWindowActive(&bj2));
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->count(), 3);

@@ -1,7 +1,8 @@
 #include "app/IntroWindow.h"
-#include "platform/QtPlatform.h"
-#include "program/CommonActions.h"
-#include "program/Program.h"
+#include "look/QtPlatform.h"
+#include "services/CommonActions.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include "RecordingPlatform.h"
 
@@ -46,10 +47,11 @@ private Q_SLOTS:
         QFETCH(bool, fromWindow);
         RecordingPlatform platform;
         platform.startsFail = true;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         QWidget bj1, bj2;
-        program.setMainWindow(&bj2);
-        IntroWindow fm1(program);
+        places.setMainWindow(&bj2);
+        IntroWindow fm1(services, places);
         fm1.setFolderWindow(&bj1);
         if (fromWindow) {
             fm1.show();

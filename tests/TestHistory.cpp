@@ -1,5 +1,5 @@
 #include "FixtureSave.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "history/History.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"

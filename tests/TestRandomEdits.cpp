@@ -4,7 +4,7 @@
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/SpellRules.h"
+#include "rules/SpellRules.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "FixtureSave.h"
 #include "SyscallFaults.h"
-#include "platform/FileResult.h"
-#include "platform/WholeFile.h"
+#include "files/FileResult.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 

@@ -3,12 +3,12 @@
 #include "FixtureSave.h"
 #include "PlatformFiles.h"
 #include "RunningEditor.h"
-#include "backup/Backups.h"
-#include "platform/WholeFile.h"
+#include "history/Backups.h"
+#include "files/WholeFile.h"
 #include "editor/MainWindow.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "editwindows/MoneyWindow.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -393,15 +393,15 @@ private Q_SLOTS:
                     return now == step.first ? step.second : 0;
                 });
             if (fault == Fault::ChangedMeanwhile)
-                editor.program.setWriteGuard(m_meddler);
+                editor.services.setWriteGuard(m_meddler);
             if (fault == Fault::HugeSwap)
-                editor.program.setWriteGuard(m_swapper);
+                editor.services.setWriteGuard(m_swapper);
             if (fault == Fault::PlantedCopyLink)
-                editor.program.setBackups(m_backups.get());
+                editor.services.setBackups(m_backups.get());
             run(job);
             WholeFile::setStepHook({});
-            editor.program.setWriteGuard(WriteGuard::none());
-            editor.program.setBackups(nullptr);
+            editor.services.setWriteGuard(WriteGuard::none());
+            editor.services.setBackups(nullptr);
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
@@ -504,7 +504,7 @@ private Q_SLOTS:
 
         RunningEditor editor(folder);
         m_editor = &editor;
-        editor.program.setBackups(&backups);
+        editor.services.setBackups(&backups);
         QVERIFY(prepare(job));
         if (!writes(job))
             FixtureSave(2).writeTo(m_subject); // shorter than any field
@@ -520,7 +520,7 @@ private Q_SLOTS:
         QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
                  qPrintable(told));
         QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
-        editor.program.setBackups(nullptr);
+        editor.services.setBackups(nullptr);
         m_editor = nullptr;
     }
 
@@ -810,10 +810,10 @@ private:
         };
         switch (job) {
         case Job::AttrRead:
-            return e.program.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
+            return e.services.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
         case Job::Boost:
             return e.platform.lastMessage().text == QStringLiteral("已成功地将主角改造成为超人！") &&
-                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.program.state().attrs(1, 1) == 99;
+                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.services.state().attrs(1, 1) == 99;
         case Job::FullInventory:
             return e.platform.lastMessage().text == QStringLiteral("所有物品已装载！") &&
                    bytes.mid(item_list.offset, 6) == QByteArray::fromHex("3d0064000000");

@@ -1,7 +1,7 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "editor/MainWindow.h"
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 
 #include <QDateTime>

@@ -2,8 +2,9 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
 
@@ -72,10 +73,11 @@ private Q_SLOTS:
         withLevel(1, 11).writeTo(path(QStringLiteral("1.RPG")));
         withLevel(4, 24).writeTo(path(QStringLiteral("2.RPG")));
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
-        m_bj2 = std::make_unique<MainWindow>(*m_program);
-        m_program->activation().show(m_bj2.get());
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
+        m_bj2 = std::make_unique<MainWindow>(*m_services, *m_places);
+        m_places->activation().show(m_bj2.get());
         // The second save's fourth member, to see that both are kept.
         tab1()->setCurrentIndex(1);
         m_bj2->findChild<QRadioButton*>(QStringLiteral("rw(4)"))->click();
@@ -85,7 +87,8 @@ private Q_SLOTS:
         if (m_editor)
             delete m_editor.data();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         m_dir.reset();
     }
@@ -128,9 +131,9 @@ private Q_SLOTS:
     }
     void anOpenWindowSaysSo() {
         QFETCH(QString, how);
-        auto* window = new MemberWindow(*m_program, 4);
+        auto* window = new MemberWindow(*m_services, *m_places, 4);
         m_editor = window;
-        m_program->activation().show(window);
+        m_places->activation().show(window);
         const QSize before = window->size();
         auto* level = window->findChild<QLineEdit*>(QStringLiteral("level"));
         QCOMPARE(level->text(), QStringLiteral("24"));
@@ -172,7 +175,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<MainWindow> m_bj2;
     QPointer<QWidget> m_editor;
 };

@@ -1,9 +1,10 @@
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
 #include "editor/MainWindow.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/SettingsStore.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QPushButton>
 #ifdef Q_OS_UNIX
@@ -179,10 +180,11 @@ private Q_SLOTS:
     // The reset button says so when the settings could not be deleted.
     void aFailedResetIsSaid() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                              QStringLiteral("1"));
-        MainWindow bj2(program);
+        MainWindow bj2(services, places);
         QPushButton* reset = bj2.findChild<QPushButton*>(QStringLiteral("Command1"));
         QVERIFY(reset);
         reset->click();

@@ -1,4 +1,5 @@
-#include "editor/SlotRules.h"
+#include "rules/SlotRules.h"
+#include "services/ProgramState.h"
 #include "savefile/SaveLayout.h"
 
 #include "FixtureSave.h"
@@ -171,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSlotRules)
+QTEST_GUILESS_MAIN(TestSlotRules)
 #include "TestSlotRules.moc"

@@ -1,13 +1,14 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "editor/MainWindow.h"
 #include "history/History.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "rules/GameFolder.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "editwindows/MoneyWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +90,8 @@ public:
 
     RecordingPlatform m_platform;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<Backups> m_backups;
     std::unique_ptr<History> m_history;
     std::unique_ptr<MainWindow> m_bj2;
@@ -103,18 +105,19 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         party().writeTo(save());
-        m_program = std::make_unique<Program>(m_platform);
+        m_services = std::make_unique<Services>(m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_backups = std::make_unique<Backups>(m_dir->filePath(QStringLiteral("data/backups")));
         m_history = std::make_unique<History>(*m_backups, QStringLiteral("editor"));
-        m_program->setBackups(m_backups.get());
-        m_program->setHistory(m_history.get());
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
-        m_bj2 = std::make_unique<MainWindow>(*m_program);
-        m_money = std::make_unique<MoneyWindow>(*m_program);
+        m_services->setBackups(m_backups.get());
+        m_services->setHistory(m_history.get());
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
+        m_bj2 = std::make_unique<MainWindow>(*m_services, *m_places);
+        m_money = std::make_unique<MoneyWindow>(*m_services, *m_places);
         m_bj2->setMoneyWindow(m_money.get());
         m_oldCurrent = QDir::currentPath();
         QDir::setCurrent(m_dir->path()); // the money window opens the save by its bare name
-        m_program->activation().show(m_bj2.get());
+        m_places->activation().show(m_bj2.get());
         m_bj2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_bj2.get()));
     }
@@ -125,7 +128,8 @@ private Q_SLOTS:
                 w->close();
         m_money.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_history.reset();
         m_backups.reset();
         QDir::setCurrent(m_oldCurrent);
@@ -173,7 +177,7 @@ private Q_SLOTS:
                                        << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 50") << true;
         QTest::newRow("restore a copy") << Action([](TestStepActions& t) {
             // The first write of the run backs the save up; the tab menu puts that copy back.
-            QVERIFY(writeFunds(t.save(), 1, t.m_program->writeGuard()).ok());
+            QVERIFY(writeFunds(t.save(), 1, t.m_services->writeGuard()).ok());
             QMenu* menu = t.tabMenu();
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             menu->actions()[2]->trigger();
@@ -182,7 +186,7 @@ private Q_SLOTS:
         QTest::newRow("restore before a step") << Action([](TestStepActions& t) {
             {
                 const History::Doing doing(t.m_history.get(), QStringLiteral("试一试"));
-                QVERIFY(writeFunds(t.save(), 2, t.m_program->writeGuard()).ok());
+                QVERIFY(writeFunds(t.save(), 2, t.m_services->writeGuard()).ok());
             }
             QMenu* menu = t.tabMenu();
             find<QAction>("historyAction", menu)->trigger();

@@ -5,8 +5,8 @@
 
 #ifdef Q_OS_WIN
 #include "FixtureSave.h"
-#include "backup/Backups.h"
-#include "folder/FolderSearch.h"
+#include "history/Backups.h"
+#include "rules/FolderSearch.h"
 #include "folder/FolderWindow.h"
 #include "savefile/SavePasses.h"
 

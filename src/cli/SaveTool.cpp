@@ -1,17 +1,16 @@
 #include "SaveTool.h"
 
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 #include "rules/MemberRules.h"
 #include "savefile/SaveDiff.h"
-#include "savefile/SaveFile.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "windows/HeaderRules.h"
-#include "windows/MoneyRules.h"
-#include "windows/SpellRules.h"
-#include "windows/TextNumbers.h"
+#include "rules/HeaderRules.h"
+#include "rules/MoneyRules.h"
+#include "rules/SpellRules.h"
+#include "rules/TextNumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -511,7 +510,7 @@ std::optional<DiffSide> sideOf(const QString& argument) {
 
 bool bytesOf(const DiffSide& side, QByteArray& bytes, QTextStream& err, History& history) {
     if (side.step == 0) {
-        if (const FileResult read = SaveFile::readWhole(side.save, bytes); !read) {
+        if (const FileResult read = WholeFile::read(side.save, bytes, FileResult::Role::Save); !read) {
             fail(err, read);
             return false;
         }

@@ -1,8 +1,9 @@
 #include "HistoryWindow.h"
 
 #include "history/History.h"
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +18,7 @@ enum Column { When, Source, Action, Changes, Pinned };
 
 } // namespace
 
-HistoryWindow::HistoryWindow(Program& program) : EditorWindow(program) {
+HistoryWindow::HistoryWindow(Services& services, WindowPlacer& places) : EditorWindow(services, places) {
     setObjectName(QStringLiteral("history"));
     setWindowTitle(QStringLiteral("历史"));
     setCaptionTitle(QStringLiteral("历史 - "));
@@ -72,7 +73,7 @@ HistoryWindow::HistoryWindow(Program& program) : EditorWindow(program) {
 
 bool HistoryWindow::read() {
     m_save = state().currentSave();
-    if (!program().history()) {
+    if (!services().history()) {
         message(QStringLiteral("备份已关闭，所以没有历史记录。"));
         return false;
     }
@@ -89,7 +90,7 @@ void HistoryWindow::saveChangedOnDisk() {
 }
 
 void HistoryWindow::fill() {
-    History* history = program().history();
+    History* history = services().history();
     const int keep = selectedStep();
     m_steps->clear();
     const QList<History::Step> steps = history ? history->steps(m_save) : QList<History::Step>{};
@@ -147,13 +148,13 @@ void HistoryWindow::pin() {
     if (!step)
         return;
     const bool pinned = m_steps->currentItem()->text(Pinned).isEmpty();
-    if (const FileResult written = program().history()->setPinned(m_save, step, pinned); !written)
+    if (const FileResult written = services().history()->setPinned(m_save, step, pinned); !written)
         showFailure(QStringLiteral("保留这一步"), written);
     fill();
 }
 
 void HistoryWindow::undoStep() {
-    History* history = program().history();
+    History* history = services().history();
     const int step = selectedStep();
     if (!step)
         return;
@@ -171,7 +172,7 @@ void HistoryWindow::undoStep() {
 }
 
 void HistoryWindow::restoreBefore() {
-    History* history = program().history();
+    History* history = services().history();
     const int step = selectedStep();
     if (!step)
         return;

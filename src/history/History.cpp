@@ -1,9 +1,8 @@
 #include "History.h"
 
-#include "backup/Backups.h"
-#include "platform/PathCase.h"
-#include "platform/WholeFile.h"
-#include "savefile/SaveFile.h"
+#include "history/Backups.h"
+#include "files/PathCase.h"
+#include "files/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -167,8 +166,7 @@ FileResult History::saveIndex(const QString& save, const Index& index) const {
     QByteArray bytes;
     for (const Step& step : index.steps)
         bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
-    return SaveFile::replaceWhole(QDir(folderOf(save)).filePath(indexName), bytes, Role::Backup,
-                                  index.exists ? &index.read : nullptr, copyModeFor(save));
+    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes, {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
 }
 
 FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
@@ -178,7 +176,7 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() &&
         there == bytes)
         return {};
-    return SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
+    return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
 }
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
@@ -210,7 +208,7 @@ QList<History::Step> History::steps(const QString& save) const {
     Index index;
     loadIndex(save, index);
     QByteArray current;
-    const QString hash = SaveFile::readWhole(save, current).ok() ? hashOf(current) : QString();
+    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
     dropUnlanded(index.steps, hash);
     return index.steps;
 }
@@ -384,7 +382,7 @@ void History::afterReplace(const QString& path, const FileResult& result) {
     // The write did not land: its step goes again (a replace that failed after the rename keeps it).
     QByteArray now;
     QByteArray after;
-    if (SaveFile::readWhole(path, now).ok() && m_last && copy(path, m_last->after, after) && now == after)
+    if (WholeFile::read(path, now, Role::Save).ok() && m_last && copy(path, m_last->after, after) && now == after)
         return;
     m_last.reset();
     m_lastChanges.clear();
@@ -436,7 +434,7 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
     m_pending.reset();
     if (!outcome.result)
         return outcome;
-    outcome.result = SaveFile::replaceWhole(save, next, Role::Save, &current);
+    outcome.result = WholeFile::replace(save, next, {Role::Save, &current});
     afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
     return outcome;
 }
@@ -454,7 +452,7 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
     }
     outcome.step = id;
     QByteArray current;
-    if (outcome.result = SaveFile::readWhole(save, current); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     QByteArray before;
     QByteArray after;
@@ -530,7 +528,7 @@ History::Outcome History::restoreBytes(const QString& save, const QByteArray& by
                                        bool dryRun) {
     Outcome outcome;
     QByteArray current;
-    if (outcome.result = SaveFile::readWhole(save, current); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     if (!(QFileInfo(save).permissions() & QFileDevice::WriteOwner)) {
         outcome.result = FileResult::failed(Role::Save, save, Failure::ReadOnly);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/WriteGuard.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
 #include "SaveLayout.h"
 #include "WriteGuard.h"
 
@@ -97,3 +97,6 @@ struct SaveContents {
     QList<ItemEntry> items;
 };
 PassResult readContents(const QString& path, SaveContents& contents);
+// The header and the funds of a save's bytes read elsewhere (a copy, read by the copies' own rules), by
+// the reads of readHeader and readFunds.
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Platform.h"
-#include "platform/SettingsStore.h"
+#include "services/Platform.h"
+#include "files/SettingsStore.h"
 
 #include <QList>
 #include <QMap>
