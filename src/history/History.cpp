@@ -193,6 +193,28 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
     return false;
 }
 
+std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
+    QByteArray current;
+    QByteArray last;
+    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() || hashOf(current) == steps.last().after ||
+        !copy(save, steps.last().after, last))
+        return std::nullopt;
+    Step found;
+    found.time = QFileInfo(save).lastModified().toUTC();
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件（还没有记录）");
+    const QList<Change> changes = SaveDiff::compare(last, current);
+    found.changes = SaveDiff::lines(changes).mid(0, SaveDiff::shownLines);
+    found.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
+    return found;
+}
+
+bool History::intact(const QString& save, const Step& step) const {
+    QByteArray bytes;
+    return copy(save, step.before, bytes) && copy(save, step.after, bytes);
+}
+
 void History::dropUnlanded(QList<Step>& steps, const QString& current) {
     // A write that did not land left the save as it found it: the next step (or the save now) starts
     // from the same bytes the step started from.
