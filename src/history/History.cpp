@@ -138,8 +138,7 @@ History::Doing::~Doing() {
 
 QString History::folderOf(const QString& save) const {
     // Named by the save's name as the system compares names, so two spellings of it share one history.
-    const QFileInfo info(save);
-    const QString canonical = info.exists() ? QFileInfo(info.canonicalFilePath()).fileName() : info.fileName();
+    const QString canonical = Backups::nameOf(save);
     const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
     return QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
 }
