@@ -11,11 +11,11 @@
 #include "PlainPasses.h"
 #include "SaveJobs.h"
 
+#include "files/SettingsStore.h"
 #include "history/Backups.h"
+#include "rules/GameFolder.h"
 #include "rules/PartyEdits.h"
 #include "rules/SlotRules.h"
-#include "files/SettingsStore.h"
-#include "rules/GameFolder.h"
 #include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>

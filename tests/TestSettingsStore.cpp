@@ -2,8 +2,8 @@
 #include "SyscallFaults.h"
 #include "editor/MainWindow.h"
 #include "files/SettingsStore.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "services/Services.h"
 
 #include <QPushButton>
@@ -107,7 +107,8 @@ private Q_SLOTS:
                              QStringLiteral("1")));
         QVERIFY(!GameFolder::resetSettings(store));
         const QString message = store.failure().message();
-        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(QStringLiteral("命名管道")),
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) &&
+                     message.contains(QStringLiteral("命名管道")),
                  qPrintable(message));
     }
 #endif

@@ -31,7 +31,8 @@ FileResult readFile(const QString& file, QByteArray& bytes, bool& exists) {
 }
 
 // Lets QSettings work on a private copy of `bytes`, which then hold what it made of them.
-FileResult throughQSettings(const QString& file, QByteArray& bytes, const std::function<void(QSettings&)>& use) {
+FileResult throughQSettings(const QString& file, QByteArray& bytes,
+                            const std::function<void(QSettings&)>& use) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return FileResult::failed(Role::Settings, file, Failure::Create, ENOSPC).withOther(scratch.path());
@@ -106,7 +107,8 @@ bool IniSettingsStore::deleteSection(const QString& app, const QString& section)
     return rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); });
 }
 
-bool IniSettingsStore::rewrite(const QString& file, bool create, const std::function<void(QSettings&)>& change) {
+bool IniSettingsStore::rewrite(const QString& file, bool create,
+                               const std::function<void(QSettings&)>& change) {
     QByteArray bytes;
     bool exists = false;
     if (FileResult read = readFile(file, bytes, exists); !read) {

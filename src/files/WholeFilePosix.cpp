@@ -64,7 +64,8 @@ int fdOf(const NativeFile& file) {
 
 // Whether `name` still leads to the file open as `fd`.
 bool leadsTo(const QByteArray& name, int fd) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
@@ -130,7 +131,8 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
 
 } // namespace
 
-FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file) {
+FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
+                            NativeFile& file) {
     file.close();
     const QByteArray name = encoded(path);
     const bool own = access == Access::ReadOwn;
@@ -177,7 +179,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
     bytes.resize(qMin(expected, limit) + 1);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
+        const ssize_t got =
+            ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -198,7 +201,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
 int NativeFile::writeAll(const QByteArray& bytes) {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
+        const ssize_t put =
+            ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -259,7 +263,8 @@ bool takesThePlaceOf(const Target& target, NativeFile& temp, int newFileMode) {
     }
     if (target.links > 1)
         return false;
-    if ((target.owner != ::geteuid() || target.group != ::getegid()) && ::fchown(fd, target.owner, target.group) != 0)
+    if ((target.owner != ::geteuid() || target.group != ::getegid()) &&
+        ::fchown(fd, target.owner, target.group) != 0)
         return false;
     // A new file left with the temporary's private mode would lock the game out of its save.
     return ::fchmod(fd, mode_t(target.mode)) == 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/Platform.h"
 #include "files/SettingsStore.h"
+#include "services/Platform.h"
 
 #include <QList>
 #include <QMap>
@@ -19,7 +19,7 @@ public:
     // A full disk, while failWrites is set.
     FileResult failure() const override;
 
-    bool failWrites = false; // writes and deletions fail
+    bool failWrites = false;       // writes and deletions fail
     QMap<QString, QString> values; // "app/section/key", folded
 };
 
