@@ -2,11 +2,12 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "rules/GameFolder.h"
+#include "editwindows/MoneyWindow.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -164,6 +165,25 @@ private Q_SLOTS:
                                      attr_table.offsetOf(SaveLayout::level, 4)),
                  qint16(61));
         QTRY_VERIFY(panel().contains(QStringLiteral("修行等级：  61\r")));
+    }
+
+    // The money window lives for the whole run: closed with the notice up, it opens again as it was made.
+    void aWindowShownAgainOpensAsMade() {
+        QDir::setCurrent(m_dir->path()); // the money window reads the save by its bare name
+        MoneyWindow money(*m_services, *m_places);
+        m_places->activation().show(&money);
+        const QSize made = money.size();
+        anotherProgramWrites(path(QStringLiteral("2.RPG")), withLevel(4, 70).bytes(),
+                             QStringLiteral("rename"));
+        QTRY_VERIFY_WITH_TIMEOUT(money.showsChangedNotice(), 10000);
+        QVERIFY(money.size() != made);
+        money.close();
+        QTRY_VERIFY(m_bj2->isEnabled());
+        tab1()->setCurrentIndex(1);
+        m_places->activation().show(&money);
+        QVERIFY(!money.showsChangedNotice());
+        QCOMPARE(money.size(), made);
+        money.close();
     }
 
 private:

@@ -97,7 +97,7 @@ void EditorWindow::saveChangedOnDisk() {
     m_changedNotice->raise();
 }
 
-void EditorWindow::readAgain() {
+void EditorWindow::hideChangedNotice() {
     if (!showsChangedNotice())
         return;
     m_changedNotice->hide();
@@ -106,6 +106,12 @@ void EditorWindow::readAgain() {
         setFixedSize(size);
     else
         resize(size);
+}
+
+void EditorWindow::readAgain() {
+    if (!showsChangedNotice())
+        return;
+    hideChangedNotice();
     clearForReading();
     m_loaded = false;
     if (!read()) {
@@ -164,6 +170,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
         return;
     m_open = false;
     m_loaded = false;
+    hideChangedNotice(); // a window shown again (the money window) opens as it was made
     closed();
     m_services.setWriteAction(QString());
     m_places.editorClosed();

@@ -66,6 +66,7 @@ protected:
 private:
     void activation();
     void readAgain();
+    void hideChangedNotice();
 
     Services& m_services;
     WindowPlacer& m_places;
