@@ -367,6 +367,32 @@ private Q_SLOTS:
         QVERIFY2(it->time >= before && it->time <= after, qPrintable(it->time.toString(Qt::ISODateWithMs)));
     }
 
+    // Where the file system finds a name whatever its case (FAT, Windows), "1.RPG" and "1.rpg" are one
+    // save: one list of copies, however its name was typed, with the true original last.
+    void oneSaveWhateverTheCaseOfItsName() {
+        withFunds(1).writeTo(save());
+        const QString typedOtherwise = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.rpg")));
+        if (!QFileInfo::exists(typedOtherwise))
+            QSKIP("this file system tells the cases of a name apart");
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(save(), 2, run).ok());
+        }
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(typedOtherwise, 3, run).ok());
+        }
+        Backups backups(m_root);
+        const QList<Backups::Entry> one = backups.list(save());
+        const QList<Backups::Entry> other = backups.list(typedOtherwise);
+        QCOMPARE(one.size(), 2);
+        QCOMPARE(other.size(), 2);
+        QCOMPARE(other.last().funds, 1);
+        QCOMPARE(Backups::nameOf(typedOtherwise), QStringLiteral("1.RPG"));
+        QVERIFY(backups.restore(typedOtherwise, one.last().path).ok());
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 1);
+    }
+
     // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
     // name holds a line break or other odd characters has its copies listed and restored like any other.
     void oddNamesAndCopiesOfOneSecond_data() {

@@ -181,6 +181,8 @@ private Q_SLOTS:
         FixtureSave damaged;
         damaged.bytes() = spoiled;
         damaged.writeTo(copy);
+        QVERIFY(!m_history->intact(save(), newest));
+        QVERIFY(m_history->intact(save(), m_history->steps(save()).first()));
         const QByteArray now = FixtureSave::readFile(save());
         const History::Outcome refused = m_history->undo(save());
         QVERIFY(!refused.ok());

@@ -56,7 +56,7 @@ private Q_SLOTS:
             << Edit([](FixtureSave& s) { s.bytes()[1] = 1; }) << QStringList{QStringLiteral("存盘次数 12 → 268")};
         QTest::newRow("level and current hit points of two members")
             << Edit([](FixtureSave& s) { s.word(attrOffset(1, 3), 99).word(attrOffset(4, 1), 7); })
-            << QStringList{m3 + QStringLiteral(" 修行等级 103 → 99"), m1 + QStringLiteral(" 体力 当前 401 → 7")};
+            << QStringList{m3 + QStringLiteral(" 修行等级 103 → 99"), m1 + QStringLiteral(" 当前体力 401 → 7")};
         QTest::newRow("an unshown row and column 6 by offset")
             << Edit([](FixtureSave& s) { s.word(attrOffset(7, 2), -1).word(attrOffset(1, 6), 0); })
             << QStringList{QStringLiteral("偏移 590–591 %1 → 00 00").arg(QString::fromLatin1(base().bytes().mid(590, 2).toHex(' ').toUpper())),

@@ -1,4 +1,5 @@
 #include "FixtureSave.h"
+#include "rules/MemberRules.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
@@ -458,7 +459,15 @@ private Q_SLOTS:
         QTest::newRow("view_y") << "view_y" << "8" << QStringLiteral("纵坐标 1008 → 8");
         QTest::newRow("party_size") << "party_size" << "5" << QStringLiteral("人数 3 → 5");
         QTest::newRow("scene") << "scene" << "-2" << QStringLiteral("场景 279 → -2");
-        QTest::newRow("member.3.level") << "member.3.level" << "50" << GameNames::member(3) + QStringLiteral(" 修行等级 103 → 50");
+        // Member 3's attributes hold 100 * row + 3; each is set within its limits.
+        for (const MemberRules::Attribute& a : MemberRules::attributes()) {
+            const int value = a.maximumOf ? 999 : 50;
+            QTest::addRow("member.3.%s", qPrintable(a.name))
+                << QStringLiteral("member.3.") + a.name << QString::number(value)
+                << QStringLiteral("%1 %2 %3 → %4").arg(GameNames::member(3), a.label).arg(100 * a.row + 3).arg(value);
+        }
+        QTest::newRow("member.3.spells") << "member.3.spells" << "297"
+                                         << GameNames::member(3) + QStringLiteral(" 仙术 +") + GameNames::spellName(3);
         QTest::newRow("spells.2")
             << "spells.2" << "297,310"
             << GameNames::member(2) + QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));
@@ -477,6 +486,7 @@ private Q_SLOTS:
         QCOMPARE(step["action"].toString(), QStringLiteral("set %1 %2").arg(field, value));
         QCOMPARE(step["source"].toString(), QStringLiteral("tool"));
         QCOMPARE(step["changes"].toArray().toVariantList(), QVariantList{change});
+        QVERIFY(!step["damaged"].toBool());
 
         QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
         QVERIFY2(m_out.contains(change.section(u' ', 0, 0)), qPrintable(m_out));
@@ -492,6 +502,11 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
         FixtureSave game = knownSave();
         game.longAt(40, 777).writeTo(save());
+        // The game's change is listed first, unnumbered, for what it is.
+        QCOMPARE(run({QStringLiteral("history"), save()}), 0);
+        QVERIFY2(m_out.section(u'\n', 1, 2).startsWith(QStringLiteral("  *  ")) &&
+                     m_out.section(u'\n', 2, 2).trimmed() == QStringLiteral("金钱 5000 → 777"),
+                 qPrintable(m_out));
         QCOMPARE(run({QStringLiteral("undo"), save()}), 1);
         QVERIFY2(m_err.contains(QStringLiteral("金钱 5000 → 777")), qPrintable(m_err));
         QCOMPARE(FixtureSave::readFile(save()), game.bytes());

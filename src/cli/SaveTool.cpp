@@ -454,9 +454,13 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
     if (!json)
         out << native(path) << ": " << steps.size() << (steps.size() == 1 ? " step" : " steps")
             << (steps.isEmpty() ? "" : ", newest first") << Qt::endl;
-    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
-        const History::Step& step = steps[i];
-        const int number = int(steps.size() - i);
+    // What changed on disk since the newest step comes first, unnumbered: no step made it.
+    QList<History::Step> shown = steps;
+    if (const auto found = history.unrecorded(path, steps))
+        shown.append(*found);
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        const History::Step& step = shown[i];
+        const int number = step.id ? int(steps.size() - i) : 0;
         if (json) {
             QJsonObject o{{QStringLiteral("number"), number},
                           {QStringLiteral("step"), step.id},
@@ -468,18 +472,21 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
                           {QStringLiteral("changes"), QJsonArray::fromStringList(step.changes)},
                           {QStringLiteral("more"), step.more},
                           {QStringLiteral("pinned"), step.pinned},
-                          {QStringLiteral("undone"), undone.contains(step.id)}};
+                          {QStringLiteral("undone"), undone.contains(step.id)},
+                          {QStringLiteral("damaged"), step.id && !history.intact(path, step)}};
             if (step.target)
                 o.insert(QStringLiteral("target"), step.target);
             list.append(o);
             continue;
         }
-        out << "  " << number << "  " << Backups::timeText(step.time) << "  " << History::ageText(step.time, now)
+        out << "  " << (number ? QString::number(number) : QStringLiteral("*")) << "  " << Backups::timeText(step.time) << "  " << History::ageText(step.time, now)
             << "  " << step.source << "  " << kindKey(step.kind) << "  " << step.action;
         if (step.pinned)
             out << "  (pinned)";
         if (undone.contains(step.id))
             out << "  (undone)";
+        if (step.id && !history.intact(path, step))
+            out << "  (damaged: its copy no longer has its hash)";
         out << Qt::endl;
         for (const QString& change : step.changes)
             out << "       " << change << Qt::endl;

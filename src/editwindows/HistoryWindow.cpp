@@ -98,8 +98,12 @@ void HistoryWindow::fill() {
     QList<int> undone;
     History::stacks(steps, inForce, undone);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
-        const History::Step& step = steps[i];
+    QList<History::Step> shown = steps;
+    // What the game (or another program) changed since the newest step, on top, for what it is.
+    if (const auto found = history ? history->unrecorded(m_save, steps) : std::nullopt)
+        shown.append(*found);
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        const History::Step& step = shown[i];
         auto* item = new QTreeWidgetItem(m_steps);
         item->setData(When, Qt::UserRole, step.id);
         item->setText(When, QStringLiteral("%1（%2）")
@@ -109,6 +113,8 @@ void HistoryWindow::fill() {
         QString action = step.action.trimmed();
         if (undone.contains(step.id))
             action += QStringLiteral("（已撤销）");
+        if (step.id && !history->intact(m_save, step))
+            action += QStringLiteral("（副本已损坏，不能使用）");
         item->setText(Action, action);
         item->setText(Changes, History::describe(step));
         item->setToolTip(Changes, step.changes.join(u'\n') +
@@ -119,9 +125,9 @@ void HistoryWindow::fill() {
     }
     for (int column : {When, Source, Action, Pinned})
         m_steps->resizeColumnToContents(column);
-    m_none->setVisible(steps.isEmpty());
-    if (!m_steps->currentItem() && m_steps->topLevelItemCount() > 0)
-        m_steps->setCurrentItem(m_steps->topLevelItem(0));
+    m_none->setVisible(shown.isEmpty());
+    if (!m_steps->currentItem() && !steps.isEmpty())
+        m_steps->setCurrentItem(m_steps->topLevelItem(shown.size() - steps.size()));
     selectionChanged();
 }
 
@@ -132,7 +138,8 @@ int HistoryWindow::selectedStep() const {
 
 void HistoryWindow::selectionChanged() {
     const QTreeWidgetItem* item = m_steps->currentItem();
-    const bool any = item != nullptr;
+    // The unrecorded change on top is shown, not acted on.
+    const bool any = item != nullptr && item->data(When, Qt::UserRole).toInt() != 0;
     for (QPushButton* b : {m_pin, m_undo, m_restore})
         b->setEnabled(any);
     m_pin->setText(any && !item->text(Pinned).isEmpty() ? QStringLiteral("取消保留") : QStringLiteral("保留"));

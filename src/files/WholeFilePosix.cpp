@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <optional>
@@ -378,6 +379,48 @@ bool representable(const QString& path) {
     if (!::getcwd(here, sizeof here))
         return false;
     return encoded(QDir::currentPath()) == QByteArray(here);
+}
+
+namespace {
+
+bool sameEntry(const QByteArray& a, const QByteArray& b) {
+    struct stat first {}, second {};
+    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString swappedCase(const QString& name) {
+    QString swapped = name;
+    for (QChar& c : swapped)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    return swapped;
+}
+
+} // namespace
+
+QString spelledOnDisk(const QString& path) {
+    const QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QString done;
+    for (QString name : names) {
+        const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
+        const QString swapped = swappedCase(name);
+        // Only where the other case leads to the same file is the folder asked how it spells it.
+        if (swapped != name && sameEntry(encoded(done + u'/' + name), encoded(done + u'/' + swapped))) {
+            if (DIR* dir = ::opendir(encoded(folder).constData())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    const QString listed = QFile::decodeName(entry->d_name);
+                    if (listed.compare(name, Qt::CaseInsensitive) == 0 && listed != name &&
+                        sameEntry(encoded(done + u'/' + listed), encoded(done + u'/' + name))) {
+                        name = listed;
+                        break;
+                    }
+                }
+                ::closedir(dir);
+            }
+        }
+        done += u'/' + name;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
 int makeFolder(const QString& folder, int mode) {

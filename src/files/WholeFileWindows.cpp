@@ -258,6 +258,27 @@ bool representable(const QString&) {
     return true; // names are UTF-16 here, as QString holds them
 }
 
+// Each name as its folder lists it; the drive (or the server and share) as given.
+QString spelledOnDisk(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList names = clean.split(u'/');
+    const int first = clean.startsWith(QStringLiteral("//")) ? 4 : 1;
+    QString done = names.mid(0, first).join(u'/');
+    for (int i = first; i < names.size(); ++i) {
+        QString name = names[i];
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(wide(done + u'/' + name).c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            const QString listed = QString::fromWCharArray(found.cFileName);
+            if (listed.compare(name, Qt::CaseInsensitive) == 0)
+                name = listed;
+            FindClose(search);
+        }
+        done += u'/' + name;
+    }
+    return done;
+}
+
 int makeFolder(const QString& folder, int) {
     if (QDir().mkpath(folder))
         return 0;

@@ -28,7 +28,8 @@ const QString folderNote = QStringLiteral("folder.txt");
 // One spelling per file: links resolved where the file exists, and on Windows one case.
 QString identity(const QString& path) {
     const QFileInfo info(path);
-    QString key = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    QString key = info.exists() ? WholeFile::spelledOnDisk(info.canonicalFilePath())
+                                : QDir::cleanPath(info.absoluteFilePath());
     return pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
 }
 
@@ -79,6 +80,11 @@ int copyModeFor(const QString& save) {
 }
 
 } // namespace
+
+QString Backups::nameOf(const QString& save) {
+    const QFileInfo info(save);
+    return info.exists() ? QFileInfo(WholeFile::spelledOnDisk(info.canonicalFilePath())).fileName() : info.fileName();
+}
 
 bool Backups::enabledIn(const SettingsStore& settings) {
     return settings.read(SettingsStore::programApp, settingsSection, enabledKey).trimmed() !=
@@ -132,7 +138,7 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
         return {};
     const QFileInfo saveInfo(save);
     const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
-    const QString name = QFileInfo(save).fileName();
+    const QString name = nameOf(save);
     const QDir folder(folderFor(save));
     QList<Entry> found;
     for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -205,7 +211,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
 
     // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
-    const QString name = QFileInfo(save).fileName();
+    const QString name = nameOf(save);
     QString path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
     while (QFileInfo::exists(path)) {
         time = time.addMSecs(1);

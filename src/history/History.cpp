@@ -138,8 +138,7 @@ History::Doing::~Doing() {
 
 QString History::folderOf(const QString& save) const {
     // Named by the save's name as the system compares names, so two spellings of it share one history.
-    const QFileInfo info(save);
-    const QString canonical = info.exists() ? QFileInfo(info.canonicalFilePath()).fileName() : info.fileName();
+    const QString canonical = Backups::nameOf(save);
     const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
     return QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
 }
@@ -192,6 +191,28 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
                               .arg(FileResult::nativePath(path))
                         : QStringLiteral("历史记录里的副本不能读取：%1").arg(read.message());
     return false;
+}
+
+std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
+    QByteArray current;
+    QByteArray last;
+    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() || hashOf(current) == steps.last().after ||
+        !copy(save, steps.last().after, last))
+        return std::nullopt;
+    Step found;
+    found.time = QFileInfo(save).lastModified().toUTC();
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件（还没有记录）");
+    const QList<Change> changes = SaveDiff::compare(last, current);
+    found.changes = SaveDiff::lines(changes).mid(0, SaveDiff::shownLines);
+    found.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
+    return found;
+}
+
+bool History::intact(const QString& save, const Step& step) const {
+    QByteArray bytes;
+    return copy(save, step.before, bytes) && copy(save, step.after, bytes);
 }
 
 void History::dropUnlanded(QList<Step>& steps, const QString& current) {

@@ -90,6 +90,11 @@ public:
     // The bytes of a copy, only when they still have their hash; otherwise a refusal naming it damaged.
     bool copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal = nullptr) const;
     QString folderOf(const QString& save) const;
+    // The change on disk that no step records yet (the game saved since the newest step), as a step of
+    // source "other" with id 0; nothing when the save is as the newest step left it.
+    std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps) const;
+    // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
+    bool intact(const QString& save, const Step& step) const;
 
     // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
     // gives back; 0 for none.

@@ -22,9 +22,9 @@ struct NamedRow {
     const char16_t* label;
 };
 const NamedRow shownRows[] = {
-    {level, "level", u"修行等级"},          {maxHitPoints, "hp_max", u"体力 最大"},
-    {maxMagicPoints, "mp_max", u"真气 最大"}, {hitPoints, "hp", u"体力 当前"},
-    {magicPoints, "mp", u"真气 当前"},       {martialArts, "martial", u"武术"},
+    {level, "level", u"修行等级"},          {maxHitPoints, "hp_max", u"最大体力"},
+    {maxMagicPoints, "mp_max", u"最大真气"}, {hitPoints, "hp", u"当前体力"},
+    {magicPoints, "mp", u"当前真气"},       {martialArts, "martial", u"武术"},
     {spiritPower, "spirit", u"灵力"},        {defence, "defence", u"防御"},
     {agility, "agility", u"身法"},           {luck, "luck", u"吉运"},
 };

@@ -14,8 +14,8 @@ class MemorySettingsStore : public SettingsStore {
 public:
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
-    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    bool deleteSection(const QString& app, const QString& section) override;
+    FileResult write(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    FileResult deleteSection(const QString& app, const QString& section) override;
     // A full disk, while failWrites is set.
     FileResult failure() const override;
 
