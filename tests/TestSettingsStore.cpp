@@ -2,8 +2,8 @@
 #include "SyscallFaults.h"
 #include "editor/MainWindow.h"
 #include "files/SettingsStore.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "services/Services.h"
 
 #include <QPushButton>
@@ -12,8 +12,8 @@
 #endif
 
 #include <QDir>
-#include <QSettings>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,14 +94,18 @@ private Q_SLOTS:
     void valuesReadBackAsWritten() {
         QFETCH(QString, value);
         IniSettingsStore store(m_dir->path());
-        QVERIFY(store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("path"), value));
-        QVERIFY(store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"), QStringLiteral("1")));
+        QVERIFY(
+            store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("path"), value));
+        QVERIFY(store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("1")));
         const QString file = store.fileFor(QStringLiteral("MyApp"));
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("tarvolen/path")).toString(), value);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("tarvolen/path")).toString(),
+                 value);
         const QByteArray tmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_dir->filePath(QStringLiteral("no such folder")).toUtf8());
-        const QString read = IniSettingsStore(m_dir->path()).read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"),
-                                                                  QStringLiteral("path"), QStringLiteral("fallback"));
+        const QString read = IniSettingsStore(m_dir->path())
+                                 .read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"),
+                                       QStringLiteral("path"), QStringLiteral("fallback"));
         qputenv("TMPDIR", tmp);
         QCOMPARE(read, value);
     }
@@ -119,7 +123,8 @@ private Q_SLOTS:
                  QStringLiteral("D:\\Games\\Tar volen"));
         QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Backups"), QStringLiteral("enabled")),
                  QStringLiteral("0"));
-        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"), QStringLiteral("0")),
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("0")),
                  QStringLiteral("0"));
     }
 
@@ -154,7 +159,8 @@ private Q_SLOTS:
                              QStringLiteral("1")));
         QVERIFY(!GameFolder::resetSettings(store));
         const QString message = store.failure().message();
-        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(QStringLiteral("命名管道")),
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) &&
+                     message.contains(QStringLiteral("命名管道")),
                  qPrintable(message));
     }
 #endif

@@ -1,16 +1,16 @@
 #include "SaveTool.h"
 
+#include "files/WholeFile.h"
 #include "history/Backups.h"
 #include "history/History.h"
-#include "files/WholeFile.h"
-#include "rules/MemberRules.h"
-#include "savefile/SaveDiff.h"
-#include "savefile/GameNames.h"
-#include "savefile/SavePasses.h"
 #include "rules/HeaderRules.h"
+#include "rules/MemberRules.h"
 #include "rules/MoneyRules.h"
 #include "rules/SpellRules.h"
 #include "rules/TextNumbers.h"
+#include "savefile/GameNames.h"
+#include "savefile/SaveDiff.h"
+#include "savefile/SavePasses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -392,8 +392,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
         const int number = copy.toInt(&isNumber);
         if (isNumber) {
             if (number < 1 || number > entries.size()) {
-                err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
-                    << "; see " << program << " backups SAVE)." << Qt::endl;
+                err << program << ": " << native(path) << " has no copy " << copy << " (it has "
+                    << entries.size() << "; see " << program << " backups SAVE)." << Qt::endl;
                 return failed;
             }
             chosen = entries[number - 1].path;
@@ -406,7 +406,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
                                  .withOther(chosen));
         QByteArray bytes;
         if (const FileResult read = WholeFile::readOwn(chosen, bytes, FileResult::Role::Backup); !read)
-            return fail(err, FileResult::because(FileResult::Role::Save, path, FileResult::Failure::RestoredNot, read));
+            return fail(err, FileResult::because(FileResult::Role::Save, path,
+                                                 FileResult::Failure::RestoredNot, read));
         from = QDir::toNativeSeparators(chosen);
         outcome = history.restoreBytes(path, bytes, QStringLiteral("restore %1").arg(copy), dryRun);
     }
@@ -422,8 +423,8 @@ int undoOrRedo(const QString& path, bool undo, bool dryRun, QTextStream& out, QT
     const History::Outcome outcome = undo ? history.undo(path, 0, dryRun) : history.redo(path, 0, dryRun);
     if (!outcome.ok())
         return failOutcome(err, outcome);
-    out << native(path) << ": " << (dryRun ? "would " : "") << (undo ? "undo" : "redo") << (dryRun ? " " : "ne ")
-        << "\"" << outcome.action.section(u' ', 1) << "\"" << Qt::endl;
+    out << native(path) << ": " << (dryRun ? "would " : "") << (undo ? "undo" : "redo")
+        << (dryRun ? " " : "ne ") << "\"" << outcome.action.section(u' ', 1) << "\"" << Qt::endl;
     printChanges(out, outcome.changes);
     return done;
 }
@@ -479,8 +480,9 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
             list.append(o);
             continue;
         }
-        out << "  " << (number ? QString::number(number) : QStringLiteral("*")) << "  " << Backups::timeText(step.time) << "  " << History::ageText(step.time, now)
-            << "  " << step.source << "  " << kindKey(step.kind) << "  " << step.action;
+        out << "  " << (number ? QString::number(number) : QStringLiteral("*")) << "  "
+            << Backups::timeText(step.time) << "  " << History::ageText(step.time, now) << "  " << step.source
+            << "  " << kindKey(step.kind) << "  " << step.action;
         if (step.pinned)
             out << "  (pinned)";
         if (undone.contains(step.id))
@@ -563,7 +565,8 @@ int diff(const QString& a, const QString& b, QTextStream& out, QTextStream& err,
 class DryRun : public WriteGuard {
 public:
     FileResult beforeWrite(const QString& path, const QByteArray&) override { return stop(path); }
-    FileResult beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) override {
+    FileResult beforeReplace(const QString& path, const QByteArray& current,
+                             const QByteArray& next) override {
         m_current = current;
         m_next = next;
         m_asked = true;
@@ -581,8 +584,8 @@ private:
     bool m_asked = false;
 };
 
-int setOrDryRun(const QString& path, const QString& field, const QString& value, bool dryRun, QTextStream& out,
-                QTextStream& err, History& history) {
+int setOrDryRun(const QString& path, const QString& field, const QString& value, bool dryRun,
+                QTextStream& out, QTextStream& err, History& history) {
     // What the command line said is the step's action.
     const History::Doing doing(&history, QStringLiteral("set %1 %2").arg(field, value));
     if (!dryRun)
@@ -730,8 +733,9 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         arguments.append(given[i]);
         exact.append(givenExact.value(i, true));
     }
-    const QStringList commands{QStringLiteral("dump"),    QStringLiteral("set"),  QStringLiteral("backups"),
-                               QStringLiteral("restore"), QStringLiteral("history"), QStringLiteral("undo"),
+    const QStringList commands{QStringLiteral("dump"),    QStringLiteral("set"),
+                               QStringLiteral("backups"), QStringLiteral("restore"),
+                               QStringLiteral("history"), QStringLiteral("undo"),
                                QStringLiteral("redo"),    QStringLiteral("diff")};
     const QList<int> argumentCount{2, 4, 2, 3, 2, 2, 2, 3};
     const QList<QStringList> allowed{{},
@@ -751,7 +755,8 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         // A name the system's encoding could not give us unchanged would be looked for under another.
         for (qsizetype i = 1; i < arguments.size(); ++i)
             if (!exact.value(i, true) && (which != 1 || i == 1))
-                return fail(err, FileResult::failed(FileResult::Role::Save, arguments[i], FileResult::Failure::BadName));
+                return fail(err, FileResult::failed(FileResult::Role::Save, arguments[i],
+                                                    FileResult::Failure::BadName));
         const QString& path = arguments[1];
         switch (which) {
         case 0:

@@ -106,9 +106,10 @@ void HistoryWindow::fill() {
         const History::Step& step = shown[i];
         auto* item = new QTreeWidgetItem(m_steps);
         item->setData(When, Qt::UserRole, step.id);
-        item->setText(When, QStringLiteral("%1（%2）")
-                                .arg(History::ageText(step.time, now), step.time.toLocalTime().toString(
-                                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        item->setText(When,
+                      QStringLiteral("%1（%2）")
+                          .arg(History::ageText(step.time, now),
+                               step.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         item->setText(Source, History::sourceText(step.source));
         QString action = step.action.trimmed();
         if (undone.contains(step.id))
@@ -117,8 +118,9 @@ void HistoryWindow::fill() {
             action += QStringLiteral("（副本已损坏，不能使用）");
         item->setText(Action, action);
         item->setText(Changes, History::describe(step));
-        item->setToolTip(Changes, step.changes.join(u'\n') +
-                                      (step.more > 0 ? QStringLiteral("\n……还有 %1 处").arg(step.more) : QString()));
+        item->setToolTip(Changes,
+                         step.changes.join(u'\n') +
+                             (step.more > 0 ? QStringLiteral("\n……还有 %1 处").arg(step.more) : QString()));
         item->setText(Pinned, step.pinned ? QStringLiteral("保留") : QString());
         if (step.id == keep)
             m_steps->setCurrentItem(item);
@@ -142,12 +144,13 @@ void HistoryWindow::selectionChanged() {
     const bool any = item != nullptr && item->data(When, Qt::UserRole).toInt() != 0;
     for (QPushButton* b : {m_pin, m_undo, m_restore})
         b->setEnabled(any);
-    m_pin->setText(any && !item->text(Pinned).isEmpty() ? QStringLiteral("取消保留") : QStringLiteral("保留"));
+    m_pin->setText(any && !item->text(Pinned).isEmpty() ? QStringLiteral("取消保留")
+                                                        : QStringLiteral("保留"));
 }
 
 bool HistoryWindow::confirm(const QString& question, const QStringList& changes) {
-    return message(question + QStringLiteral("\r会改变：\r") + changes.join(u'\r'), Platform::Buttons::YesNoCancel,
-                   Platform::Icon::Question) == Platform::Answer::Yes;
+    return message(question + QStringLiteral("\r会改变：\r") + changes.join(u'\r'),
+                   Platform::Buttons::YesNoCancel, Platform::Icon::Question) == Platform::Answer::Yes;
 }
 
 void HistoryWindow::pin() {
@@ -170,7 +173,8 @@ void HistoryWindow::undoStep() {
         message(dry.message());
         return;
     }
-    if (!confirm(QStringLiteral("撤销“%1”？").arg(dry.action.section(u' ', 1).trimmed()), SaveDiff::lines(dry.changes)))
+    if (!confirm(QStringLiteral("撤销“%1”？").arg(dry.action.section(u' ', 1).trimmed()),
+                 SaveDiff::lines(dry.changes)))
         return;
     const History::Outcome done = history->undo(m_save, step);
     if (!done.ok())

@@ -25,7 +25,8 @@ QString unescapedName(const QString& name) {
                    (name.mid(i + 2, 4).toUShort(&ok, 16), ok)) {
             result += QChar(name.mid(i + 2, 4).toUShort(nullptr, 16));
             i += 5;
-        } else if (name[i] == u'%' && name.mid(i + 1, 2).size() == 2 && (name.mid(i + 1, 2).toUShort(&ok, 16), ok)) {
+        } else if (name[i] == u'%' && name.mid(i + 1, 2).size() == 2 &&
+                   (name.mid(i + 1, 2).toUShort(&ok, 16), ok)) {
             result += QChar(name.mid(i + 1, 2).toUShort(nullptr, 16));
             i += 2;
         } else {
@@ -46,9 +47,9 @@ QStringList unescapedValue(const QString& raw) {
     static const QString to = QStringLiteral("\a\b\f\n\r\t\v\"?'\\");
     QStringList parts;
     QString current;
-    bool quoted = false;     // inside quotes now
-    bool wasQuoted = false;  // the current part had quotes
-    qsizetype keep = 0;      // blanks before this came from escapes or quotes and stay
+    bool quoted = false;    // inside quotes now
+    bool wasQuoted = false; // the current part had quotes
+    qsizetype keep = 0;     // blanks before this came from escapes or quotes and stay
     qsizetype i = 0;
     const auto skipBlanks = [&] {
         while (i < raw.size() && isBlank(raw[i]))

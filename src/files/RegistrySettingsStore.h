@@ -15,7 +15,8 @@ public:
 
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
-    FileResult write(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    FileResult write(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override;
     FileResult deleteSection(const QString& app, const QString& section) override;
     FileResult failure() const override { return m_failure; }
 

@@ -32,7 +32,8 @@ FileResult readFile(const QString& file, QByteArray& bytes, bool& exists) {
 }
 
 // Lets QSettings work on a private copy of `bytes`, which then hold what it made of them.
-FileResult throughQSettings(const QString& file, QByteArray& bytes, const std::function<void(QSettings&)>& use) {
+FileResult throughQSettings(const QString& file, QByteArray& bytes,
+                            const std::function<void(QSettings&)>& use) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return FileResult::failed(Role::Settings, file, Failure::Create, ENOSPC).withOther(scratch.path());
@@ -82,7 +83,8 @@ FileResult IniSettingsStore::write(const QString& app, const QString& section, c
                                    const QString& value) {
     const QString file = fileFor(app);
     if (const int error = WholeFile::makeFolder(m_folder))
-        return m_failure = FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
+        return m_failure =
+                   FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
     return remembered(rewrite(file, true, [&](QSettings& settings) {
         settings.beginGroup(fold(section));
         settings.setValue(fold(key), value);
@@ -92,7 +94,8 @@ FileResult IniSettingsStore::write(const QString& app, const QString& section, c
 
 FileResult IniSettingsStore::deleteSection(const QString& app, const QString& section) {
     // No file, no section to delete.
-    return remembered(rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); }));
+    return remembered(
+        rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); }));
 }
 
 FileResult IniSettingsStore::remembered(const FileResult& result) {
@@ -102,7 +105,7 @@ FileResult IniSettingsStore::remembered(const FileResult& result) {
 }
 
 FileResult IniSettingsStore::rewrite(const QString& file, bool create,
-                                    const std::function<void(QSettings&)>& change) {
+                                     const std::function<void(QSettings&)>& change) {
     QByteArray bytes;
     bool exists = false;
     if (FileResult read = readFile(file, bytes, exists); !read)

@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <optional>
@@ -65,7 +65,8 @@ int fdOf(const NativeFile& file) {
 
 // Whether `name` still leads to the file open as `fd`.
 bool leadsTo(const QByteArray& name, int fd) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
@@ -131,7 +132,8 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
 
 } // namespace
 
-FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file) {
+FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
+                            NativeFile& file) {
     file.close();
     const QByteArray name = encoded(path);
     const bool own = access == Access::ReadOwn;
@@ -178,7 +180,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
     bytes.resize(qMin(expected, limit) + 1);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
+        const ssize_t got =
+            ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -199,7 +202,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
 int NativeFile::writeAll(const QByteArray& bytes) {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
+        const ssize_t put =
+            ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -260,7 +264,8 @@ bool takesThePlaceOf(const Target& target, NativeFile& temp, int newFileMode) {
     }
     if (target.links > 1)
         return false;
-    if ((target.owner != ::geteuid() || target.group != ::getegid()) && ::fchown(fd, target.owner, target.group) != 0)
+    if ((target.owner != ::geteuid() || target.group != ::getegid()) &&
+        ::fchown(fd, target.owner, target.group) != 0)
         return false;
     // A new file left with the temporary's private mode would lock the game out of its save.
     return ::fchmod(fd, mode_t(target.mode)) == 0;
@@ -384,7 +389,8 @@ bool representable(const QString& path) {
 namespace {
 
 bool sameEntry(const QByteArray& a, const QByteArray& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -399,7 +405,8 @@ QString swappedCase(const QString& name) {
 } // namespace
 
 QString spelledOnDisk(const QString& path) {
-    const QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    const QStringList names =
+        QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
     QString done;
     for (QString name : names) {
         const QString folder = done.isEmpty() ? QStringLiteral("/") : done;

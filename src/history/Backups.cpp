@@ -83,7 +83,8 @@ int copyModeFor(const QString& save) {
 
 QString Backups::nameOf(const QString& save) {
     const QFileInfo info(save);
-    return info.exists() ? QFileInfo(WholeFile::spelledOnDisk(info.canonicalFilePath())).fileName() : info.fileName();
+    return info.exists() ? QFileInfo(WholeFile::spelledOnDisk(info.canonicalFilePath())).fileName()
+                         : info.fileName();
 }
 
 bool Backups::enabledIn(const SettingsStore& settings) {
@@ -104,7 +105,7 @@ QString Backups::timeText(const QDateTime& time, bool milliseconds) {
     // times a copy in a long list.
     static const QTimeZone local = QTimeZone::systemTimeZone();
     return time.toTimeZone(local).toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString Backups::describe(const Entry& entry, const QList<Entry>& entries) {
@@ -180,7 +181,9 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note))
-        return WholeFile::replace(note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), {Role::Backup});
+        return WholeFile::replace(note,
+                                  (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(),
+                                  {Role::Backup});
     return {};
 }
 
@@ -191,7 +194,8 @@ FileResult Backups::backUp(const QString& save, QString* made) {
     return store(save, bytes, made, nullptr, true);
 }
 
-FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune) {
+FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew,
+                          bool prune) {
     if (isNew)
         *isNew = false;
     QString folder;
@@ -227,7 +231,8 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     if (prune) {
         // The list as it is now, newest first, without reading the folder again.
         QList<Entry> entries = existing;
-        const auto older = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
+        const auto older =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
         entries.insert(older, {path, time, false, std::nullopt, std::nullopt});
         for (Entry& entry : entries)
             entry.oldest = false;

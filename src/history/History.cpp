@@ -1,8 +1,8 @@
 #include "History.h"
 
-#include "history/Backups.h"
 #include "files/PathCase.h"
 #include "files/WholeFile.h"
+#include "history/Backups.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,8 +35,8 @@ QString hashOf(const QByteArray& bytes) {
 
 const QList<std::pair<History::Kind, QString>>& kindKeys() {
     static const QList<std::pair<History::Kind, QString>> keys{
-        {History::Kind::Edit, QStringLiteral("edit")},       {History::Kind::Undo, QStringLiteral("undo")},
-        {History::Kind::Redo, QStringLiteral("redo")},       {History::Kind::Restore, QStringLiteral("restore")},
+        {History::Kind::Edit, QStringLiteral("edit")},   {History::Kind::Undo, QStringLiteral("undo")},
+        {History::Kind::Redo, QStringLiteral("redo")},   {History::Kind::Restore, QStringLiteral("restore")},
         {History::Kind::Found, QStringLiteral("found")},
     };
     return keys;
@@ -166,15 +166,15 @@ FileResult History::saveIndex(const QString& save, const Index& index) const {
     QByteArray bytes;
     for (const Step& step : index.steps)
         bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
-    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes, {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
+    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes,
+                              {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
 }
 
 FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() &&
-        there == bytes)
+    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes)
         return {};
     return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
 }
@@ -196,8 +196,8 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
 std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
     QByteArray current;
     QByteArray last;
-    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() || hashOf(current) == steps.last().after ||
-        !copy(save, steps.last().after, last))
+    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() ||
+        hashOf(current) == steps.last().after || !copy(save, steps.last().after, last))
         return std::nullopt;
     Step found;
     found.time = QFileInfo(save).lastModified().toUTC();
@@ -325,8 +325,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     step.target = pending.target;
     const QList<Change> changes = SaveDiff::compare(current, next);
     step.action = !pending.action.isEmpty() ? pending.action
-                  : !m_action.isEmpty()     ? m_action
-                                            : QStringLiteral("修改 ") + (changes.isEmpty() ? QString() : changes.first().name);
+                  : !m_action.isEmpty()
+                      ? m_action
+                      : QStringLiteral("修改 ") + (changes.isEmpty() ? QString() : changes.first().name);
     const QStringList lines = SaveDiff::lines(changes, SaveDiff::shownLines);
     step.changes = lines.mid(0, qMin<qsizetype>(lines.size(), SaveDiff::shownLines));
     step.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
@@ -390,7 +391,8 @@ void History::afterReplace(const QString& path, const FileResult& result) {
     // The write did not land: its step goes again (a replace that failed after the rename keeps it).
     QByteArray now;
     QByteArray after;
-    if (WholeFile::read(path, now, Role::Save).ok() && m_last && copy(path, m_last->after, after) && now == after)
+    if (WholeFile::read(path, now, Role::Save).ok() && m_last && copy(path, m_last->after, after) &&
+        now == after)
         return;
     m_last.reset();
     m_lastChanges.clear();
@@ -426,13 +428,14 @@ void History::confirm(const QString& path, int recorded) {
     }
 }
 
-History::Outcome History::replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
-                                          const Pending& pending, bool dryRun) {
+History::Outcome History::replaceRecorded(const QString& save, const QByteArray& current,
+                                          const QByteArray& next, const Pending& pending, bool dryRun) {
     Outcome outcome;
     outcome.action = pending.action;
     outcome.changes = SaveDiff::compare(current, next);
     if (outcome.changes.isEmpty()) {
-        outcome.refusal = QStringLiteral("进度文件 %1 已经是这样，没有要改变的地方。").arg(FileResult::nativePath(save));
+        outcome.refusal =
+            QStringLiteral("进度文件 %1 已经是这样，没有要改变的地方。").arg(FileResult::nativePath(save));
         return outcome;
     }
     if (dryRun)
@@ -454,8 +457,9 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
         id = undo ? undoable(all) : redoable(all);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
     if (step == all.end()) {
-        outcome.refusal = id == 0 ? (undo ? QStringLiteral("没有可以撤销的改变。") : QStringLiteral("没有可以重做的改变。"))
-                                  : QStringLiteral("历史记录里没有第 %1 步。").arg(id);
+        outcome.refusal =
+            id == 0 ? (undo ? QStringLiteral("没有可以撤销的改变。") : QStringLiteral("没有可以重做的改变。"))
+                    : QStringLiteral("历史记录里没有第 %1 步。").arg(id);
         return outcome;
     }
     outcome.step = id;
@@ -464,7 +468,8 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
         return outcome;
     QByteArray before;
     QByteArray after;
-    if (!copy(save, step->before, before, &outcome.refusal) || !copy(save, step->after, after, &outcome.refusal))
+    if (!copy(save, step->before, before, &outcome.refusal) ||
+        !copy(save, step->after, after, &outcome.refusal))
         return outcome;
     // An undo finds what the step wrote and puts back what it found; a redo the other way round.
     const QByteArray& expected = undo ? after : before;
@@ -501,9 +506,9 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
     for (const SaveDiff::Range& r : ranges)
         for (qint64 i = r.start; i < r.end && i < next.size(); ++i)
             next[i] = wanted[i];
-    Outcome written = replaceRecorded(save, current, next,
-                                      {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
-                                      dryRun);
+    Outcome written = replaceRecorded(
+        save, current, next, {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
+        dryRun);
     written.step = id;
     return written;
 }
@@ -585,8 +590,8 @@ FileResult History::noteFound(const QString& save) {
         int nextId = 1;
         for (const Step& s : index.steps)
             nextId = qMax(nextId, s.id + 1);
-        index.steps.append(
-            foundStep(save, nextId, QDateTime::currentDateTimeUtc(), index.steps.last().after, hash, current));
+        index.steps.append(foundStep(save, nextId, QDateTime::currentDateTimeUtc(), index.steps.last().after,
+                                     hash, current));
         prune(save, index);
         written = saveIndex(save, index);
         if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))

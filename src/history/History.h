@@ -113,7 +113,8 @@ public:
     // Brings the save back to how it was before `step`, whole: a restore, itself a step.
     Outcome restoreBefore(const QString& save, int step, bool dryRun = false);
     // Puts `bytes` (a backup copy, say) in as the save, as the step `action`.
-    Outcome restoreBytes(const QString& save, const QByteArray& bytes, const QString& action, bool dryRun = false);
+    Outcome restoreBytes(const QString& save, const QByteArray& bytes, const QString& action,
+                         bool dryRun = false);
 
     FileResult setPinned(const QString& save, int step, bool pinned);
     // The save changed on disk and no step of ours made the change (the game saved): a step of another

@@ -75,9 +75,10 @@ bool skipsFolderWindow(const SettingsStore& settings) {
 
 bool storeSettings(SettingsStore& settings, const QString& folder, bool skip) {
     const bool folderStored = settings.write(settingsApp, settingsSection, pathKey, folder).ok();
-    const bool skipStored = settings.write(settingsApp, settingsSection, seleKey,
-                                           skip ? QStringLiteral("1") : QStringLiteral("0"))
-                                .ok();
+    const bool skipStored =
+        settings
+            .write(settingsApp, settingsSection, seleKey, skip ? QStringLiteral("1") : QStringLiteral("0"))
+            .ok();
     return folderStored && skipStored;
 }
 

@@ -6,13 +6,15 @@
 #include "history/History.h"
 
 Services::Services(Platform& platform) : m_platform(platform), m_writeGuard(&WriteGuard::none()) {
-    m_gameGuard = std::make_unique<GameRunningGuard>([this]() -> WriteGuard& { return *m_writeGuard; }, [this] {
-        return m_platform.messageBox(QStringLiteral("游戏正在运行。现在修改进度文件，游戏不会知道，"
-                                                    "它下次存档时还会把这次的修改盖掉。\r\r"
-                                                    "最好先退出游戏再修改。仍然要写入吗？"),
-                                     QString(), Platform::Buttons::YesNoCancel,
-                                     Platform::Icon::Question) == Platform::Answer::Yes;
-    });
+    m_gameGuard = std::make_unique<GameRunningGuard>(
+        [this]() -> WriteGuard& { return *m_writeGuard; },
+        [this] {
+            return m_platform.messageBox(QStringLiteral("游戏正在运行。现在修改进度文件，游戏不会知道，"
+                                                        "它下次存档时还会把这次的修改盖掉。\r\r"
+                                                        "最好先退出游戏再修改。仍然要写入吗？"),
+                                         QString(), Platform::Buttons::YesNoCancel,
+                                         Platform::Icon::Question) == Platform::Answer::Yes;
+        });
 }
 
 Services::~Services() = default;
