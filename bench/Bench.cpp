@@ -11,12 +11,12 @@
 #include "PlainPasses.h"
 #include "SaveJobs.h"
 
-#include "history/Backups.h"
-#include "rules/PartyEdits.h"
-#include "rules/SlotRules.h"
 #include "files/SettingsStore.h"
+#include "history/Backups.h"
 #include "history/History.h"
 #include "rules/GameFolder.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
 #include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>
@@ -239,8 +239,15 @@ void benchPasses(const Options& options, const QString& base) {
         const auto start = Clock::now();
         return PlainPasses::readAttrs(save, attrs) ? microsSince(start) : -1;
     });
+    const double checkedRead = medianOf(options.passPairs, 10, [&] {
+        size_t got = 0;
+        const auto start = Clock::now();
+        const int error = floorReadChecked(saveName.constData(), buffer, sizeof buffer, &got);
+        return error == 0 && got == size_t(fixture.size()) ? microsSince(start) : -1;
+    });
     addRow(QStringLiteral("read pass"), "us", read, QStringLiteral("open + read + close"), "read",
-           QStringLiteral("word by word %1").arg(figure(wordRead, "us")));
+           QStringLiteral("with fstat's type check %1; word by word %2")
+               .arg(figure(checkedRead, "us"), figure(wordRead, "us")));
 
     // What the write makes of the fixture, so that the plain write writes the same bytes; both ways must
     // leave the same save.
@@ -538,6 +545,7 @@ QString memoryBreakdown(const QString& probe, const QString& hello, const QProce
 }
 
 QString memoryNote;
+QString startupNote; // the stages of each start-up, medians from process start
 
 void benchStartup(const Options& options, const QString& base) {
     const QByteArray fixture = fixtureSave();
@@ -587,6 +595,7 @@ void benchStartup(const Options& options, const QString& base) {
             if (platform.qpa == QLatin1String("xcb"))
                 env.insert(QStringLiteral("DISPLAY"), server.display());
             std::vector<double> oursRss, helloRss;
+            std::vector<double> toMain, toNotice, toIntro, toFilled, helloMain;
             int folderReads = -1;
             const QByteArray expected = QDir::toNativeSeparators(game + QStringLiteral("/1.RPG")).toUtf8();
             const Pairs pairs = alternate(
@@ -600,6 +609,10 @@ void benchStartup(const Options& options, const QString& base) {
                         return -1.0;
                     }
                     oursRss.push_back(run.maxRssMb);
+                    toMain.push_back(markMs(run, "main"));
+                    toNotice.push_back(markMs(run, "notice"));
+                    toIntro.push_back(markMs(run, "fm1"));
+                    toFilled.push_back(ms);
                     const int at = run.output.indexOf("folder reads ");
                     folderReads = run.output.mid(at + 13).split('\n').first().toInt();
                     return ms;
@@ -610,10 +623,21 @@ void benchStartup(const Options& options, const QString& base) {
                     if (!run.ok || ms < 0)
                         return -1.0;
                     helloRss.push_back(run.maxRssMb);
+                    helloMain.push_back(markMs(run, "main"));
                     return ms;
                 });
             const QString where =
                 others ? QStringLiteral("among %L1 other files").arg(others) : QStringLiteral("5 saves");
+            startupNote +=
+                QStringLiteral("  %1, %2: main() %3, usage notice shown %4, fm1 shown %5, bj2 filled %6 ms;"
+                               " hello-world: main() %7, painted %8 ms\n")
+                    .arg(platform.name, others ? QStringLiteral("crowded") : QStringLiteral("5 saves"))
+                    .arg(median(toMain), 0, 'f', 1)
+                    .arg(median(toNotice), 0, 'f', 1)
+                    .arg(median(toIntro), 0, 'f', 1)
+                    .arg(median(toFilled), 0, 'f', 1)
+                    .arg(median(helloMain), 0, 'f', 1)
+                    .arg(pairs.floorMedian(), 0, 'f', 1);
             QString second = QStringLiteral("the game folder listed %1 time(s)").arg(folderReads);
             if (others) {
                 // Finding the saves means reading every name in the folder: the hello-world does not.
@@ -757,6 +781,7 @@ int main(int argc, char* argv[]) {
     benchTool(options, base.path());
     benchStartup(options, base.path());
     printTable(!options.smoke);
+    std::printf("\n== Start-up by stage: medians, ms from process start ==\n%s", qPrintable(startupNote));
     std::printf("%s", qPrintable(memoryNote));
     if (options.countCalls)
         jobCalls(base.path() + QStringLiteral("/calls"));

@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "history/Backups.h"
 #include "files/SettingsStore.h"
+#include "history/Backups.h"
 
 #include <QDir>
 #include <QFile>

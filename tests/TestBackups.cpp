@@ -2,13 +2,13 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "history/Backups.h"
 #include "editor/MainWindow.h"
-#include "rules/GameFolder.h"
+#include "history/Backups.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -289,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(!real.isEmpty());
         const QString secret = m_dir->filePath(QStringLiteral("secret"));
         withFunds(777).writeTo(secret);
-        const QString newer = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        const QString newer =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
         if (planted == QLatin1String("link")) {
             QVERIFY(QFile::link(secret, newer));
         } else if (planted == QLatin1String("foreign")) {
@@ -340,8 +341,9 @@ private Q_SLOTS:
         const PassResult written = writeFunds(save(), 3, backups);
         QVERIFY2(written.message().contains(QStringLiteral("备份没有成功")) &&
                      written.message().contains(QDir::toNativeSeparators(folder)) &&
-                     written.message().contains(fault == QLatin1String("mode") ? QStringLiteral("别的用户也能写入它")
-                                                                               : QStringLiteral("它属于用户")),
+                     written.message().contains(fault == QLatin1String("mode")
+                                                    ? QStringLiteral("别的用户也能写入它")
+                                                    : QStringLiteral("它属于用户")),
                  qPrintable(written.message()));
         QVERIFY(!backups.restore(save(), copy).ok());
         QCOMPARE(FixtureSave::readFile(save()), before);
@@ -355,16 +357,45 @@ private Q_SLOTS:
         withFunds(1).writeTo(save());
         Backups backups(m_root);
         QVERIFY(writeFunds(save(), 2, backups).ok());
-        const QString future = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        const QString future =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
         withFunds(5).writeTo(future);
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         QString made;
         QVERIFY(backups.backUp(save(), &made).ok());
         const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
         const auto entries = backups.list(save());
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Backups::Entry& e) { return e.path == made; });
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const Backups::Entry& e) { return e.path == made; });
         QVERIFY(it != entries.end());
         QVERIFY2(it->time >= before && it->time <= after, qPrintable(it->time.toString(Qt::ISODateWithMs)));
+    }
+
+    // Where the file system finds a name whatever its case (FAT, Windows), "1.RPG" and "1.rpg" are one
+    // save: one list of copies, however its name was typed, with the true original last.
+    void oneSaveWhateverTheCaseOfItsName() {
+        withFunds(1).writeTo(save());
+        const QString typedOtherwise =
+            QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.rpg")));
+        if (!QFileInfo::exists(typedOtherwise))
+            QSKIP("this file system tells the cases of a name apart");
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(save(), 2, run).ok());
+        }
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(typedOtherwise, 3, run).ok());
+        }
+        Backups backups(m_root);
+        const QList<Backups::Entry> one = backups.list(save());
+        const QList<Backups::Entry> other = backups.list(typedOtherwise);
+        QCOMPARE(one.size(), 2);
+        QCOMPARE(other.size(), 2);
+        QCOMPARE(other.last().funds, 1);
+        QCOMPARE(Backups::nameOf(typedOtherwise), QStringLiteral("1.RPG"));
+        QVERIFY(backups.restore(typedOtherwise, one.last().path).ok());
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 1);
     }
 
     // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
@@ -430,7 +461,8 @@ private Q_SLOTS:
         withFunds(1).writeTo(save());
         Backups backups(m_root);
         QVERIFY(writeFunds(save(), 2, backups).ok()); // makes the folder and the copy of funds 1
-        const QString copy = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
+        const QString copy =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
         withFunds(7).writeTo(copy);
         const QList<Backups::Entry> entries = backups.list(save());
         const auto found = std::find_if(entries.begin(), entries.end(),
@@ -484,15 +516,15 @@ private Q_SLOTS:
         // The question names what the restore changes: the five levels the boost raised.
         QStringList levelsBack{GameNames::member(1) + QStringLiteral(" 修行等级 99 → 8")};
         for (int member = 2; member <= 5; ++member)
-            levelsBack.append(QStringLiteral("%1 修行等级 99 → %2")
-                                  .arg(GameNames::member(member))
-                                  .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
+            levelsBack.append(
+                QStringLiteral("%1 修行等级 99 → %2")
+                    .arg(GameNames::member(member))
+                    .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
         platform.answers.enqueue(Platform::Answer::No);
         menu->actions()[2]->trigger();
-        QCOMPARE(
-            platform.lastMessage().text,
-            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
-                .arg(second, when, levelsBack.join(u'\r')));
+        QCOMPARE(platform.lastMessage().text,
+                 QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
+                     .arg(second, when, levelsBack.join(u'\r')));
         QCOMPARE(platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 99);
         QCOMPARE(bar->currentIndex(), 0);

@@ -1,7 +1,7 @@
 #include "app/IntroWindow.h"
 #include "look/QtPlatform.h"
-#include "services/CommonActions.h"
 #include "look/WindowPlacer.h"
+#include "services/CommonActions.h"
 #include "services/Services.h"
 
 #include "RecordingPlatform.h"
@@ -21,8 +21,8 @@ private Q_SLOTS:
         QVERIFY(!CommonActions::openWebPage(platform, CommonActions::threadPage));
         QCOMPARE(platform.messages.size(), 1);
         const auto& message = platform.lastMessage();
-        QVERIFY2(message.text.startsWith(QStringLiteral("无法启动浏览器打开网页：\r") + CommonActions::threadPage +
-                                         QLatin1Char('\r')),
+        QVERIFY2(message.text.startsWith(QStringLiteral("无法启动浏览器打开网页：\r") +
+                                         CommonActions::threadPage + QLatin1Char('\r')),
                  qPrintable(message.text));
         QVERIFY(message.text.contains(platform.started.first().first())); // names the opener it tried
         QVERIFY(!message.text.contains(QLatin1Char('\n')));
@@ -77,8 +77,9 @@ private Q_SLOTS:
         }
         QCOMPARE(platform.messages.size(), 1);
         const QString text = platform.lastMessage().text;
-        QVERIFY2(text.startsWith(QStringLiteral("无法打开网页：\r") + CommonActions::homePage + QLatin1Char('\r')),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("无法打开网页：\r") + CommonActions::homePage + QLatin1Char('\r')),
+            qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("退出码 3")), qPrintable(text));
     }
 
@@ -92,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
                                       [&](int code) { ended << code; }));
         QTRY_COMPARE(ended, QList<int>{3});
-        QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {}, [&](int code) { ended << code; }));
+        QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {},
+                                       [&](int code) { ended << code; }));
     }
 #endif
 };

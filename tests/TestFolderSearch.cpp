@@ -1,8 +1,8 @@
 #include "RecordingPlatform.h"
-#include "rules/FolderSearch.h"
 #include "folder/FolderWindow.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
+#include "rules/FolderSearch.h"
+#include "rules/GameFolder.h"
 #include "services/Services.h"
 
 #include <QApplication>

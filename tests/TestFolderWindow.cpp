@@ -1,8 +1,8 @@
-#include "folder/FolderWindow.h"
 #include "files/PathCase.h"
+#include "folder/FolderWindow.h"
 #include "look/PathLabel.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "services/Services.h"
 
 #include "PlatformFiles.h"

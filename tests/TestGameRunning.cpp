@@ -1,11 +1,11 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
 #include "savefile/SaveLayout.h"
 #include "services/GameProcesses.h"
+#include "services/Services.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/IntroWindow.h"
-#include "services/CommonActions.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
 #include "services/Services.h"
 
 #include "RecordingPlatform.h"

@@ -1,13 +1,13 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
-#include "look/PathLabel.h"
-#include "services/CommonActions.h"
-#include "rules/GameFolder.h"
-#include "look/WindowPlacer.h"
-#include "services/Services.h"
-#include "savefile/GameNames.h"
 #include "editwindows/MoneyWindow.h"
+#include "look/PathLabel.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "savefile/GameNames.h"
+#include "services/CommonActions.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -691,9 +691,10 @@ private Q_SLOTS:
         // Every tip ends with what a player must know before changing a save; without backups no menu
         // is offered, so none is told of.
         for (int i = 0; i < bar->count(); ++i) {
-            QVERIFY2(bar->tabToolTip(i).endsWith(QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的"
-                                                                 "进度，再存档还会把它覆盖。")),
-                     qPrintable(bar->tabToolTip(i)));
+            QVERIFY2(
+                bar->tabToolTip(i).endsWith(QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的"
+                                                           "进度，再存档还会把它覆盖。")),
+                qPrintable(bar->tabToolTip(i)));
             QVERIFY(!bar->tabToolTip(i).contains(QStringLiteral("右击")));
         }
     }

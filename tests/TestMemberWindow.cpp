@@ -3,11 +3,11 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "services/Services.h"
 
 #include <QAction>
 #include <QApplication>

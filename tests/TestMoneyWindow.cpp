@@ -1,11 +1,11 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
+#include "editwindows/MoneyWindow.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "editwindows/MoneyWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "app/IntroWindow.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
-#include "folder/FolderWindow.h"
 #include "files/PathCase.h"
-#include "rules/GameFolder.h"
+#include "folder/FolderWindow.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "services/Services.h"
 
 #include "FixtureSave.h"

@@ -6,15 +6,15 @@
 #include "RecordingPlatform.h"
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
-#include "rules/SlotRules.h"
 #include "editwindows/MemberWindow.h"
-#include "folder/FolderWindow.h"
-#include "rules/GameFolder.h"
-#include "look/WindowPlacer.h"
-#include "services/Services.h"
 #include "editwindows/MoneyWindow.h"
 #include "editwindows/SpecialWindow.h"
 #include "editwindows/SpellWindow.h"
+#include "folder/FolderWindow.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "rules/SlotRules.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>

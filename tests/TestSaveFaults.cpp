@@ -3,12 +3,12 @@
 #include "FixtureSave.h"
 #include "PlatformFiles.h"
 #include "RunningEditor.h"
-#include "history/Backups.h"
-#include "files/WholeFile.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "editwindows/MoneyWindow.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -111,12 +111,13 @@ enum class Fault {
     PlantedCopyLink,
     ForeignLink
 };
-const QList<Fault> faults{Fault::Empty,     Fault::OneShort,      Fault::Exact,        Fault::Missing,
-                          Fault::Folder,    Fault::ReadOnly,      Fault::Removed,      Fault::WriteFails,
-                          Fault::ChineseFolder, Fault::Fifo,      Fault::ChangedMeanwhile, Fault::SyncFails,
-                          Fault::ForeignOwner,  Fault::HardLink,  Fault::Truncated,    Fault::WriteStepFails,
-                          Fault::RenameFails,   Fault::Leftover,  Fault::HugeSwap,     Fault::PlantedCopyLink,
-                          Fault::ForeignLink};
+const QList<Fault> faults{Fault::Empty,          Fault::OneShort,         Fault::Exact,
+                          Fault::Missing,        Fault::Folder,           Fault::ReadOnly,
+                          Fault::Removed,        Fault::WriteFails,       Fault::ChineseFolder,
+                          Fault::Fifo,           Fault::ChangedMeanwhile, Fault::SyncFails,
+                          Fault::ForeignOwner,   Fault::HardLink,         Fault::Truncated,
+                          Fault::WriteStepFails, Fault::RenameFails,      Fault::Leftover,
+                          Fault::HugeSwap,       Fault::PlantedCopyLink,  Fault::ForeignLink};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -479,10 +480,10 @@ private Q_SLOTS:
         QTest::addColumn<Job>("job");
         QTest::addColumn<QString>("said");
         const QList<std::pair<Job, const char*>> said{
-            {Job::AttrRead, "读取队员属性"},        {Job::Boost, "把主角改造成超人"},
-            {Job::FullInventory, "装载所有物品"},   {Job::SpellRead, "读取法术"},
-            {Job::SpellWrite, "写入法术"},          {Job::MoneyRead, "读取金钱"},
-            {Job::MoneyWrite, "写入金钱"},          {Job::HeaderRead, "读取特殊修改的数值"},
+            {Job::AttrRead, "读取队员属性"},         {Job::Boost, "把主角改造成超人"},
+            {Job::FullInventory, "装载所有物品"},    {Job::SpellRead, "读取法术"},
+            {Job::SpellWrite, "写入法术"},           {Job::MoneyRead, "读取金钱"},
+            {Job::MoneyWrite, "写入金钱"},           {Job::HeaderRead, "读取特殊修改的数值"},
             {Job::HeaderWrite, "写入特殊修改的数值"}};
         QCOMPARE(said.size(), jobs.size());
         for (const auto& [job, text] : said)
@@ -698,7 +699,8 @@ private:
             FixtureSave(100).writeTo(lock);
             QFile leftover(lock);
             QVERIFY(leftover.open(QIODevice::ReadWrite) &&
-                    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+                    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
             leftover.close();
             QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner));
 #endif
@@ -706,14 +708,16 @@ private:
         }
         case Fault::PlantedCopyLink: {
             // Another user's file, linked among the copies under a newer copy's name.
-            m_backups = std::make_unique<Backups>(QFileInfo(m_subject).dir().filePath(QStringLiteral("../backups")));
+            m_backups =
+                std::make_unique<Backups>(QFileInfo(m_subject).dir().filePath(QStringLiteral("../backups")));
             const QString folder = m_backups->folderFor(m_subject);
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             m_secret = QFileInfo(m_subject).dir().filePath(QStringLiteral("../secret"));
             m_secretBytes = FixtureSave().longAt(funds.offset, 31337).bytes();
             FixtureSave().longAt(funds.offset, 31337).writeTo(m_secret);
-            m_plantedLink = QDir(folder).filePath(QFileInfo(m_subject).fileName() + QStringLiteral(".20991231T235959.999Z.bak"));
+            m_plantedLink = QDir(folder).filePath(QFileInfo(m_subject).fileName() +
+                                                  QStringLiteral(".20991231T235959.999Z.bak"));
             QVERIFY(QFile::link(m_secret, m_plantedLink));
             break;
         }

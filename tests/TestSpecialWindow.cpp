@@ -1,10 +1,10 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "look/WindowPlacer.h"
-#include "services/Services.h"
-#include "savefile/SaveLayout.h"
 #include "editwindows/SpecialWindow.h"
+#include "look/WindowPlacer.h"
+#include "savefile/SaveLayout.h"
+#include "services/Services.h"
 
 #include <QAbstractButton>
 #include <QApplication>

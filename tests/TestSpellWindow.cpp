@@ -1,11 +1,11 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
+#include "editwindows/SpellWindow.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
-#include "editwindows/SpellWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "app/IntroWindow.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
-#include "folder/FolderWindow.h"
-#include "files/DirectoryLoop.h"
-#include "rules/GameFolder.h"
-#include "look/WindowPlacer.h"
-#include "services/Services.h"
 #include "editwindows/MoneyWindow.h"
+#include "files/DirectoryLoop.h"
+#include "folder/FolderWindow.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include "RecordingPlatform.h"
 

@@ -1,14 +1,14 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "history/Backups.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "editwindows/MoneyWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,19 +146,22 @@ private Q_SLOTS:
             t.press("bcsm");
         }) << QStringLiteral("变 成 超 人 ！")
                               << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 99") << true;
-        QTest::newRow("allt") << Action([](TestStepActions& t) { t.press("allt"); }) << QStringLiteral("拥有所有物品")
+        QTest::newRow("allt") << Action([](TestStepActions& t) { t.press("allt"); })
+                              << QStringLiteral("拥有所有物品")
                               << QStringLiteral("物品栏 第1项 %1 → 61号×100") << true;
         QTest::newRow("money") << Action([](TestStepActions& t) {
             t.press("moneyb");
             find<QLineEdit>("Text1", t.m_money.get())->setText(QStringLiteral("5000"));
             QTest::mouseClick(find<QPushButton>("Command1", t.m_money.get()), Qt::LeftButton);
-        }) << QStringLiteral("修改金钱") << QStringLiteral("金钱 777 → 5000") << true;
+        }) << QStringLiteral("修改金钱")
+                               << QStringLiteral("金钱 777 → 5000") << true;
         QTest::newRow("spells") << Action([](TestStepActions& t) {
             t.press("Command5");
             QWidget* magicf = t.topLevel("magicf");
             find<QCheckBox>("magic(1)", magicf)->click();
             QTest::mouseClick(find<QPushButton>("Command1", magicf), Qt::LeftButton);
-        }) << QStringLiteral("修改法术") << GameNames::member(1) + QStringLiteral(" 仙术 +") + GameNames::spellName(1)
+        }) << QStringLiteral("修改法术")
+                                << GameNames::member(1) + QStringLiteral(" 仙术 +") + GameNames::spellName(1)
                                 << true;
         QTest::newRow("special") << Action([](TestStepActions& t) {
             t.press("Command4");
@@ -166,7 +169,8 @@ private Q_SLOTS:
             find<QLineEdit>("Text3", ts)->setText(QStringLiteral("40"));
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             QTest::mouseClick(find<QPushButton>("Command1", ts), Qt::LeftButton);
-        }) << QStringLiteral("特殊修改") << QStringLiteral("存盘次数 12 → 40") << true;
+        }) << QStringLiteral("特殊修改")
+                                 << QStringLiteral("存盘次数 12 → 40") << true;
         QTest::newRow("member window") << Action([](TestStepActions& t) {
             QTest::keyClick(t.m_bj2.get(), Qt::Key_F2);
             QWidget* memberf = t.topLevel("memberf");
@@ -182,7 +186,8 @@ private Q_SLOTS:
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             menu->actions()[2]->trigger();
             menu->close();
-        }) << QStringLiteral("恢复 %1 的备份") << QStringLiteral("金钱 1 → 777") << false;
+        }) << QStringLiteral("恢复 %1 的备份")
+                                        << QStringLiteral("金钱 1 → 777") << false;
         QTest::newRow("restore before a step") << Action([](TestStepActions& t) {
             {
                 const History::Doing doing(t.m_history.get(), QStringLiteral("试一试"));
@@ -197,7 +202,8 @@ private Q_SLOTS:
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             QTest::mouseClick(find<QPushButton>("restoreBefore", window), Qt::LeftButton);
             window->close();
-        }) << QStringLiteral("恢复到“试一试”之前") << QStringLiteral("金钱 2 → 777") << false;
+        }) << QStringLiteral("恢复到“试一试”之前")
+                                               << QStringLiteral("金钱 2 → 777") << false;
     }
     void everyWriteIsAStepToUndoAndRedo() {
         QFETCH(Action, action);
@@ -209,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(!steps.isEmpty());
         const History::Step step = steps.last();
         if (name.contains(QStringLiteral("%1")))
-            QVERIFY2(step.action.startsWith(name.section(QStringLiteral("%1"), 0, 0)), qPrintable(step.action));
+            QVERIFY2(step.action.startsWith(name.section(QStringLiteral("%1"), 0, 0)),
+                     qPrintable(step.action));
         else
             QCOMPARE(step.action, name);
         QVERIFY(!step.changes.isEmpty());
@@ -274,6 +281,25 @@ private Q_SLOTS:
         QCOMPARE(m_platform.beeps, beeps + 1);
     }
 
+    // While the game runs, an undo asks first, as every write does; a no writes nothing.
+    void undoAsksWhileTheGameRuns() {
+        press("allt");
+        const QByteArray withItems = FixtureSave::readFile(save());
+        m_services->setGameRunning(true);
+        m_platform.answers.enqueue(Platform::Answer::No);
+        const qsizetype shown = m_platform.messages.size();
+        QTest::keyClick(m_bj2.get(), Qt::Key_Z, Qt::ControlModifier);
+        // The question, then the word that nothing was written, as for any write.
+        QCOMPARE(m_platform.messages.size(), shown + 2);
+        QVERIFY2(m_platform.messages[shown].text.startsWith(QStringLiteral("游戏正在运行")),
+                 qPrintable(m_platform.messages[shown].text));
+        QCOMPARE(FixtureSave::readFile(save()), withItems);
+        QCOMPARE(m_history->steps(save()).size(), 1);
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        QTest::keyClick(m_bj2.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FixtureSave::readFile(save()), party().bytes());
+    }
+
     // The history window lists the steps newest first, pins one, and undoes a chosen one after listing
     // what will change.
     void theHistoryWindow() {
@@ -301,8 +327,10 @@ private Q_SLOTS:
         m_platform.answers.enqueue(Platform::Answer::No);
         QTest::mouseClick(find<QPushButton>("undoStep", window), Qt::LeftButton);
         const QString question = m_platform.lastMessage().text;
-        QVERIFY2(question.startsWith(QStringLiteral("撤销“变 成 超 人 ！”？\r会改变：\r")), qPrintable(question));
-        QCOMPARE(question.split(u'\r').size(), 2 + 12 + 1); // the question, its head, a dozen lines, how many more
+        QVERIFY2(question.startsWith(QStringLiteral("撤销“变 成 超 人 ！”？\r会改变：\r")),
+                 qPrintable(question));
+        QCOMPARE(question.split(u'\r').size(),
+                 2 + 12 + 1); // the question, its head, a dozen lines, how many more
         QVERIFY(question.endsWith(QStringLiteral("……还有 38 处改变")));
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), attrOffset(1, 1)), 99);
         m_platform.answers.enqueue(Platform::Answer::Yes);

@@ -1,11 +1,11 @@
 #include "IntroWindow.h"
 
-#include "look/Look.h"
-#include "services/Platform.h"
 #include "files/SettingsStore.h"
-#include "services/CommonActions.h"
-#include "rules/GameFolder.h"
+#include "look/Look.h"
 #include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
+#include "services/Platform.h"
 #include "services/Services.h"
 
 #include <QApplication>
@@ -236,7 +236,8 @@ QImage landscape() {
 
 } // namespace
 
-IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent) : QWidget(parent), m_services(services), m_places(places) {
+IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("fm1"));
     Look::ownLook(this);
     setWindowTitle(designCaption);
@@ -309,7 +310,8 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
     auto* command2 = new QPushButton(QStringLiteral("关于我们"), this);
     command2->setObjectName(QStringLiteral("Command2"));
     Look::place(command2, 6000, 960, 1095, 375);
-    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_services.platform()); });
+    connect(command2, &QPushButton::clicked, this,
+            [this] { CommonActions::aboutBox(m_services.platform()); });
 
     auto* command3 = new QPushButton(QStringLiteral("进入修改"), this);
     command3->setObjectName(QStringLiteral("Command3"));

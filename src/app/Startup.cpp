@@ -1,15 +1,15 @@
 #include "Startup.h"
 
 #include "IntroWindow.h"
+#include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "folder/FolderWindow.h"
 #include "history/Backups.h"
 #include "history/History.h"
-#include "editor/MainWindow.h"
-#include "folder/FolderWindow.h"
 #include "look/Look.h"
 #include "look/QtPlatform.h"
 #include "look/WindowPlacer.h"
 #include "services/Services.h"
-#include "editwindows/MoneyWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -57,8 +57,8 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
 
         windows.fm1 = std::make_unique<IntroWindow>(services, places);
         services.platform().messageBox(QStringLiteral("本程序仅供学习交流,切务用于商业!"),
-                                      QStringLiteral("使用提示"), Platform::Buttons::Ok,
-                                      Platform::Icon::Information);
+                                       QStringLiteral("使用提示"), Platform::Buttons::Ok,
+                                       Platform::Icon::Information);
         windows.fm1->show();
 
         // The folder window's load handling runs now, before anything can be shown, so `rpgmask` and the

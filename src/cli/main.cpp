@@ -1,8 +1,8 @@
 #include "ConsoleOutput.h"
 #include "SaveTool.h"
+#include "files/NativeSettingsStore.h"
 #include "history/Backups.h"
 #include "history/History.h"
-#include "files/NativeSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

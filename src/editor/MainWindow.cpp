@@ -1,29 +1,29 @@
 #include "MainWindow.h"
 
-#include "rules/PartyEdits.h"
-#include "rules/SlotRules.h"
-#include "rules/StatusText.h"
-#include "history/Backups.h"
+#include "editwindows/EditorWindow.h"
 #include "editwindows/HistoryWindow.h"
 #include "editwindows/MemberWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "editwindows/SpecialWindow.h"
+#include "editwindows/SpellWindow.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "history/History.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/PathLabel.h"
-#include "services/Platform.h"
-#include "services/CommonActions.h"
-#include "rules/GameFolder.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/GameFolder.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "rules/StatusText.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
-#include "files/WholeFile.h"
+#include "services/CommonActions.h"
 #include "services/GameProcesses.h"
+#include "services/Platform.h"
 #include "services/SaveWatcher.h"
-#include "editwindows/EditorWindow.h"
-#include "editwindows/MoneyWindow.h"
-#include "editwindows/SpecialWindow.h"
-#include "editwindows/SpellWindow.h"
+#include "services/Services.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -34,11 +34,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -70,7 +70,8 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent) : QWidget(parent), m_services(services), m_places(places) {
+MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj2"));
     Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
@@ -264,7 +265,8 @@ void MainWindow::buildWindow() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", false);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), "redoY", false);
     connect(m_mksm, &QPushButton::clicked, this, [this] {
-        m_services.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
+        m_services.platform().messageBox(
+            QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
     });
     connect(m_dress, &QPushButton::clicked, this, [this] {
         m_services.platform().messageBox(
@@ -272,9 +274,9 @@ void MainWindow::buildWindow() {
     });
     connect(m_diy, &QPushButton::clicked, this, [this] {
         m_services.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
-                                                       "开个玩笑罢了，该功能将在正式版中提供，\r\r"
-                                                       "免得主角带着一吨道具闯荡江湖。\r\r"
-                                                       "不过本软件无法制造出愿游戏中没有物品。"));
+                                                        "开个玩笑罢了，该功能将在正式版中提供，\r\r"
+                                                        "免得主角带着一吨道具闯荡江湖。\r\r"
+                                                        "不过本软件无法制造出愿游戏中没有物品。"));
     });
     connect(m_command3, &QPushButton::clicked, this,
             [this] { CommonActions::aboutBox(m_services.platform()); });
@@ -330,8 +332,8 @@ void MainWindow::showNote(const QString& what, const QString& keys) {
     // In the free corner under the frames, where it covers none of the window's values, for a while.
     const QString full = what + u'\n' + keys;
     m_stepNote->setToolTip(full);
-    m_stepNote->setText(m_stepNote->fontMetrics().elidedText(what, Qt::ElideRight, m_stepNote->width()) + u'\n' +
-                        keys);
+    m_stepNote->setText(m_stepNote->fontMetrics().elidedText(what, Qt::ElideRight, m_stepNote->width()) +
+                        u'\n' + keys);
     m_stepNote->show();
     m_stepNote->raise();
     m_noteTimer->start();
@@ -350,10 +352,11 @@ void MainWindow::undoRedo(bool undo) {
     ProgramState& state = m_services.state();
     if (!history || !state.hasCurrentSave())
         return;
-    const History::Outcome outcome = undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
+    const History::Outcome outcome =
+        undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
     if (!outcome.result) {
-        CommonActions::showFailure(m_services.platform(), undo ? QStringLiteral("撤销") : QStringLiteral("重做"),
-                                   outcome.result);
+        CommonActions::showFailure(m_services.platform(),
+                                   undo ? QStringLiteral("撤销") : QStringLiteral("重做"), outcome.result);
         return;
     }
     if (outcome.step == 0) { // nothing to undo or redo
@@ -445,6 +448,10 @@ void MainWindow::probeGame() {
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
+    // What the game wrote is a step of its own in a save's history, there to see at once.
+    if (History* history = m_services.history())
+        for (const QString& save : saves)
+            history->noteFound(save);
     // Behind an open editor the slots stay as they are: the editor writes to the save they name.
     if (auto* editor = qobject_cast<EditorWindow*>(m_places.openEditor())) {
         if (saves.contains(editor->readSave()))
@@ -466,9 +473,11 @@ void MainWindow::savesChanged(const QStringList& saves) {
 QString MainWindow::tabHints() const {
     QString hints;
     if (m_services.backups())
-        hints += m_services.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
-                                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
-    return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
+        hints += m_services.history()
+                     ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
+    return hints +
+           QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
 
 void MainWindow::showCurrentSave() {
@@ -552,11 +561,12 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     const QStringList changes = SaveDiff::lines(SaveDiff::compare(current, copy));
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
-        (readable ? QStringLiteral("\r会改变：\r") + (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
+        (readable ? QStringLiteral("\r会改变：\r") +
+                        (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
                   : QString()) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
     if (m_services.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
-                                        Platform::Icon::Question) != Platform::Answer::Yes)
+                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
     // Through the history when the save is there, so that the restore is a step that can be undone.
     History* history = m_services.history();

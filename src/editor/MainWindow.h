@@ -83,7 +83,7 @@ private:
     SaveWatcher* m_watcher = nullptr;
     QTimer* m_gameProbe = nullptr;
     MoneyWindow* m_money = nullptr;
-    bool m_scanning = false; // tab changes made by the scan are not the user's clicks
+    bool m_scanning = false;     // tab changes made by the scan are not the user's clicks
     bool m_editorOpened = false; // an editor window opened from here is open
     quint64 m_recordingsAtOpen = 0;
 

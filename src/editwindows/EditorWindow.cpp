@@ -1,19 +1,20 @@
 #include "EditorWindow.h"
 
-#include "rules/EditorRules.h"
 #include "look/Look.h"
-#include "services/CommonActions.h"
 #include "look/WindowPlacer.h"
+#include "rules/EditorRules.h"
+#include "services/CommonActions.h"
 #include "services/Services.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
-EditorWindow::EditorWindow(Services& services, WindowPlacer& places) : m_services(services), m_places(places) {
+EditorWindow::EditorWindow(Services& services, WindowPlacer& places)
+    : m_services(services), m_places(places) {
     Look::ownLook(this);
     m_places.activation().track(this, [this] { activation(); });
 }
@@ -74,8 +75,9 @@ void EditorWindow::saveChangedOnDisk() {
         m_changedNotice->setPalette(bar);
         auto* layout = new QHBoxLayout(m_changedNotice);
         layout->setContentsMargins(8, 2, 8, 2);
-        auto* text = new QLabel(QStringLiteral("进度文件刚被别的程序（比如游戏）改过，这里显示的是改动以前的数值。"),
-                                m_changedNotice);
+        auto* text =
+            new QLabel(QStringLiteral("进度文件刚被别的程序（比如游戏）改过，这里显示的是改动以前的数值。"),
+                       m_changedNotice);
         text->setObjectName(QStringLiteral("changedText"));
         text->setWordWrap(true);
         auto* again = new QPushButton(QStringLiteral("重新读取"), m_changedNotice);

@@ -1,13 +1,13 @@
 #include "MemberWindow.h"
 
+#include "editwindows/SelectAllBox.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
-#include "rules/MemberRules.h"
-#include "savefile/GameNames.h"
 #include "rules/HeaderRules.h"
-#include "editwindows/SelectAllBox.h"
+#include "rules/MemberRules.h"
 #include "rules/SpellRules.h"
+#include "savefile/GameNames.h"
+#include "services/Services.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,7 +43,8 @@ const QString limitMessage =
 
 } // namespace
 
-MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member) : EditorWindow(services, places), m_member(member) {
+MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
+    : EditorWindow(services, places), m_member(member) {
     setObjectName(QStringLiteral("memberf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(GameNames::member(member));

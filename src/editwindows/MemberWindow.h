@@ -1,7 +1,7 @@
 #pragma once
 
-#include "savefile/SavePasses.h"
 #include "editwindows/EditorWindow.h"
+#include "savefile/SavePasses.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "MoneyWindow.h"
 
-#include "rules/MoneyRules.h"
-#include "rules/TextNumbers.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/MoneyRules.h"
+#include "rules/TextNumbers.h"
 #include "savefile/SavePasses.h"
+#include "services/Services.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "SpellWindow.h"
 
-#include "rules/SpellRules.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
-#include "services/Services.h"
+#include "rules/SpellRules.h"
 #include "savefile/GameNames.h"
+#include "services/Services.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>

@@ -141,16 +141,19 @@ QString FileResult::message() const {
     case Failure::Read:
         return QStringLiteral("%1 %2 读取失败：%3。").arg(n, f, why);
     case Failure::Create:
-        return QStringLiteral("%1 %2 没有修改：在它所在的文件夹中无法新建临时文件 %3（%4）。").arg(n, f, m_other, why);
+        return QStringLiteral("%1 %2 没有修改：在它所在的文件夹中无法新建临时文件 %3（%4）。")
+            .arg(n, f, m_other, why);
     case Failure::Write:
         return QStringLiteral("%1 %2 写入失败：%3。原来的文件没有改动。").arg(n, f, why);
     case Failure::Sync:
-        return QStringLiteral("%1 %2 写入失败：新内容没能存到磁盘上（%3）。原来的文件没有改动。").arg(n, f, why);
+        return QStringLiteral("%1 %2 写入失败：新内容没能存到磁盘上（%3）。原来的文件没有改动。")
+            .arg(n, f, why);
     case Failure::Rename:
         return QStringLiteral("%1 %2 写入失败：新内容没能替换原来的文件（%3）。原来的文件没有改动。")
             .arg(n, f, why);
     case Failure::FolderSync:
-        return QStringLiteral("%1 %2 已经写入，但它所在的文件夹没能存到磁盘上（%3），断电时这次修改可能丢失。")
+        return QStringLiteral(
+                   "%1 %2 已经写入，但它所在的文件夹没能存到磁盘上（%3），断电时这次修改可能丢失。")
             .arg(n, f, why);
     case Failure::InPlace:
         return QStringLiteral("%1 %2 写入失败：%3。原来的内容已经写回。").arg(n, f, why);
@@ -162,7 +165,8 @@ QString FileResult::message() const {
     case Failure::ReadBackDiffers:
         return QStringLiteral("%1 %2 写入后读回的内容与写入的不一致。").arg(n, f);
     case Failure::Changed:
-        return QStringLiteral("%1 %2 在读出之后被别的程序改过，这次的修改没有写入。请重新打开后再修改。").arg(n, f);
+        return QStringLiteral("%1 %2 在读出之后被别的程序改过，这次的修改没有写入。请重新打开后再修改。")
+            .arg(n, f);
     case Failure::Busy:
         // A crashed writer's lock goes by itself: the next write after a minute removes it.
         return QStringLiteral("%1 %2 正在被另一个程序写入（锁文件 %3），这次的修改没有写入。\r"
@@ -173,16 +177,19 @@ QString FileResult::message() const {
         return QStringLiteral("游戏正在运行，%1 %2 没有修改。").arg(n, f);
     case Failure::Leftover:
         if (!m_kind.isEmpty())
-            return QStringLiteral("%1 %2 没有修改：它旁边的 %3 不是本程序的临时文件（是%4），请把它移走后再试。")
+            return QStringLiteral(
+                       "%1 %2 没有修改：它旁边的 %3 不是本程序的临时文件（是%4），请把它移走后再试。")
                 .arg(n, f, m_other, m_kind);
         return QStringLiteral("%1 %2 没有修改：以前留下的临时文件 %3 无法删除（%4），请把它删除后再试。")
             .arg(n, f, m_other, why);
     case Failure::ForeignLink:
-        return QStringLiteral("%1 %2 没有修改：它经过用户 %3 的符号链接 %4，而这个用户自己不能写入链接指向的文件；"
-                              "为了安全，本程序不通过这样的链接写入。")
+        return QStringLiteral(
+                   "%1 %2 没有修改：它经过用户 %3 的符号链接 %4，而这个用户自己不能写入链接指向的文件；"
+                   "为了安全，本程序不通过这样的链接写入。")
             .arg(n, f, m_kind, m_other);
     case Failure::UnsafeFolder:
-        return QStringLiteral("文件夹 %1 不能用来存放备份：%2。为了安全，本程序不读取也不写入其中的备份。").arg(f, m_kind);
+        return QStringLiteral("文件夹 %1 不能用来存放备份：%2。为了安全，本程序不读取也不写入其中的备份。")
+            .arg(f, m_kind);
     case Failure::BackedUpNot:
         return QStringLiteral("%1 %2 没有修改：修改前要先备份，备份没有成功。\r%3")
             .arg(n, f, m_cause ? m_cause->message() : QString());

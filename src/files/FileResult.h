@@ -42,10 +42,10 @@ public:
         ForeignLink, // reached through another user's link (other = the link, kind = its owner) into a file
                      // that user may not write; nothing written
         UnsafeFolder, // a folder others could put files into (kind = why); not used
-        BackedUpNot, // its backup failed (cause); nothing written
-        RestoredNot, // a restore failed (cause); the save is as it was
-        NoCopy,      // a backup copy that is not among the save's copies (other = what was named)
-        NoFolder,    // the folder it belongs in could not be made (other = the folder)
+        BackedUpNot,  // its backup failed (cause); nothing written
+        RestoredNot,  // a restore failed (cause); the save is as it was
+        NoCopy,       // a backup copy that is not among the save's copies (other = what was named)
+        NoFolder,     // the folder it belongs in could not be made (other = the folder)
     };
 
     FileResult() = default;

@@ -41,7 +41,8 @@ public:
 
     // Opens the regular file at `path` without ever blocking: its type is looked at before the open and
     // again on the open file, and anything but a regular file is refused.
-    static FileResult open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file);
+    static FileResult open(const QString& path, const QString& shown, Role role, Access access,
+                           NativeFile& file);
 
     bool isOpen() const { return m_handle != invalid; }
     void close();

@@ -21,8 +21,8 @@ QString RegistrySettingsStore::read(const QString& app, const QString& section, 
     return registry.value(key, fallback).toString();
 }
 
-bool RegistrySettingsStore::write(const QString& app, const QString& section, const QString& key,
-                                  const QString& value) {
+FileResult RegistrySettingsStore::write(const QString& app, const QString& section, const QString& key,
+                                        const QString& value) {
     QSettings registry(keyFor(app), QSettings::NativeFormat);
     registry.beginGroup(section);
     // A string value (REG_SZ), as the older programs wrote and read them.
@@ -32,18 +32,18 @@ bool RegistrySettingsStore::write(const QString& app, const QString& section, co
     return took(registry, keyFor(app) + u'\\' + section);
 }
 
-bool RegistrySettingsStore::deleteSection(const QString& app, const QString& section) {
+FileResult RegistrySettingsStore::deleteSection(const QString& app, const QString& section) {
     QSettings registry(keyFor(app), QSettings::NativeFormat);
     registry.remove(section);
     registry.sync();
     return took(registry, keyFor(app) + u'\\' + section);
 }
 
-bool RegistrySettingsStore::took(const QSettings& registry, const QString& key) {
+FileResult RegistrySettingsStore::took(const QSettings& registry, const QString& key) {
     if (registry.status() == QSettings::NoError)
-        return true;
+        return {};
     // Qt tells only that the registry refused; refusing is what the system does when access is denied.
     m_failure = FileResult::failed(FileResult::Role::Registry, key, FileResult::Failure::Write,
                                    registry.status() == QSettings::AccessError ? EACCES : 0);
-    return false;
+    return m_failure;
 }

@@ -15,14 +15,15 @@ public:
 
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
-    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    bool deleteSection(const QString& app, const QString& section) override;
+    FileResult write(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override;
+    FileResult deleteSection(const QString& app, const QString& section) override;
     FileResult failure() const override { return m_failure; }
 
 private:
     QString keyFor(const QString& app) const;
-    // Records why the registry refused a change to `key`; true when it took it.
-    bool took(const QSettings& registry, const QString& key);
+    // Why the registry refused a change to `key` (kept as the last failure), or nothing when it took it.
+    FileResult took(const QSettings& registry, const QString& key);
 
     QString m_root;
     FileResult m_failure;

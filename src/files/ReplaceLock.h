@@ -63,7 +63,8 @@ public:
     static QString nameFor(const QString& target);
 
     // Takes the lock of `target` (unlocked -> locked); a failure names the file as `shown`.
-    static FileResult take(const QString& target, const QString& shown, FileResult::Role role, ReplaceLock& lock);
+    static FileResult take(const QString& target, const QString& shown, FileResult::Role role,
+                           ReplaceLock& lock);
 
     bool isLocked() const { return m_state == State::Locked; }
     QString path() const { return m_path; }

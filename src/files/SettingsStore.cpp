@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "IniText.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ FileResult readFile(const QString& file, QByteArray& bytes, bool& exists) {
 }
 
 // Lets QSettings work on a private copy of `bytes`, which then hold what it made of them.
-FileResult throughQSettings(const QString& file, QByteArray& bytes, const std::function<void(QSettings&)>& use) {
+FileResult throughQSettings(const QString& file, QByteArray& bytes,
+                            const std::function<void(QSettings&)>& use) {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return FileResult::failed(Role::Settings, file, Failure::Create, ENOSPC).withOther(scratch.path());
@@ -68,66 +70,55 @@ QString IniSettingsStore::fileFor(const QString& app) const {
 
 QString IniSettingsStore::read(const QString& app, const QString& section, const QString& key,
                                const QString& fallback) const {
-    const QString file = fileFor(app);
     QByteArray bytes;
     bool exists = false;
-    if (FileResult read = readFile(file, bytes, exists); !read) {
+    if (FileResult read = readFile(fileFor(app), bytes, exists); !read) {
         m_failure = read;
         return fallback;
     }
-    if (!exists)
-        return fallback;
-    QString value = fallback;
-    const FileResult parsed = throughQSettings(file, bytes, [&](QSettings& settings) {
-        settings.beginGroup(fold(section));
-        value = settings.value(fold(key), fallback).toString();
-    });
-    if (!parsed)
-        m_failure = parsed;
-    return value;
+    return IniText::value(bytes, fold(section), fold(key)).value_or(fallback);
 }
 
-bool IniSettingsStore::write(const QString& app, const QString& section, const QString& key,
-                             const QString& value) {
+FileResult IniSettingsStore::write(const QString& app, const QString& section, const QString& key,
+                                   const QString& value) {
     const QString file = fileFor(app);
-    if (const int error = WholeFile::makeFolder(m_folder)) {
-        m_failure = FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
-        return false;
-    }
-    return rewrite(file, true, [&](QSettings& settings) {
+    if (const int error = WholeFile::makeFolder(m_folder))
+        return m_failure =
+                   FileResult::failed(Role::Settings, file, Failure::NoFolder, error).withOther(m_folder);
+    return remembered(rewrite(file, true, [&](QSettings& settings) {
         settings.beginGroup(fold(section));
         settings.setValue(fold(key), value);
         settings.endGroup();
-    });
+    }));
 }
 
-bool IniSettingsStore::deleteSection(const QString& app, const QString& section) {
+FileResult IniSettingsStore::deleteSection(const QString& app, const QString& section) {
     // No file, no section to delete.
-    return rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); });
+    return remembered(
+        rewrite(fileFor(app), false, [&](QSettings& settings) { settings.remove(fold(section)); }));
 }
 
-bool IniSettingsStore::rewrite(const QString& file, bool create, const std::function<void(QSettings&)>& change) {
+FileResult IniSettingsStore::remembered(const FileResult& result) {
+    if (!result)
+        m_failure = result;
+    return result;
+}
+
+FileResult IniSettingsStore::rewrite(const QString& file, bool create,
+                                     const std::function<void(QSettings&)>& change) {
     QByteArray bytes;
     bool exists = false;
-    if (FileResult read = readFile(file, bytes, exists); !read) {
-        m_failure = read;
-        return false;
-    }
+    if (FileResult read = readFile(file, bytes, exists); !read)
+        return read;
     if (!exists && !create)
-        return true;
+        return {};
     const QByteArray before = bytes;
-    if (FileResult changed = throughQSettings(file, bytes, change); !changed) {
-        m_failure = changed;
-        return false;
-    }
+    if (FileResult changed = throughQSettings(file, bytes, change); !changed)
+        return changed;
     if (exists && bytes == before)
-        return true;
+        return {};
     WholeFile::Replace how;
     how.role = Role::Settings;
     how.expected = exists ? &before : nullptr;
-    if (FileResult written = WholeFile::replace(file, bytes, how); !written) {
-        m_failure = written;
-        return false;
-    }
-    return true;
+    return WholeFile::replace(file, bytes, how);
 }

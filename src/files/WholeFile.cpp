@@ -43,8 +43,9 @@ FileResult stillHolds(const QString& path, const QString& shown, Role role, cons
 FileResult readBack(const NativeFile& file, const QString& shown, Role role, const QByteArray& bytes) {
     QByteArray back;
     if (FileResult read = file.readAll(shown, role, bytes.size(), back); !read)
-        return read.what() == Failure::TooLarge ? FileResult::failed(role, shown, Failure::ReadBackDiffers)
-                                                : FileResult::failed(role, shown, Failure::ReadBack, read.systemError());
+        return read.what() == Failure::TooLarge
+                   ? FileResult::failed(role, shown, Failure::ReadBackDiffers)
+                   : FileResult::failed(role, shown, Failure::ReadBack, read.systemError());
     return back == bytes ? FileResult() : FileResult::failed(role, shown, Failure::ReadBackDiffers);
 }
 
@@ -62,8 +63,9 @@ FileResult writeInPlace(const Target& target, const QString& shown, const QByteA
         return FileResult::failed(role, shown, Failure::Changed);
     QByteArray before;
     if (FileResult read = file.readAll(shown, role, WholeFile::maxSize, before); !read)
-        return read.what() == Failure::TooLarge && how.expected ? FileResult::failed(role, shown, Failure::Changed)
-                                                                : read;
+        return read.what() == Failure::TooLarge && how.expected
+                   ? FileResult::failed(role, shown, Failure::Changed)
+                   : read;
     if (int error = hookSays(Step::Compare, shown))
         return FileResult::failed(role, shown, Failure::Open, error);
     if (how.expected && before != *how.expected)
@@ -132,7 +134,8 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
         return FileResult::failed(role, path, Failure::Missing);
 
     if (int error = hookSays(Step::Lock, path))
-        return FileResult::failed(role, path, Failure::Create, error).withOther(ReplaceLock::nameFor(target.path));
+        return FileResult::failed(role, path, Failure::Create, error)
+            .withOther(ReplaceLock::nameFor(target.path));
     ReplaceLock lock;
     if (FileResult taken = ReplaceLock::take(target.path, path, role, lock); !taken)
         return taken;

@@ -66,6 +66,11 @@ void setStepHook(StepHook hook);
 // that folder's name may not be one the system's encoding gives back (then it would be another folder).
 bool representable(const QString& path);
 
+// `path` (absolute, cleaned) with each name spelled as its folder lists it, where the file system finds a
+// name whatever its case (FAT, say): so that "1.RPG" and "1.rpg" give one key for the one file. Names on a
+// file system that tells case apart are left as they are.
+QString spelledOnDisk(const QString& path);
+
 // Makes `folder` and the folders above it as needed, with `mode` for the new ones; 0 when it is there
 // afterwards, otherwise the errno that stopped it.
 int makeFolder(const QString& folder, int mode = 0777);

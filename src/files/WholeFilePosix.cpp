@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -64,7 +65,8 @@ int fdOf(const NativeFile& file) {
 
 // Whether `name` still leads to the file open as `fd`.
 bool leadsTo(const QByteArray& name, int fd) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
@@ -130,7 +132,8 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
 
 } // namespace
 
-FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file) {
+FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
+                            NativeFile& file) {
     file.close();
     const QByteArray name = encoded(path);
     const bool own = access == Access::ReadOwn;
@@ -177,7 +180,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
     bytes.resize(qMin(expected, limit) + 1);
     qint64 offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
+        const ssize_t got =
+            ::pread(fdOf(*this), bytes.data() + offset, size_t(bytes.size() - offset), offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -198,7 +202,8 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
 int NativeFile::writeAll(const QByteArray& bytes) {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
+        const ssize_t put =
+            ::pwrite(fdOf(*this), bytes.constData() + done, size_t(bytes.size() - done), done);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -259,7 +264,8 @@ bool takesThePlaceOf(const Target& target, NativeFile& temp, int newFileMode) {
     }
     if (target.links > 1)
         return false;
-    if ((target.owner != ::geteuid() || target.group != ::getegid()) && ::fchown(fd, target.owner, target.group) != 0)
+    if ((target.owner != ::geteuid() || target.group != ::getegid()) &&
+        ::fchown(fd, target.owner, target.group) != 0)
         return false;
     // A new file left with the temporary's private mode would lock the game out of its save.
     return ::fchmod(fd, mode_t(target.mode)) == 0;
@@ -378,6 +384,50 @@ bool representable(const QString& path) {
     if (!::getcwd(here, sizeof here))
         return false;
     return encoded(QDir::currentPath()) == QByteArray(here);
+}
+
+namespace {
+
+bool sameEntry(const QByteArray& a, const QByteArray& b) {
+    struct stat first {
+    }, second{};
+    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString swappedCase(const QString& name) {
+    QString swapped = name;
+    for (QChar& c : swapped)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    return swapped;
+}
+
+} // namespace
+
+QString spelledOnDisk(const QString& path) {
+    const QStringList names =
+        QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QString done;
+    for (QString name : names) {
+        const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
+        const QString swapped = swappedCase(name);
+        // Only where the other case leads to the same file is the folder asked how it spells it.
+        if (swapped != name && sameEntry(encoded(done + u'/' + name), encoded(done + u'/' + swapped))) {
+            if (DIR* dir = ::opendir(encoded(folder).constData())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    const QString listed = QFile::decodeName(entry->d_name);
+                    if (listed.compare(name, Qt::CaseInsensitive) == 0 && listed != name &&
+                        sameEntry(encoded(done + u'/' + listed), encoded(done + u'/' + name))) {
+                        name = listed;
+                        break;
+                    }
+                }
+                ::closedir(dir);
+            }
+        }
+        done += u'/' + name;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
 int makeFolder(const QString& folder, int mode) {

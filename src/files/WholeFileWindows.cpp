@@ -79,7 +79,8 @@ QString resolved(const QString& path) {
 
 namespace WholeFile::Native {
 
-FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access, NativeFile& file) {
+FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
+                            NativeFile& file) {
     file.close();
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -87,8 +88,9 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return FileResult::failed(role, shown, Failure::Folder);
     const DWORD rights = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    const HANDLE handle = CreateFileW(wide(path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide(path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return openFailure(role, shown, lastErrno());
     file.adopt(handleValue(handle));
@@ -164,8 +166,8 @@ FileResult inspect(const QString& path, Role role, Target& target) {
         return FileResult::failed(role, path, Failure::Folder);
     // Its identity and its names, from a handle that reads nothing and shares everything.
     const HANDLE handle = CreateFileW(wide(target.path).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return openFailure(role, path, lastErrno());
     NativeFile file;
@@ -203,8 +205,8 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
     const QDeadlineTimer deadline(WholeFile::lockWait());
     for (;;) {
         // Opened without sharing: a live writer's cannot be opened or deleted by anyone else.
-        const HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             lock.m_file.adopt(handleValue(handle));
             lock.m_path = temp;
@@ -215,12 +217,13 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS && code != ERROR_SHARING_VIOLATION)
             return FileResult::failed(role, shown, Failure::Create, errnoOf(code)).withOther(temp);
-        const HANDLE probe = CreateFileW(wide(temp).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE probe = CreateFileW(wide(temp).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         const bool held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
         if (probe != INVALID_HANDLE_VALUE)
             CloseHandle(probe);
-        const bool old = QFileInfo(temp).lastModified().secsTo(QDateTime::currentDateTime()) >= leftoverSeconds;
+        const bool old =
+            QFileInfo(temp).lastModified().secsTo(QDateTime::currentDateTime()) >= leftoverSeconds;
         if (!held && (old || deadline.hasExpired())) {
             if (DeleteFileW(wide(temp).c_str()))
                 continue;
@@ -239,7 +242,8 @@ int ReplaceLock::commit() {
     if (m_state != State::Locked)
         return EINVAL;
     m_file.close();
-    if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastErrno();
     m_state = State::Committed;
     return 0;
@@ -256,6 +260,27 @@ namespace WholeFile {
 
 bool representable(const QString&) {
     return true; // names are UTF-16 here, as QString holds them
+}
+
+// Each name as its folder lists it; the drive (or the server and share) as given.
+QString spelledOnDisk(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList names = clean.split(u'/');
+    const int first = clean.startsWith(QStringLiteral("//")) ? 4 : 1;
+    QString done = names.mid(0, first).join(u'/');
+    for (int i = first; i < names.size(); ++i) {
+        QString name = names[i];
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(wide(done + u'/' + name).c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            const QString listed = QString::fromWCharArray(found.cFileName);
+            if (listed.compare(name, Qt::CaseInsensitive) == 0)
+                name = listed;
+            FindClose(search);
+        }
+        done += u'/' + name;
+    }
+    return done;
 }
 
 int makeFolder(const QString& folder, int) {

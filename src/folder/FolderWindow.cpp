@@ -1,14 +1,14 @@
 #include "FolderWindow.h"
 
-#include "rules/FolderSearch.h"
-#include "look/Look.h"
 #include "files/PathCase.h"
-#include "look/PathLabel.h"
-#include "services/Platform.h"
 #include "files/SettingsStore.h"
-#include "services/CommonActions.h"
-#include "rules/GameFolder.h"
+#include "look/Look.h"
+#include "look/PathLabel.h"
 #include "look/WindowPlacer.h"
+#include "rules/FolderSearch.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
+#include "services/Platform.h"
 #include "services/Services.h"
 
 #include <QCheckBox>
@@ -185,8 +185,7 @@ QString DriveList::driveOf(const QString& folder) const {
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
         const QString prefix = root.endsWith(QDir::separator()) ? root : root + QDir::separator();
-        const bool holds = path.compare(root, pathCase()) == 0 ||
-                           path.startsWith(prefix, pathCase());
+        const bool holds = path.compare(root, pathCase()) == 0 || path.startsWith(prefix, pathCase());
         if (holds && root.size() > best.size())
             best = root;
     }
@@ -303,7 +302,8 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loade
 
     connect(m_command1, &QPushButton::clicked, this, &FolderWindow::ok);
     connect(exitButton, &QPushButton::clicked, this, &FolderWindow::exitProgram);
-    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_services.platform()); });
+    connect(command2, &QPushButton::clicked, this,
+            [this] { CommonActions::aboutBox(m_services.platform()); });
     connect(command4, &QPushButton::clicked, this,
             [this] { CommonActions::forumCommand(m_services.platform()); });
     connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) {

@@ -28,7 +28,8 @@ const QString folderNote = QStringLiteral("folder.txt");
 // One spelling per file: links resolved where the file exists, and on Windows one case.
 QString identity(const QString& path) {
     const QFileInfo info(path);
-    QString key = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    QString key = info.exists() ? WholeFile::spelledOnDisk(info.canonicalFilePath())
+                                : QDir::cleanPath(info.absoluteFilePath());
     return pathCase() == Qt::CaseInsensitive ? key.toLower() : key;
 }
 
@@ -80,6 +81,12 @@ int copyModeFor(const QString& save) {
 
 } // namespace
 
+QString Backups::nameOf(const QString& save) {
+    const QFileInfo info(save);
+    return info.exists() ? QFileInfo(WholeFile::spelledOnDisk(info.canonicalFilePath())).fileName()
+                         : info.fileName();
+}
+
 bool Backups::enabledIn(const SettingsStore& settings) {
     return settings.read(SettingsStore::programApp, settingsSection, enabledKey).trimmed() !=
            QStringLiteral("0");
@@ -98,7 +105,7 @@ QString Backups::timeText(const QDateTime& time, bool milliseconds) {
     // times a copy in a long list.
     static const QTimeZone local = QTimeZone::systemTimeZone();
     return time.toTimeZone(local).toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString Backups::describe(const Entry& entry, const QList<Entry>& entries) {
@@ -132,7 +139,7 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
         return {};
     const QFileInfo saveInfo(save);
     const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
-    const QString name = QFileInfo(save).fileName();
+    const QString name = nameOf(save);
     const QDir folder(folderFor(save));
     QList<Entry> found;
     for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -174,7 +181,9 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note))
-        return WholeFile::replace(note, (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(), {Role::Backup});
+        return WholeFile::replace(note,
+                                  (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(),
+                                  {Role::Backup});
     return {};
 }
 
@@ -185,7 +194,8 @@ FileResult Backups::backUp(const QString& save, QString* made) {
     return store(save, bytes, made, nullptr, true);
 }
 
-FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune) {
+FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew,
+                          bool prune) {
     if (isNew)
         *isNew = false;
     QString folder;
@@ -205,7 +215,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
 
     // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
-    const QString name = QFileInfo(save).fileName();
+    const QString name = nameOf(save);
     QString path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
     while (QFileInfo::exists(path)) {
         time = time.addMSecs(1);
@@ -221,7 +231,8 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     if (prune) {
         // The list as it is now, newest first, without reading the folder again.
         QList<Entry> entries = existing;
-        const auto older = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
+        const auto older =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time < time; });
         entries.insert(older, {path, time, false, std::nullopt, std::nullopt});
         for (Entry& entry : entries)
             entry.oldest = false;

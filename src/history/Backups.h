@@ -55,6 +55,8 @@ public:
     // Whether the folder of `save`'s copies may be trusted: the user's own, and no one else may write into
     // it. Backing up and restoring are refused with this message otherwise.
     FileResult check(const QString& save) const;
+    // The save's name as its copies are named: as its folder spells it, however it was typed.
+    static QString nameOf(const QString& save);
     // The folder that holds the copies of the saves of `save`'s folder.
     QString folderFor(const QString& save) const;
     // Makes that folder, as the copies need it; the history keeps its steps there too.

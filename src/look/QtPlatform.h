@@ -1,11 +1,12 @@
 #pragma once
 
-#include "services/Platform.h"
 #include "files/NativeSettingsStore.h"
+#include "services/Platform.h"
 
 #include <QObject>
 
-// The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and the desktop's settings store.
+// The real desktop behind the seam: QMessageBox, QApplication::beep, QProcess and the desktop's settings
+// store.
 class QtPlatform : public Platform {
 public:
     QtPlatform();

@@ -74,15 +74,17 @@ bool skipsFolderWindow(const SettingsStore& settings) {
 }
 
 bool storeSettings(SettingsStore& settings, const QString& folder, bool skip) {
-    const bool folderStored = settings.write(settingsApp, settingsSection, pathKey, folder);
-    const bool skipStored = settings.write(settingsApp, settingsSection, seleKey,
-                                           skip ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool folderStored = settings.write(settingsApp, settingsSection, pathKey, folder).ok();
+    const bool skipStored =
+        settings
+            .write(settingsApp, settingsSection, seleKey, skip ? QStringLiteral("1") : QStringLiteral("0"))
+            .ok();
     return folderStored && skipStored;
 }
 
 bool resetSettings(SettingsStore& settings) {
     // In lower case, as the game's own reset names them: the store compares names without regard to case.
-    return settings.deleteSection(settingsApp.toLower(), settingsSection.toLower());
+    return settings.deleteSection(settingsApp.toLower(), settingsSection.toLower()).ok();
 }
 
 } // namespace GameFolder

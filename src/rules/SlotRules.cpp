@@ -56,7 +56,8 @@ QString tabTip(const QString& path) {
     case FileResult::Failure::NotRegular:
         return unreadable(QStringLiteral("不是普通文件"));
     default:
-        return unreadable(read.systemError() != 0 ? FileResult::reasonText(read.systemError()) : read.message());
+        return unreadable(read.systemError() != 0 ? FileResult::reasonText(read.systemError())
+                                                  : read.message());
     }
     if (header.size() < SaveLayout::header.end())
         return unreadable(QStringLiteral("文件只有 %1 个字节，不是存档").arg(header.size()));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/FileResult.h"
 #include "WriteGuard.h"
+#include "files/FileResult.h"
 
 #include <QByteArray>
 #include <QString>

@@ -41,7 +41,8 @@ bool openPage(Platform& platform, const QString& address, const std::shared_ptr<
     if (platform.startProgram(opener, {address}, failedLater))
         return true;
     *told = true;
-    platform.messageBox(QStringLiteral("无法启动浏览器打开网页：\r%1\r\r启动 %2 失败。%3").arg(address, opener, hint));
+    platform.messageBox(
+        QStringLiteral("无法启动浏览器打开网页：\r%1\r\r启动 %2 失败。%3").arg(address, opener, hint));
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "EditorBench.h"
 
-#include "rules/SlotRules.h"
 #include "rules/GameFolder.h"
+#include "rules/SlotRules.h"
 
 #include <QDir>
 
