@@ -170,8 +170,8 @@ private Q_SLOTS:
                                      << QStringLiteral("%1");
         QTest::newRow("GOG") << drive + QStringLiteral("GOG Games") << QStringLiteral("%1");
         QTest::newRow("Epic") << drive + QStringLiteral("Epic Games") << QStringLiteral("%1");
-        QTest::newRow("Steam library") << drive + QStringLiteral("SteamLibrary/steamapps/common")
-                                       << QStringLiteral("%1");
+        QTest::newRow("Steam library")
+            << drive + QStringLiteral("SteamLibrary/steamapps/common") << QStringLiteral("%1");
 #else
         QTest::newRow("Windows only") << QString() << QString();
 #endif
@@ -185,8 +185,9 @@ private Q_SLOTS:
         QVERIFY(!base.isEmpty());
         // The game's folder named for this run; afterwards the first folder of the way that this run made
         // goes again, with everything in it.
-        const QString folder = QDir::cleanPath(
-            base + QLatin1Char('/') + below.arg(QStringLiteral("Tarvolen%1").arg(QCoreApplication::applicationPid())));
+        const QString folder =
+            QDir::cleanPath(base + QLatin1Char('/') +
+                            below.arg(QStringLiteral("Tarvolen%1").arg(QCoreApplication::applicationPid())));
         QString made = folder;
         while (QFileInfo::exists(QFileInfo(made).absolutePath()) == false)
             made = QFileInfo(made).absolutePath();
@@ -225,9 +226,10 @@ private Q_SLOTS:
 		"Path"		"E:\\Games \"old\"\\Steam"
 	}
 })";
-        QCOMPARE(FolderSearch::steamLibraries(vdf),
-                 (QStringList{QStringLiteral("C:\\Program Files (x86)\\Steam"), QStringLiteral("D:\\SteamLibrary"),
-                              QStringLiteral("E:\\Games \"old\"\\Steam")}));
+        QCOMPARE(
+            FolderSearch::steamLibraries(vdf),
+            (QStringList{QStringLiteral("C:\\Program Files (x86)\\Steam"), QStringLiteral("D:\\SteamLibrary"),
+                         QStringLiteral("E:\\Games \"old\"\\Steam")}));
         QVERIFY(FolderSearch::steamLibraries("not a list").isEmpty());
     }
 

@@ -146,7 +146,8 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
 #ifdef Q_OS_WIN
         // Where the search looks first on Windows: the Games folder of the system drive.
-        const QString game = QDir::rootPath() + QStringLiteral("Games/TarvolenOdd%1").arg(QCoreApplication::applicationPid());
+        const QString game =
+            QDir::rootPath() + QStringLiteral("Games/TarvolenOdd%1").arg(QCoreApplication::applicationPid());
         const auto removeGame = qScopeGuard([game] { QDir(game).removeRecursively(); });
 #else
         const QString game = dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen"));

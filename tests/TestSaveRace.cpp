@@ -72,8 +72,9 @@ Outcome finish(QProcess& process) {
     constexpr int finishMs = 60000;
 #endif
     if (!process.waitForFinished(finishMs) || process.exitStatus() != QProcess::NormalExit)
-        qFatal("tarvolen-save did not finish: %s, exit status %d, error %s", qPrintable(process.arguments().join(u' ')),
-               int(process.exitStatus()), qPrintable(process.errorString()));
+        qFatal("tarvolen-save did not finish: %s, exit status %d, error %s",
+               qPrintable(process.arguments().join(u' ')), int(process.exitStatus()),
+               qPrintable(process.errorString()));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 

@@ -86,8 +86,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing") << QStringList{} << QStringLiteral("没有给出命令");
-        QTest::newRow("unknown command")
-            << QStringList{"show", "x"} << QStringLiteral("没有“show”这个命令");
+        QTest::newRow("unknown command") << QStringList{"show", "x"} << QStringLiteral("没有“show”这个命令");
         QTest::newRow("dump without save")
             << QStringList{"dump"} << QStringLiteral("命令 dump 的参数个数不对");
         QTest::newRow("set without value")

@@ -26,7 +26,8 @@ qint64 ConsoleOutput::writeData(const char* data, qint64 size) {
         while (left > 0) {
             DWORD written = 0;
             const auto chunk = DWORD(std::min<qsizetype>(left, 4096));
-            if (!WriteConsoleW(static_cast<HANDLE>(m_console), chars, chunk, &written, nullptr) || written == 0)
+            if (!WriteConsoleW(static_cast<HANDLE>(m_console), chars, chunk, &written, nullptr) ||
+                written == 0)
                 return -1;
             chars += written;
             left -= written;

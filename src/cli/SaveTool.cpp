@@ -230,7 +230,8 @@ int setSpells(const QString& path, const QString& field, int member, const QStri
     if (tooMany)
         return refuse(
             err, field, value,
-            QStringLiteral("游戏里每个队员最多记得 %1 个法术（这里只能有 %2 个，因为进度里还有不在法术窗口里的法术）")
+            QStringLiteral(
+                "游戏里每个队员最多记得 %1 个法术（这里只能有 %2 个，因为进度里还有不在法术窗口里的法术）")
                 .arg(SpellRules::limit)
                 .arg(*tooMany));
     out << native(path) << ": " << field << " " << before << " -> " << boxes.size() << " spells" << Qt::endl;
@@ -389,8 +390,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
         const int number = copy.toInt(&isNumber);
         if (isNumber) {
             if (number < 1 || number > entries.size()) {
-                err << program << ": " << native(path) << " 没有第 " << copy << " 个备份（它有 " << entries.size()
-                    << " 个；请看 " << program << " backups SAVE）。" << Qt::endl;
+                err << program << ": " << native(path) << " 没有第 " << copy << " 个备份（它有 "
+                    << entries.size() << " 个；请看 " << program << " backups SAVE）。" << Qt::endl;
                 return failed;
             }
             chosen = entries[number - 1].path;

@@ -1,11 +1,11 @@
 #include "FolderSearch.h"
 
 #include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 
@@ -125,9 +125,9 @@ QList<Place> usualPlaces(const QStringList& mounts) {
     // The launchers' own folders, on whichever drive the player chose; Steam's other libraries are in its
     // list of them.
     for (const QString& root : roots)
-        for (const QString& folder : {QStringLiteral("GOG Games"), QStringLiteral("Epic Games"),
-                                      QStringLiteral("SteamLibrary/steamapps/common"),
-                                      QStringLiteral("Steam/steamapps/common")})
+        for (const QString& folder :
+             {QStringLiteral("GOG Games"), QStringLiteral("Epic Games"),
+              QStringLiteral("SteamLibrary/steamapps/common"), QStringLiteral("Steam/steamapps/common")})
             addPlace(places, seen, root + folder, 2);
     const QString steam =
         QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Valve\\Steam"), QSettings::NativeFormat)
@@ -140,7 +140,8 @@ QList<Place> usualPlaces(const QStringList& mounts) {
         if (list.size() > 1 << 20 || !list.open(QIODevice::ReadOnly))
             continue;
         for (const QString& library : steamLibraries(list.readAll()))
-            addPlace(places, seen, QDir::fromNativeSeparators(library) + QStringLiteral("/steamapps/common"), 2);
+            addPlace(places, seen, QDir::fromNativeSeparators(library) + QStringLiteral("/steamapps/common"),
+                     2);
     }
     // A game copied somewhere of the player's own: Documents\My Games\Tarvolen\Save is depth 3.
     addPlace(places, seen, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), 2);

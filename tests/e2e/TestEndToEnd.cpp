@@ -464,7 +464,8 @@ void TestEndToEnd::click(qulonglong window, int x, int y) {
 QByteArray TestEndToEnd::looks(qulonglong window) {
     QProcess tool;
     tool.setProcessEnvironment(m_env);
-    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
+    tool.start(QStringLiteral("xwd"),
+               {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
     if (!tool.waitForFinished(waitMs)) {
         tool.kill();
         tool.waitForFinished();
@@ -481,8 +482,8 @@ bool differs(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size() || a.size() < 100)
         return a != b;
     const auto field = [&](int index) { return qFromBigEndian<quint32>(a.constData() + 4 * index); };
-    const quint32 headerSize = field(0), height = field(5), bitsPerPixel = field(11), bytesPerLine = field(12),
-                  colours = field(19);
+    const quint32 headerSize = field(0), height = field(5), bitsPerPixel = field(11),
+                  bytesPerLine = field(12), colours = field(19);
     const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
     if (bitsPerPixel % 8 != 0 || pixels + qint64(bytesPerLine) * height > a.size())
         return a != b;
@@ -528,14 +529,16 @@ void TestEndToEnd::waitUntilTaken(qulonglong window, const QByteArray& before, c
         QThread::msleep(30);
     }
     // The pictures stay for a look (xwud -in FILE, or convert xwd:FILE out.png).
-    const QString kept = QDir::temp().filePath(QStringLiteral("tarvolen-e2e-%1").arg(QCoreApplication::applicationPid()));
+    const QString kept =
+        QDir::temp().filePath(QStringLiteral("tarvolen-e2e-%1").arg(QCoreApplication::applicationPid()));
     for (const auto& [name, picture] : {std::pair{QStringLiteral("-before.xwd"), before},
                                         std::pair{QStringLiteral("-after.xwd"), looks(window)}}) {
         QFile file(kept + name);
         if (file.open(QIODevice::WriteOnly))
             file.write(picture);
     }
-    fail(QStringLiteral("\"%1\" showed no change after %2 (pictures in %3-*.xwd)").arg(titleOf(window), input, kept));
+    fail(QStringLiteral("\"%1\" showed no change after %2 (pictures in %3-*.xwd)")
+             .arg(titleOf(window), input, kept));
 }
 
 // A click whose effect shows in the window (a focus mark at least) before anything else is sent.
@@ -559,9 +562,11 @@ bool TestEndToEnd::showsSomething(qulonglong window, const Place& place) {
     const int left = px(place.left) + 3, top = px(place.top) + 3;
     const int right = std::min<int>(px(place.left + place.width) - 3, int(width));
     const int bottom = std::min<int>(px(place.top + place.height) - 3, int(height));
-    if (pixelBytes < 1 || pixels + qint64(bytesPerLine) * height > dump.size() || left >= right || top >= bottom)
+    if (pixelBytes < 1 || pixels + qint64(bytesPerLine) * height > dump.size() || left >= right ||
+        top >= bottom)
         fail(QStringLiteral("the window's picture does not cover the place looked at"));
-    const QByteArray background = dump.mid(pixels + qint64(top) * bytesPerLine + left * pixelBytes, pixelBytes);
+    const QByteArray background =
+        dump.mid(pixels + qint64(top) * bytesPerLine + left * pixelBytes, pixelBytes);
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             if (dump.mid(pixels + qint64(y) * bytesPerLine + x * pixelBytes, pixelBytes) != background)
@@ -644,7 +649,8 @@ QString TestEndToEnd::failedStep(const StepFailed& failed) {
     const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
     endProgram();
     return QStringLiteral("step \"%1\": %2%3")
-        .arg(m_step, failed.what, output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output);
+        .arg(m_step, failed.what,
+             output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output);
 }
 
 void TestEndToEnd::endProgram() {
@@ -661,7 +667,8 @@ void TestEndToEnd::companionStep() {
     step(QStringLiteral("the Windows companion sets the money of the second save"));
     const QString tool = QFileInfo(m_executable).absolutePath() + QStringLiteral("/tarvolen-save.exe");
     int code = 0;
-    runWine({tool, QStringLiteral("set"), shownPath(2), QStringLiteral("funds"), QStringLiteral("777")}, &code);
+    runWine({tool, QStringLiteral("set"), shownPath(2), QStringLiteral("funds"), QStringLiteral("777")},
+            &code);
     if (code != 0)
         fail(QStringLiteral("tarvolen-save.exe ended with code %1").arg(code));
     putLong(2, 40, 777);
@@ -875,7 +882,8 @@ void TestEndToEnd::playerSession() {
             qulonglong menu = 0;
             while (!menu && clock.elapsed() < waitMs) {
                 for (qulonglong w : visibleWindows(QString()))
-                    if (w != bj2 && !before.contains(w) && qAbs(positionOf(w).x() - positionOf(bj2).x() - tab3X) <= 30)
+                    if (w != bj2 && !before.contains(w) &&
+                        qAbs(positionOf(w).x() - positionOf(bj2).x() - tab3X) <= 30)
                         menu = w;
                 if (!menu)
                     QThread::msleep(50);
