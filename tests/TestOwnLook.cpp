@@ -9,6 +9,7 @@
 #include "editor/SlotRules.h"
 #include "editwindows/MemberWindow.h"
 #include "folder/FolderWindow.h"
+#include "platform/Look.h"
 #include "program/GameFolder.h"
 #include "program/Program.h"
 #include "windows/MoneyWindow.h"
@@ -89,6 +90,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         // A blinking text cursor would differ from one picture to the next.
         QApplication::setCursorFlashTime(0);
+        // As the program sets itself up at start.
+        Look::setUpApplication();
         m_desktopPalette = QApplication::palette();
         m_desktopFont = QApplication::font();
         QVERIFY(m_dir.isValid());
