@@ -11,11 +11,12 @@
 #include "PlainPasses.h"
 #include "SaveJobs.h"
 
-#include "backup/Backups.h"
-#include "editor/PartyEdits.h"
-#include "editor/SlotRules.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
+#include "files/SettingsStore.h"
+#include "history/Backups.h"
+#include "history/History.h"
+#include "rules/GameFolder.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
 #include "savefile/SavePasses.h"
 
 #include <QCommandLineParser>
@@ -23,12 +24,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -236,8 +239,15 @@ void benchPasses(const Options& options, const QString& base) {
         const auto start = Clock::now();
         return PlainPasses::readAttrs(save, attrs) ? microsSince(start) : -1;
     });
+    const double checkedRead = medianOf(options.passPairs, 10, [&] {
+        size_t got = 0;
+        const auto start = Clock::now();
+        const int error = floorReadChecked(saveName.constData(), buffer, sizeof buffer, &got);
+        return error == 0 && got == size_t(fixture.size()) ? microsSince(start) : -1;
+    });
     addRow(QStringLiteral("read pass"), "us", read, QStringLiteral("open + read + close"), "read",
-           QStringLiteral("word by word %1").arg(figure(wordRead, "us")));
+           QStringLiteral("with fstat's type check %1; word by word %2")
+               .arg(figure(checkedRead, "us"), figure(wordRead, "us")));
 
     // What the write makes of the fixture, so that the plain write writes the same bytes; both ways must
     // leave the same save.
@@ -296,38 +306,55 @@ void benchPasses(const Options& options, const QString& base) {
         return bytes;
     };
     QByteArray boostedVariant;
-    const Pairs first = alternate(
-        options.writePairs, 3,
-        [&] {
-            writeBytes(a, variant(++run));
-            Backups backups(root);
-            const auto start = Clock::now();
-            const bool ok = boost(a, backups).ok();
-            return ok ? microsSince(start) : -1;
-        },
-        [&] {
-            const QByteArray before = variant(++run);
-            writeBytes(b, before);
-            QByteArray after = before;
-            after.replace(0, boosted.size() - 2, boosted.left(boosted.size() - 2));
-            const QByteArray copy = QFile::encodeName(plainCopies + QStringLiteral("/2.RPG.%1.bak").arg(run));
-            const auto start = Clock::now();
-            const int error =
-                floorCopy(copy.constData(), before.constData(), size_t(before.size())) ||
-                floorReplace(QFile::encodeName(b).constData(), after.constData(), size_t(after.size()));
-            return error == 0 ? microsSince(start) : -1;
-        });
-    // The copies are kept and pruned as the program's own: the newest holds the save the last write found.
-    writeBytes(a, variant(++run));
-    Backups last(root);
-    check(boost(a, last).ok(), QStringLiteral("the first write with a backup failed"));
-    const QList<Backups::Entry> made = Backups(root).list(a);
-    check(!made.isEmpty() && made.size() <= Backups::keep + 1 && readBytes(made.first().path) == variant(run),
-          QStringLiteral("the first writes did not keep their copies"));
-    addRow(
-        QStringLiteral("first write of a run (a backup copy)"), "us", first,
-        QStringLiteral("the plain safe write + one durable copy (write, fdatasync, read-back, folder fsync)"),
-        "backup");
+    for (const bool withHistory : {false, true}) {
+        // Each kind of guard on a save of its own, so that the history's steps are of one save only.
+        const QString ours = withHistory ? folder + QStringLiteral("/4.RPG") : a;
+        const Pairs first = alternate(
+            options.writePairs, 3,
+            [&] {
+                writeBytes(ours, variant(++run));
+                Backups backups(root);
+                History history(backups, QStringLiteral("bench"));
+                WriteGuard& guard = withHistory ? static_cast<WriteGuard&>(history) : backups;
+                const auto start = Clock::now();
+                const bool ok = boost(ours, guard).ok();
+                return ok ? microsSince(start) : -1;
+            },
+            [&] {
+                const QByteArray before = variant(++run);
+                writeBytes(b, before);
+                QByteArray after = before;
+                after.replace(0, boosted.size() - 2, boosted.left(boosted.size() - 2));
+                const QByteArray copy =
+                    QFile::encodeName(plainCopies + QStringLiteral("/2.RPG.%1.bak").arg(run));
+                const auto start = Clock::now();
+                const int error =
+                    floorCopy(copy.constData(), before.constData(), size_t(before.size())) ||
+                    floorReplace(QFile::encodeName(b).constData(), after.constData(), size_t(after.size()));
+                return error == 0 ? microsSince(start) : -1;
+            });
+        // The copies are kept and pruned as the program's own: the newest holds the save the last write
+        // found, and the history has a step for it.
+        writeBytes(ours, variant(++run));
+        Backups backups(root);
+        History history(backups, QStringLiteral("bench"));
+        check(boost(ours, withHistory ? static_cast<WriteGuard&>(history) : backups).ok(),
+              QStringLiteral("the first write with a backup failed"));
+        const QList<Backups::Entry> made = Backups(root).list(ours);
+        check(!made.isEmpty() && made.size() <= Backups::keep + 1 &&
+                  readBytes(made.first().path) == variant(run),
+              QStringLiteral("the first writes did not keep their copies"));
+        if (withHistory)
+            check(!history.steps(ours).isEmpty() &&
+                      history.steps(ours).last().after != history.steps(ours).last().before,
+                  QStringLiteral("the first writes left no history step"));
+        addRow(withHistory ? QStringLiteral("first write of a run (copy + history step)")
+                           : QStringLiteral("first write of a run (a backup copy)"),
+               "us", first,
+               QStringLiteral(
+                   "the plain safe write + one durable copy (write, fdatasync, read-back, folder fsync)"),
+               "backup");
+    }
 }
 
 // ---- the command-line tool, as processes -----------------------------------------------------------------
@@ -477,6 +504,49 @@ private:
     QString m_display;
 };
 
+QMap<QString, qint64> residentByMapping(const ProcessRun& run) {
+    QMap<QString, qint64> kb;
+    for (const QByteArray& line : run.output.split('\n'))
+        if (line.startsWith("maps ")) {
+            const qsizetype space = line.indexOf(' ', 5);
+            kb[QString::fromLocal8Bit(line.mid(space + 1))] += line.mid(5, space - 5).toLongLong();
+        }
+    return kb;
+}
+
+// Where the editor's peak is beyond the hello-world's: resident kilobytes by mapping, one run of each.
+QString memoryBreakdown(const QString& probe, const QString& hello, const QProcessEnvironment& env) {
+    const QMap<QString, qint64> ours =
+        residentByMapping(runProcess({probe, QStringLiteral("--maps")}, env, true));
+    const QMap<QString, qint64> theirs =
+        residentByMapping(runProcess({hello, QStringLiteral("--maps")}, env, true));
+    QList<std::pair<qint64, QString>> more;
+    qint64 oursTotal = 0, theirsTotal = 0;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+        oursTotal += it.value();
+        more.append({it.value() - theirs.value(it.key()), it.key()});
+    }
+    for (qint64 kb : theirs)
+        theirsTotal += kb;
+    std::sort(more.begin(), more.end(), std::greater<>());
+    QString text =
+        QStringLiteral(
+            "\n== Where the peak memory goes: resident KB by mapping at the filled window, one run "
+            "each ==\neditor %1 KB, hello-world %2 KB; the largest differences:\n")
+            .arg(oursTotal)
+            .arg(theirsTotal);
+    for (qsizetype i = 0; i < more.size() && i < 8; ++i)
+        text += QStringLiteral("  %1 KB  (%2 against %3)  %4\n")
+                    .arg(more[i].first, 6)
+                    .arg(ours.value(more[i].second))
+                    .arg(theirs.value(more[i].second))
+                    .arg(more[i].second);
+    return text;
+}
+
+QString memoryNote;
+QString startupNote; // the stages of each start-up, medians from process start
+
 void benchStartup(const Options& options, const QString& base) {
     const QByteArray fixture = fixtureSave();
     std::printf("\n-- start-up: process start to a painted bj2 showing slot 1's status --\n");
@@ -525,6 +595,7 @@ void benchStartup(const Options& options, const QString& base) {
             if (platform.qpa == QLatin1String("xcb"))
                 env.insert(QStringLiteral("DISPLAY"), server.display());
             std::vector<double> oursRss, helloRss;
+            std::vector<double> toMain, toNotice, toIntro, toFilled, helloMain;
             int folderReads = -1;
             const QByteArray expected = QDir::toNativeSeparators(game + QStringLiteral("/1.RPG")).toUtf8();
             const Pairs pairs = alternate(
@@ -538,6 +609,10 @@ void benchStartup(const Options& options, const QString& base) {
                         return -1.0;
                     }
                     oursRss.push_back(run.maxRssMb);
+                    toMain.push_back(markMs(run, "main"));
+                    toNotice.push_back(markMs(run, "notice"));
+                    toIntro.push_back(markMs(run, "fm1"));
+                    toFilled.push_back(ms);
                     const int at = run.output.indexOf("folder reads ");
                     folderReads = run.output.mid(at + 13).split('\n').first().toInt();
                     return ms;
@@ -548,13 +623,36 @@ void benchStartup(const Options& options, const QString& base) {
                     if (!run.ok || ms < 0)
                         return -1.0;
                     helloRss.push_back(run.maxRssMb);
+                    helloMain.push_back(markMs(run, "main"));
                     return ms;
                 });
             const QString where =
                 others ? QStringLiteral("among %L1 other files").arg(others) : QStringLiteral("5 saves");
+            startupNote +=
+                QStringLiteral("  %1, %2: main() %3, usage notice shown %4, fm1 shown %5, bj2 filled %6 ms;"
+                               " hello-world: main() %7, painted %8 ms\n")
+                    .arg(platform.name, others ? QStringLiteral("crowded") : QStringLiteral("5 saves"))
+                    .arg(median(toMain), 0, 'f', 1)
+                    .arg(median(toNotice), 0, 'f', 1)
+                    .arg(median(toIntro), 0, 'f', 1)
+                    .arg(median(toFilled), 0, 'f', 1)
+                    .arg(median(helloMain), 0, 'f', 1)
+                    .arg(pairs.floorMedian(), 0, 'f', 1);
+            QString second = QStringLiteral("the game folder listed %1 time(s)").arg(folderReads);
+            if (others) {
+                // Finding the saves means reading every name in the folder: the hello-world does not.
+                const double names =
+                    medianOf(5, 1,
+                             [&] {
+                                 const auto start = Clock::now();
+                                 return readNamesOnly(game) >= others ? microsSince(start) : -1;
+                             }) /
+                    1000;
+                second += QStringLiteral("; hello-world + readdir of the folder %1")
+                              .arg(figure(pairs.floorMedian() + names, "ms"));
+            }
             addRow(QStringLiteral("start-up, %1, %2").arg(platform.name, where), "ms", pairs,
-                   QStringLiteral("Qt Widgets hello-world to its first paint"), "startup",
-                   QStringLiteral("the game folder listed %1 time(s)").arg(folderReads));
+                   QStringLiteral("Qt Widgets hello-world to its first paint"), "startup", second);
             if (platform.qpa == QLatin1String("offscreen") && others == 0) {
                 // The same runs' peak resident size, the warm-up pair left out.
                 Pairs memory;
@@ -566,6 +664,7 @@ void benchStartup(const Options& options, const QString& base) {
                 }
                 addRow(QStringLiteral("peak memory, start-up offscreen"), "MB", memory,
                        QStringLiteral("Qt Widgets hello-world (ru_maxrss)"), "memory");
+                memoryNote = memoryBreakdown(probe, hello, env);
             }
         }
     }
@@ -682,6 +781,8 @@ int main(int argc, char* argv[]) {
     benchTool(options, base.path());
     benchStartup(options, base.path());
     printTable(!options.smoke);
+    std::printf("\n== Start-up by stage: medians, ms from process start ==\n%s", qPrintable(startupNote));
+    std::printf("%s", qPrintable(memoryNote));
     if (options.countCalls)
         jobCalls(base.path() + QStringLiteral("/calls"));
     toolCommandCalls(options.countCalls, base.path());

@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "backup/Backups.h"
-#include "platform/SettingsStore.h"
+#include "files/SettingsStore.h"
+#include "history/Backups.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum { maxSave = 1 << 16 };
@@ -22,6 +23,24 @@ int floorRead(const char* path, char* buffer, size_t capacity, size_t* got) {
     if (fd < 0)
         return failed(-1);
     const ssize_t n = read(fd, buffer, capacity);
+    if (n < 0)
+        return failed(fd);
+    *got = (size_t)n;
+    return close(fd) == 0 ? 0 : errno;
+}
+
+int floorReadChecked(const char* path, char* buffer, size_t capacity, size_t* got) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(-1);
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return failed(fd);
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return EINVAL;
+    }
+    const ssize_t n = pread(fd, buffer, capacity, 0);
     if (n < 0)
         return failed(fd);
     *got = (size_t)n;

@@ -13,6 +13,10 @@ extern "C" {
 // open + read + close: `*got` receives the bytes read, at most `capacity`.
 int floorRead(const char* path, char* buffer, size_t capacity, size_t* got);
 
+// The same with the check a careful reader adds: opened without blocking and without following a link,
+// then refused unless fstat finds a regular file.
+int floorReadChecked(const char* path, char* buffer, size_t capacity, size_t* got);
+
 // The save read, then `bytes` written to a new file beside it, synced, read back and compared; the save
 // read again and compared with the first read; the new file renamed over the save and the folder synced.
 int floorReplace(const char* path, const char* bytes, size_t size);

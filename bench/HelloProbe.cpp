@@ -1,5 +1,7 @@
 // The yardstick for start-up: a Qt hello-world that shows one label and ends once it has been painted,
 // marking the times as the editor's probe does.
+#include "ProbeMaps.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -32,6 +34,8 @@ protected:
             [] {
                 mark("shown");
                 std::printf("hello\n");
+                if (QCoreApplication::arguments().contains(QLatin1String("--maps")))
+                    printMaps();
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             },

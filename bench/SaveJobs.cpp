@@ -1,7 +1,7 @@
 #include "SaveJobs.h"
 
 #include "PlainPasses.h"
-#include "editor/PartyEdits.h"
+#include "rules/PartyEdits.h"
 #include "savefile/SavePasses.h"
 
 #include "FixtureSave.h"

@@ -1,8 +1,9 @@
 // The editor's own start-up, as main.cpp runs it, with a watcher that plays the user: it answers the usage
 // notice and presses a key on the intro as soon as each is shown, and reports when the main editor window
 // has been painted with a save's status in it. tarvolen-bench starts this program and times it.
+#include "ProbeMaps.h"
 #include "app/Startup.h"
-#include "platform/DirectoryLoop.h"
+#include "files/DirectoryLoop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,6 +66,8 @@ private:
         std::printf("filled tabs=%d save=%s\n", tab1 ? tab1->count() : -1,
                     label2 ? qPrintable(label2->text()) : "");
         std::printf("folder reads %d\n", DirectoryLoop::listings());
+        if (QCoreApplication::arguments().contains(QLatin1String("--maps")))
+            printMaps();
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }

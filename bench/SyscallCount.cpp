@@ -20,9 +20,16 @@ QStringList tracedRun(const QString& log, const QString& program, const QStringL
     // -y names the file behind every descriptor, so a call is attributed by the file it touches, also for
     // the temporary file; -s 0 keeps the data out of the log; %file,%desc is every call on a path or a
     // descriptor.
-    return QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
-                       QStringLiteral("0"),  QStringLiteral("-e"),  QStringLiteral("trace=%file,%desc"),
-                       QStringLiteral("-o"), log,                   program} +
+    return QStringList{QStringLiteral("-f"),
+                       QStringLiteral("-qq"),
+                       QStringLiteral("-y"),
+                       QStringLiteral("-s"),
+                       QStringLiteral("0"),
+                       QStringLiteral("-e"),
+                       QStringLiteral("trace=%file,%desc"),
+                       QStringLiteral("-o"),
+                       log,
+                       program} +
            arguments;
 }
 

@@ -1,6 +1,6 @@
 // Arbitrary text into the number reading of the editor windows. Besides crashes and undefined
 // behaviour, each run checks what must hold for any text; a broken rule aborts with the text.
-#include "windows/TextNumbers.h"
+#include "rules/TextNumbers.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "program/ActivationTracker.h"
+#include "look/ActivationTracker.h"
 
 #include <QApplication>
 #include <QTest>

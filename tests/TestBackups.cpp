@@ -2,12 +2,13 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
-#include "backup/Backups.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "history/Backups.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -288,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(!real.isEmpty());
         const QString secret = m_dir->filePath(QStringLiteral("secret"));
         withFunds(777).writeTo(secret);
-        const QString newer = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        const QString newer =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
         if (planted == QLatin1String("link")) {
             QVERIFY(QFile::link(secret, newer));
         } else if (planted == QLatin1String("foreign")) {
@@ -339,8 +341,9 @@ private Q_SLOTS:
         const PassResult written = writeFunds(save(), 3, backups);
         QVERIFY2(written.message().contains(QStringLiteral("备份没有成功")) &&
                      written.message().contains(QDir::toNativeSeparators(folder)) &&
-                     written.message().contains(fault == QLatin1String("mode") ? QStringLiteral("别的用户也能写入它")
-                                                                               : QStringLiteral("它属于用户")),
+                     written.message().contains(fault == QLatin1String("mode")
+                                                    ? QStringLiteral("别的用户也能写入它")
+                                                    : QStringLiteral("它属于用户")),
                  qPrintable(written.message()));
         QVERIFY(!backups.restore(save(), copy).ok());
         QCOMPARE(FixtureSave::readFile(save()), before);
@@ -354,16 +357,45 @@ private Q_SLOTS:
         withFunds(1).writeTo(save());
         Backups backups(m_root);
         QVERIFY(writeFunds(save(), 2, backups).ok());
-        const QString future = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
+        const QString future =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.20991231T235959.999Z.bak"));
         withFunds(5).writeTo(future);
         const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         QString made;
         QVERIFY(backups.backUp(save(), &made).ok());
         const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
         const auto entries = backups.list(save());
-        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Backups::Entry& e) { return e.path == made; });
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const Backups::Entry& e) { return e.path == made; });
         QVERIFY(it != entries.end());
         QVERIFY2(it->time >= before && it->time <= after, qPrintable(it->time.toString(Qt::ISODateWithMs)));
+    }
+
+    // Where the file system finds a name whatever its case (FAT, Windows), "1.RPG" and "1.rpg" are one
+    // save: one list of copies, however its name was typed, with the true original last.
+    void oneSaveWhateverTheCaseOfItsName() {
+        withFunds(1).writeTo(save());
+        const QString typedOtherwise =
+            QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("1.rpg")));
+        if (!QFileInfo::exists(typedOtherwise))
+            QSKIP("this file system tells the cases of a name apart");
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(save(), 2, run).ok());
+        }
+        {
+            Backups run(m_root);
+            QVERIFY(writeFunds(typedOtherwise, 3, run).ok());
+        }
+        Backups backups(m_root);
+        const QList<Backups::Entry> one = backups.list(save());
+        const QList<Backups::Entry> other = backups.list(typedOtherwise);
+        QCOMPARE(one.size(), 2);
+        QCOMPARE(other.size(), 2);
+        QCOMPARE(other.last().funds, 1);
+        QCOMPARE(Backups::nameOf(typedOtherwise), QStringLiteral("1.RPG"));
+        QVERIFY(backups.restore(typedOtherwise, one.last().path).ok());
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 1);
     }
 
     // Copies made within one second are told apart by their milliseconds and what they hold; a save whose
@@ -429,7 +461,8 @@ private Q_SLOTS:
         withFunds(1).writeTo(save());
         Backups backups(m_root);
         QVERIFY(writeFunds(save(), 2, backups).ok()); // makes the folder and the copy of funds 1
-        const QString copy = QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
+        const QString copy =
+            QDir(backups.folderFor(save())).filePath(QStringLiteral("1.RPG.%1.bak").arg(stamp));
         withFunds(7).writeTo(copy);
         const QList<Backups::Entry> entries = backups.list(save());
         const auto found = std::find_if(entries.begin(), entries.end(),
@@ -446,19 +479,20 @@ private Q_SLOTS:
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         FixtureSave().word(levelOffset, 7).writeTo(save());
         FixtureSave().word(levelOffset, 8).writeTo(QDir(game()).filePath(QStringLiteral("2.RPG")));
         const QString second = QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG")));
         AttrRowValues boost;
         boost[1] = 99;
-        QVERIFY(writeAttrRows(second, boost, program.writeGuard()).ok()); // backs 2.RPG up with level 8
+        QVERIFY(writeAttrRows(second, boost, services.writeGuard()).ok()); // backs 2.RPG up with level 8
 
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->currentIndex(), 0);
 
@@ -482,15 +516,15 @@ private Q_SLOTS:
         // The question names what the restore changes: the five levels the boost raised.
         QStringList levelsBack{GameNames::member(1) + QStringLiteral(" 修行等级 99 → 8")};
         for (int member = 2; member <= 5; ++member)
-            levelsBack.append(QStringLiteral("%1 修行等级 99 → %2")
-                                  .arg(GameNames::member(member))
-                                  .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
+            levelsBack.append(
+                QStringLiteral("%1 修行等级 99 → %2")
+                    .arg(GameNames::member(member))
+                    .arg(FixtureSave::wordIn(FixtureSave().bytes(), levelOffset + 2 * (member - 1))));
         platform.answers.enqueue(Platform::Answer::No);
         menu->actions()[2]->trigger();
-        QCOMPARE(
-            platform.lastMessage().text,
-            QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
-                .arg(second, when, levelsBack.join(u'\r')));
+        QCOMPARE(platform.lastMessage().text,
+                 QStringLiteral("把进度文件 %1 恢复成 %2 的备份？\r会改变：\r%3\r\r现在的进度文件会先备份。")
+                     .arg(second, when, levelsBack.join(u'\r')));
         QCOMPARE(platform.lastMessage().buttons, Platform::Buttons::YesNoCancel);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(second), levelOffset), 99);
         QCOMPARE(bar->currentIndex(), 0);
@@ -503,9 +537,9 @@ private Q_SLOTS:
                  QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(second, when));
         // As a click on the tab: slot 2 current, its attributes read again, member 1 shown.
         QCOMPARE(bar->currentIndex(), 1);
-        QCOMPARE(program.state().currentSave(), second);
-        QCOMPARE(program.state().attrs(1, 1), qint16(8));
-        QCOMPARE(program.state().selectedMember, 1);
+        QCOMPARE(services.state().currentSave(), second);
+        QCOMPARE(services.state().attrs(1, 1), qint16(8));
+        QCOMPARE(services.state().selectedMember, 1);
         // The level-99 save was backed up before it was replaced.
         QCOMPARE(backups.list(second).size(), 2);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(backups.list(second)[0].path), levelOffset), 99);
@@ -514,17 +548,18 @@ private Q_SLOTS:
     // The menu key and Shift+F10 open the selected tab's menu, whichever control has the focus.
     void theKeyboardOpensTheSelectedTabsMenu() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Backups backups(m_root);
-        program.setBackups(&backups);
-        program.state().rpgmask = GameFolder::rpgmaskFor(game());
+        services.setBackups(&backups);
+        services.state().rpgmask = GameFolder::rpgmaskFor(game());
         const QStringList saves{save(),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("2.RPG"))),
                                 QDir::toNativeSeparators(QDir(game()).filePath(QStringLiteral("3.RPG")))};
         for (const QString& path : saves)
             FixtureSave().writeTo(path);
-        MainWindow bj2(program);
-        program.activation().show(&bj2);
+        MainWindow bj2(services, places);
+        places.activation().show(&bj2);
         QVERIFY(QTest::qWaitForWindowActive(&bj2));
         QTabBar* bar = bj2.findChild<QTabWidget*>(QStringLiteral("tab1"))->tabBar();
         QCOMPARE(bar->count(), 3);

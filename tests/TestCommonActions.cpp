@@ -1,7 +1,8 @@
 #include "app/IntroWindow.h"
-#include "platform/QtPlatform.h"
-#include "program/CommonActions.h"
-#include "program/Program.h"
+#include "look/QtPlatform.h"
+#include "look/WindowPlacer.h"
+#include "services/CommonActions.h"
+#include "services/Services.h"
 
 #include "RecordingPlatform.h"
 
@@ -20,8 +21,8 @@ private Q_SLOTS:
         QVERIFY(!CommonActions::openWebPage(platform, CommonActions::threadPage));
         QCOMPARE(platform.messages.size(), 1);
         const auto& message = platform.lastMessage();
-        QVERIFY2(message.text.startsWith(QStringLiteral("无法启动浏览器打开网页：\r") + CommonActions::threadPage +
-                                         QLatin1Char('\r')),
+        QVERIFY2(message.text.startsWith(QStringLiteral("无法启动浏览器打开网页：\r") +
+                                         CommonActions::threadPage + QLatin1Char('\r')),
                  qPrintable(message.text));
         QVERIFY(message.text.contains(platform.started.first().first())); // names the opener it tried
         QVERIFY(!message.text.contains(QLatin1Char('\n')));
@@ -46,10 +47,11 @@ private Q_SLOTS:
         QFETCH(bool, fromWindow);
         RecordingPlatform platform;
         platform.startsFail = true;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         QWidget bj1, bj2;
-        program.setMainWindow(&bj2);
-        IntroWindow fm1(program);
+        places.setMainWindow(&bj2);
+        IntroWindow fm1(services, places);
         fm1.setFolderWindow(&bj1);
         if (fromWindow) {
             fm1.show();
@@ -75,8 +77,9 @@ private Q_SLOTS:
         }
         QCOMPARE(platform.messages.size(), 1);
         const QString text = platform.lastMessage().text;
-        QVERIFY2(text.startsWith(QStringLiteral("无法打开网页：\r") + CommonActions::homePage + QLatin1Char('\r')),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(QStringLiteral("无法打开网页：\r") + CommonActions::homePage + QLatin1Char('\r')),
+            qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("退出码 3")), qPrintable(text));
     }
 
@@ -90,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
                                       [&](int code) { ended << code; }));
         QTRY_COMPARE(ended, QList<int>{3});
-        QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {}, [&](int code) { ended << code; }));
+        QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {},
+                                       [&](int code) { ended << code; }));
     }
 #endif
 };

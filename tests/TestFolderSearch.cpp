@@ -1,8 +1,9 @@
 #include "RecordingPlatform.h"
-#include "folder/FolderSearch.h"
 #include "folder/FolderWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/FolderSearch.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -38,7 +39,8 @@ private Q_SLOTS:
 
     void cleanup() {
         m_bj1.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         QDir::setCurrent(m_startDir);
         qputenv("HOME", m_home);
@@ -287,7 +289,7 @@ private Q_SLOTS:
                         QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("game")))});
         QVERIFY(drop(folder));
         QCOMPARE(shown(), canonical(QStringLiteral("game")));
-        QVERIFY(m_program->state().rpgmask.startsWith(dir1()->path()));
+        QVERIFY(m_services->state().rpgmask.startsWith(dir1()->path()));
 
         QMimeData file;
         file.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("other/2.RPG")))});
@@ -333,12 +335,13 @@ private:
 
     void makeWindow(const QString& stored = QString(), const QString& sele = QStringLiteral("0")) {
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         SettingsStore& settings = m_platform->settings();
         if (!stored.isEmpty())
             settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey, stored);
         settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
-        m_bj1 = std::make_unique<FolderWindow>(*m_program);
+        m_bj1 = std::make_unique<FolderWindow>(*m_services, *m_places);
     }
 
     FolderList* dir1() const {
@@ -383,7 +386,8 @@ private:
     QByteArray m_prefix;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<FolderWindow> m_bj1;
 };
 

@@ -1,8 +1,9 @@
+#include "files/PathCase.h"
 #include "folder/FolderWindow.h"
-#include "platform/PathCase.h"
-#include "platform/PathLabel.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/PathLabel.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include "PlatformFiles.h"
 #include "RecordingPlatform.h"
@@ -29,9 +30,10 @@ private Q_SLOTS:
 
     void init() {
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_bj2 = std::make_unique<QWidget>();
-        m_program->setMainWindow(m_bj2.get());
+        m_places->setMainWindow(m_bj2.get());
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("withSave")));
@@ -42,7 +44,8 @@ private Q_SLOTS:
     void cleanup() {
         m_bj1.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         QDir::setCurrent(m_startDir);
         m_dir.reset();
@@ -75,15 +78,15 @@ private Q_SLOTS:
         QVERIFY(dir1()->setPath(root));
         // Where names are case-blind, the window may keep its own spelling of the same drive ("c:\").
         QCOMPARE(label(QStringLiteral("path"))->text().compare(root, pathCase()), 0);
-        QCOMPARE(m_program->state().rpgmask.compare(GameFolder::rpgmaskFor(root), pathCase()), 0);
-        QCOMPARE(m_program->state().folderPart().compare(root, pathCase()), 0);
+        QCOMPARE(m_services->state().rpgmask.compare(GameFolder::rpgmaskFor(root), pathCase()), 0);
+        QCOMPARE(m_services->state().folderPart().compare(root, pathCase()), 0);
 
         const QString folder = native(QStringLiteral("empty"));
         QVERIFY(dir1()->setPath(folder + QDir::separator())); // a trailing separator is dropped
         QCOMPARE(label(QStringLiteral("path"))->text(), folder);
         QCOMPARE(label(QStringLiteral("Label5"))->text(),
                  folder + QDir::separator() + QStringLiteral("*.RPG"));
-        QCOMPARE(m_program->state().folderPart(), folder + QDir::separator());
+        QCOMPARE(m_services->state().folderPart(), folder + QDir::separator());
         QVERIFY(isCurrentDir(folder));
     }
 
@@ -194,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(stored(GameFolder::seleKey), QStringLiteral("1"));
         QVERIFY(!m_bj1->isVisible());
         QVERIFY(m_bj2->isVisible());
-        QCOMPARE(m_program->activation().current(), m_bj2.get());
+        QCOMPARE(m_places->activation().current(), m_bj2.get());
         QCOMPARE(m_platform->quits, 0);
     }
 
@@ -251,7 +254,7 @@ private Q_SLOTS:
         const QString expected = exists ? folder : FolderList::normalized(GameFolder::fallbackFolder());
         QCOMPARE(dir1()->path(), expected);
         QCOMPARE(label(QStringLiteral("path"))->text(), expected);
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(expected));
+        QCOMPARE(m_services->state().rpgmask, GameFolder::rpgmaskFor(expected));
         QVERIFY(isCurrentDir(expected));
         if (exists) {
             QVERIFY(button(QStringLiteral("Command1"))->isEnabled());
@@ -403,7 +406,7 @@ private Q_SLOTS:
 
 private:
     void makeWindow() {
-        m_bj1 = std::make_unique<FolderWindow>(*m_program);
+        m_bj1 = std::make_unique<FolderWindow>(*m_services, *m_places);
     }
     void touch(const QString& relative) {
         QFile file(m_dir->filePath(relative));
@@ -439,7 +442,8 @@ private:
 
     QString m_startDir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<QWidget> m_bj2;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FolderWindow> m_bj1;

@@ -1,10 +1,11 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/SaveLayout.h"
 #include "services/GameProcesses.h"
+#include "services/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,18 +95,19 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(game, QFile::permissions(game) | QFile::ExeOwner));
 
         RecordingPlatform platform;
-        Program program(platform);
-        program.state().rpgmask = GameFolder::rpgmaskFor(dir.path());
-        MainWindow bj2(program);
+        Services services(platform);
+        WindowPlacer places;
+        services.state().rpgmask = GameFolder::rpgmaskFor(dir.path());
+        MainWindow bj2(services, places);
         bj2.setWindowTitle(QStringLiteral("Tarvolen修改器"));
-        program.activation().show(&bj2);
+        places.activation().show(&bj2);
         QCOMPARE(bj2.windowTitle(), QStringLiteral("Tarvolen修改器"));
 
         QProcess standing; // a program whose working folder is the game folder, and nothing more
         standing.setWorkingDirectory(dir.path());
         standing.start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")});
         QVERIFY(standing.waitForStarted());
-        QVERIFY(!GameProcesses::running(program.state().folderPart()));
+        QVERIFY(!GameProcesses::running(services.state().folderPart()));
 
         QProcess run;
         run.setWorkingDirectory(QDir::tempPath());

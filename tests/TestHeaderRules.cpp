@@ -1,4 +1,4 @@
-#include "windows/HeaderRules.h"
+#include "rules/HeaderRules.h"
 
 #include <QTest>
 

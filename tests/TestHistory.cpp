@@ -1,5 +1,5 @@
 #include "FixtureSave.h"
-#include "backup/Backups.h"
+#include "history/Backups.h"
 #include "history/History.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
@@ -81,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(after.size(), 3);
         QCOMPARE(after[1].kind, History::Kind::Found);
         QCOMPARE(after[1].source, QStringLiteral("other"));
-        QVERIFY2(after[1].changes.value(0).startsWith(QStringLiteral("存盘次数")), qPrintable(after[1].changes.join(u'|')));
+        QVERIFY2(after[1].changes.value(0).startsWith(QStringLiteral("存盘次数")),
+                 qPrintable(after[1].changes.join(u'|')));
         // Ctrl+Z undoes our change, never the game's.
         QCOMPARE(History::undoable(after), after[2].id);
     }
@@ -175,12 +176,15 @@ private Q_SLOTS:
 
         // A copy whose bytes no longer have their hash is never used.
         const History::Step newest = m_history->steps(save()).last();
-        const QString copy = QDir(m_history->folderOf(save())).filePath(newest.before + QStringLiteral(".copy"));
+        const QString copy =
+            QDir(m_history->folderOf(save())).filePath(newest.before + QStringLiteral(".copy"));
         QByteArray spoiled = FixtureSave::readFile(copy);
         spoiled[0] = char(~spoiled[0]);
         FixtureSave damaged;
         damaged.bytes() = spoiled;
         damaged.writeTo(copy);
+        QVERIFY(!m_history->intact(save(), newest));
+        QVERIFY(m_history->intact(save(), m_history->steps(save()).first()));
         const QByteArray now = FixtureSave::readFile(save());
         const History::Outcome refused = m_history->undo(save());
         QVERIFY(!refused.ok());
@@ -203,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(steps[1].id, pinned);
         QVERIFY(steps[1].pinned);
         // Copies no step names are gone: at most two per step.
-        const int copies = int(QDir(m_history->folderOf(save())).entryList({QStringLiteral("*.copy")}, QDir::Files).size());
+        const int copies =
+            int(QDir(m_history->folderOf(save())).entryList({QStringLiteral("*.copy")}, QDir::Files).size());
         QVERIFY2(copies <= 2 * steps.size() && copies >= steps.size(), qPrintable(QString::number(copies)));
     }
 
@@ -215,7 +220,9 @@ private Q_SLOTS:
             History& history;
             QString save;
             explicit Meanwhile(History& h, QString s) : history(h), save(std::move(s)) {}
-            FileResult beforeWrite(const QString& p, const QByteArray& c) override { return history.beforeWrite(p, c); }
+            FileResult beforeWrite(const QString& p, const QByteArray& c) override {
+                return history.beforeWrite(p, c);
+            }
             FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
                 const FileResult recorded = history.beforeReplace(p, c, n);
                 FixtureSave game;
@@ -248,7 +255,8 @@ private Q_SLOTS:
             tool.setProcessEnvironment(env);
             const int funds = 1000 + round;
             written.insert(hashOf(bytesWithFunds(FixtureSave::readFile(save()), funds)));
-            tool.start(QStringLiteral(SAVE_TOOL), {QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(funds)});
+            tool.start(QStringLiteral(SAVE_TOOL),
+                       {QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(funds)});
             QVERIFY(tool.waitForStarted());
             // A random moment within the run (one takes about 20 ms here), so the kill falls anywhere.
             const qint64 at = random.bounded(30000);
@@ -269,13 +277,16 @@ private Q_SLOTS:
             }
             // The killed writer's locks are as a crash leaves them: the next writer takes them over once
             // they are old enough; here they are made old at once.
-            for (const QString& folder : {game(), m_history->folderOf(save()).replace(m_backups->root(), backups.root()),
-                                          backups.folderFor(save())}) {
+            for (const QString& folder :
+                 {game(), m_history->folderOf(save()).replace(m_backups->root(), backups.root()),
+                  backups.folderFor(save())}) {
                 QDir dir(folder);
-                for (const QString& lock : dir.entryList({QStringLiteral("*.tarvolen-editor.tmp")}, QDir::Files | QDir::Hidden)) {
+                for (const QString& lock :
+                     dir.entryList({QStringLiteral("*.tarvolen-editor.tmp")}, QDir::Files | QDir::Hidden)) {
                     QFile f(dir.filePath(lock));
                     QVERIFY(f.open(QIODevice::ReadWrite));
-                    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+                    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                          QFileDevice::FileModificationTime));
                 }
             }
         }
@@ -291,9 +302,15 @@ private:
         rows[row] = value;
         return rows;
     }
-    static QByteArray original() { return FixtureSave().longAt(fundsOffset, 100).word(levelOffset, 25).bytes(); }
-    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
-    QString save() const { return m_dir->filePath(QStringLiteral("game/1.RPG")); }
+    static QByteArray original() {
+        return FixtureSave().longAt(fundsOffset, 100).word(levelOffset, 25).bytes();
+    }
+    QString game() const {
+        return m_dir->filePath(QStringLiteral("game"));
+    }
+    QString save() const {
+        return m_dir->filePath(QStringLiteral("game/1.RPG"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Backups> m_backups;

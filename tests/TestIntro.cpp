@@ -1,7 +1,8 @@
 #include "app/IntroWindow.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
+#include "services/Services.h"
 
 #include "RecordingPlatform.h"
 
@@ -15,11 +16,12 @@ class TestIntro : public QObject {
 private Q_SLOTS:
     void init() {
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_bj1 = std::make_unique<QWidget>();
         m_bj2 = std::make_unique<QWidget>();
-        m_program->setMainWindow(m_bj2.get());
-        m_fm1 = std::make_unique<IntroWindow>(*m_program);
+        m_places->setMainWindow(m_bj2.get());
+        m_fm1 = std::make_unique<IntroWindow>(*m_services, *m_places);
         m_fm1->setFolderWindow(m_bj1.get());
         m_fm1->show();
     }
@@ -28,7 +30,8 @@ private Q_SLOTS:
         m_fm1.reset();
         m_bj1.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
     }
 
@@ -57,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(shown->isVisible());
         QVERIFY(!kept->isVisible());
         QVERIFY(!m_fm1->isVisible());
-        QCOMPARE(m_program->activation().current(), shown);
+        QCOMPARE(m_places->activation().current(), shown);
         QCOMPARE(m_platform->quits, 0);
         QVERIFY(m_platform->messages.isEmpty());
     }
@@ -175,7 +178,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<QWidget> m_bj1;
     std::unique_ptr<QWidget> m_bj2;
     std::unique_ptr<IntroWindow> m_fm1;

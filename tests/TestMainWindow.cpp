@@ -1,12 +1,13 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
-#include "platform/PathLabel.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "editwindows/MoneyWindow.h"
+#include "look/PathLabel.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
-#include "windows/MoneyWindow.h"
+#include "services/CommonActions.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,15 +78,17 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
-        m_bj2 = std::make_unique<MainWindow>(*m_program);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
+        m_bj2 = std::make_unique<MainWindow>(*m_services, *m_places);
     }
 
     void cleanup() {
         m_editor.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files))
             QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner);
@@ -219,7 +222,7 @@ private Q_SLOTS:
         find<QRadioButton>("rw(4)")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(focused(), QStringLiteral("rw(5)"));
-        QCOMPARE(m_program->state().selectedMember, 5);
+        QCOMPARE(m_services->state().selectedMember, 5);
         for (const char* name : {"Label1", "Label2", "zt", "frame1", "Frame2", "Frame3"})
             QVERIFY2(!(find<QWidget>(name)->focusPolicy() & Qt::TabFocus), name);
     }
@@ -236,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(keys(), (QStringList{"JD1", "JD3"}));
         QCOMPARE(find<QTabWidget>("tab1")->currentIndex(), 0);
         QCOMPARE(find<QLabel>("Label2")->text(), path("1.RPG"));
-        const ProgramState& state = m_program->state();
+        const ProgramState& state = m_services->state();
         QCOMPARE(state.slotCount, 2);
         QCOMPARE(state.selectedSlot(), 1);
         QCOMPARE(state.slots[2].file, QStringLiteral("3.RPG"));
@@ -295,7 +298,7 @@ private Q_SLOTS:
         const QByteArray before = FixtureSave::readFile(path("1.RPG"));
         click("rw(3)");
         QCOMPARE(panel(), expectedPanel(0, 3));
-        QCOMPARE(m_program->state().selectedMember, 3);
+        QCOMPARE(m_services->state().selectedMember, 3);
 
         // The lower of the two last buttons is member 4.
         QVERIFY(find<QWidget>("rw(5)")->y() < find<QWidget>("rw(4)")->y());
@@ -318,10 +321,10 @@ private Q_SLOTS:
 
         clickTab(2);
         QCOMPARE(find<QLabel>("Label2")->text(), path("3.RPG"));
-        QCOMPARE(m_program->state().selectedSlot(), 3);
-        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
+        QCOMPARE(m_services->state().selectedSlot(), 3);
+        QCOMPARE(m_services->state().currentSave(), path("3.RPG"));
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
-        QCOMPARE(m_program->state().selectedMember, 1);
+        QCOMPARE(m_services->state().selectedMember, 1);
         QCOMPARE(panel(), expectedPanel(2000, 1));
 
         clickTab(1);
@@ -350,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(tabs(), (QStringList{" 进度二 ", " 进度三 "}));
         QCOMPARE(find<QTabWidget>("tab1")->currentIndex(), 0);
         QCOMPARE(find<QLabel>("Label2")->text(), path("2.RPG"));
-        QCOMPARE(m_program->state().currentSave(), path("2.RPG"));
+        QCOMPARE(m_services->state().currentSave(), path("2.RPG"));
         // Member 1 was selected already; the panel still shows the values just read.
         QCOMPARE(panel(), expectedPanel(3000, 1));
 
@@ -402,7 +405,7 @@ private Q_SLOTS:
     void editorWindowsOpenOnTheSelectedSave() {
         QFETCH(QString, button);
         QFETCH(QString, window);
-        MoneyWindow money(*m_program);
+        MoneyWindow money(*m_services, *m_places);
         m_bj2->setMoneyWindow(&money);
         // The money editor opens the save by its bare name, in the game folder made current at start-up.
         const QString oldCurrent = QDir::currentPath();
@@ -422,8 +425,8 @@ private Q_SLOTS:
                 editor = w;
         QVERIFY(editor);
         QVERIFY(!m_bj2->isEnabled());
-        QCOMPARE(m_program->state().currentSave(), path("3.RPG"));
-        QCOMPARE(m_program->state().selectedMember, 4);
+        QCOMPARE(m_services->state().currentSave(), path("3.RPG"));
+        QCOMPARE(m_services->state().selectedMember, 4);
 
         editor->close();
         QVERIFY(m_bj2->isEnabled());
@@ -446,7 +449,7 @@ private Q_SLOTS:
             QVERIFY2(!find<QWidget>(name)->isEnabled(), name);
         for (const char* name : {"mksm", "dress", "diy", "Command1", "Command2", "Command3", "Command6"})
             QVERIFY2(find<QWidget>(name)->isEnabled(), name);
-        const ProgramState& state = m_program->state();
+        const ProgramState& state = m_services->state();
         QCOMPARE(state.slotCount, 0);
         QCOMPARE(state.selectedSlot(), 0);
         QVERIFY(state.currentSave().isEmpty());
@@ -479,7 +482,7 @@ private Q_SLOTS:
             save(name, party(0));
         show();
         QCOMPARE(tabs(), (QStringList{" 进度一 ", " 进度二 ", " 进度三 ", " 进度四 ", " 进度五 "}));
-        QCOMPARE(m_program->state().slotCount, 5);
+        QCOMPARE(m_services->state().slotCount, 5);
         QCOMPARE(find<QLabel>("Label2")->text(), path("1.RPG"));
         clickTab(4);
         QCOMPARE(find<QLabel>("Label2")->text(), path("5.RPG"));
@@ -545,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(panel(), boosted);
         QCOMPARE(panelWhileShown, boosted); // the panel is up to date before the message
         QVERIFY(find<QRadioButton>("rw(1)")->isChecked());
-        QCOMPARE(m_program->state().attrs(2, 5), qint16(999));
+        QCOMPARE(m_services->state().attrs(2, 5), qint16(999));
         QCOMPARE(m_platform->messages.size(), 1);
         expectPlainMessage(QStringLiteral("已成功地将主角改造成为超人！"));
 
@@ -639,7 +642,7 @@ private Q_SLOTS:
             "home/player/.wine/drive_c/Program Files/Tarvolen Software/Tarvolen for Windows 95/SAVE"));
         QVERIFY(QDir().mkpath(folder));
         party(0).writeTo(folder + QStringLiteral("/1.RPG"));
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(folder);
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(folder);
         show();
 
         auto* label2 = find<PathLabel>("Label2");
@@ -688,9 +691,10 @@ private Q_SLOTS:
         // Every tip ends with what a player must know before changing a save; without backups no menu
         // is offered, so none is told of.
         for (int i = 0; i < bar->count(); ++i) {
-            QVERIFY2(bar->tabToolTip(i).endsWith(QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的"
-                                                                 "进度，再存档还会把它覆盖。")),
-                     qPrintable(bar->tabToolTip(i)));
+            QVERIFY2(
+                bar->tabToolTip(i).endsWith(QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的"
+                                                           "进度，再存档还会把它覆盖。")),
+                qPrintable(bar->tabToolTip(i)));
             QVERIFY(!bar->tabToolTip(i).contains(QStringLiteral("右击")));
         }
     }
@@ -705,7 +709,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->lastMessage().text.contains(QStringLiteral("太短")));
         QCOMPARE(find<QLabel>("Label2")->text(), path("2.RPG"));
         // Zeros, not the values of the save read before.
-        QCOMPARE(m_program->state().attrs, AttrTable{});
+        QCOMPARE(m_services->state().attrs, AttrTable{});
         QCOMPARE(panel()[1], QStringLiteral("修行等级：  0"));
 
         click("bcsm");
@@ -795,7 +799,7 @@ private:
     void save(const QString& name, const FixtureSave& fixture) const {
         fixture.writeTo(m_dir->filePath(name));
     }
-    void show() { m_program->activation().show(m_bj2.get()); }
+    void show() { m_places->activation().show(m_bj2.get()); }
 
     QString caption() const { return find<QLabel>("zt")->property("caption").toString(); }
     QStringList panel() const { return caption().split(QLatin1Char('\r')); }
@@ -825,13 +829,13 @@ private:
     // An editor window standing in front of the main window, as the three editors do.
     void openEditor() {
         m_editor = std::make_unique<QWidget>();
-        m_program->activation().track(m_editor.get(), [] {});
-        m_program->editorActive(m_editor.get());
-        m_program->activation().show(m_editor.get());
+        m_places->activation().track(m_editor.get(), [] {});
+        m_places->editorActive(m_editor.get());
+        m_places->activation().show(m_editor.get());
     }
     void closeEditor() {
         m_editor->hide();
-        m_program->editorClosed();
+        m_places->editorClosed();
         m_editor.reset();
     }
 
@@ -846,7 +850,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<MainWindow> m_bj2;
     std::unique_ptr<QWidget> m_editor;
 };

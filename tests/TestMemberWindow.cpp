@@ -3,10 +3,11 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "services/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ private Q_SLOTS:
         m_bench = std::make_unique<EditorBench>();
         QVERIFY(m_bench->dir.isValid());
         m_bench->useSlots({QStringLiteral("1.RPG")});
-        m_path = m_bench->program.state().currentSave();
+        m_path = m_bench->services.state().currentSave();
         m_save = FixtureSave();
         for (const Row& r : member3)
             m_save.word(attr_table.offsetOf(r.row, m_member), r.value);
@@ -289,8 +290,8 @@ private Q_SLOTS:
         second.word(attr_table.offsetOf(level, 4), 12);
         second.writeTo(m_bench->path(QStringLiteral("2.RPG")));
         m_bench->main.hide(); // the real main window in place of the stand-in
-        m_main = std::make_unique<MainWindow>(m_bench->program);
-        m_bench->program.activation().show(m_main.get());
+        m_main = std::make_unique<MainWindow>(m_bench->services, m_bench->places);
+        m_bench->places.activation().show(m_main.get());
         QApplication::setActiveWindow(m_main.get());
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         auto* tab1 = m_main->findChild<QTabWidget*>(QStringLiteral("tab1"));
@@ -335,9 +336,9 @@ private Q_SLOTS:
 
 private:
     void open() {
-        auto* window = new MemberWindow(m_bench->program, m_member);
+        auto* window = new MemberWindow(m_bench->services, m_bench->places, m_member);
         m_window = window;
-        m_bench->program.activation().show(window);
+        m_bench->places.activation().show(window);
     }
     QLineEdit* box(const QString& name) const {
         auto* found = m_window->findChild<QLineEdit*>(name);

@@ -1,4 +1,4 @@
-#include "windows/MoneyRules.h"
+#include "rules/MoneyRules.h"
 
 #include <QTest>
 
@@ -105,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMoneyRules)
+QTEST_GUILESS_MAIN(TestMoneyRules)
 #include "TestMoneyRules.moc"

@@ -1,10 +1,11 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "program/Program.h"
+#include "editwindows/MoneyWindow.h"
+#include "look/WindowPlacer.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(m_bench->dir.path()));
         m_bench->useSlots({QStringLiteral("1.RPG"), QStringLiteral("3.RPG")});
 
-        m_window = std::make_unique<MoneyWindow>(m_bench->program);
+        m_window = std::make_unique<MoneyWindow>(m_bench->services, m_bench->places);
         m_text1 = m_window->findChild<QLineEdit*>(QStringLiteral("Text1"));
         m_slider1 = m_window->findChild<QSlider*>(QStringLiteral("Slider1"));
         m_command1 = m_window->findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -78,7 +79,7 @@ private Q_SLOTS:
     void captionNamesTheSelectedSlot() {
         save(1, 111);
         save(3, 333);
-        ProgramState& state = m_bench->program.state();
+        ProgramState& state = m_bench->services.state();
         state.rpgmask = QStringLiteral("C:\\GAME\\*.RPG"); // the caption shows it; the file is found here
         state.selectSlot(2);
 
@@ -193,15 +194,15 @@ private Q_SLOTS:
 
         // Another program window was active in between; then the money window is active again.
         QWidget other;
-        m_bench->program.activation().track(&other, [] {});
-        m_bench->program.activation().show(&other);
+        m_bench->places.activation().track(&other, [] {});
+        m_bench->places.activation().show(&other);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(m_window.get(), &activate);
 
-        QCOMPARE(m_bench->program.activation().current(), m_window.get());
+        QCOMPARE(m_bench->places.activation().current(), m_window.get());
         QCOMPARE(m_text1->text(), QStringLiteral("777"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("修改金钱 -  进度一  ") +
-                                              m_bench->program.state().folderPart() +
+                                              m_bench->services.state().folderPart() +
                                               QStringLiteral("1.RPG"));
         QVERIFY(!m_bench->main.isEnabled());
         // The funds were changed by another program since the window read them: they are not written
@@ -377,7 +378,7 @@ private Q_SLOTS:
     }
 
     void withoutASaveTheWindowDoesNotStay() {
-        ProgramState& state = m_bench->program.state();
+        ProgramState& state = m_bench->services.state();
         state.slotCount = 0;
         state.selectSlot(0);
         open();
@@ -464,7 +465,7 @@ private Q_SLOTS:
     }
 
 private:
-    void open() { m_bench->program.activation().show(m_window.get()); }
+    void open() { m_bench->places.activation().show(m_window.get()); }
 
     QString file(int digit) const {
         return m_bench->dir.filePath(QString::number(digit) + QStringLiteral(".RPG"));

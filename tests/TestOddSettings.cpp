@@ -1,10 +1,11 @@
 #include "app/IntroWindow.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
+#include "files/PathCase.h"
 #include "folder/FolderWindow.h"
-#include "platform/PathCase.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
@@ -92,9 +93,10 @@ private Q_SLOTS:
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
                              stored);
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Startup::Windows windows;
-        Startup::Main(program, windows);
+        Startup::Main(services, places, windows);
         QVERIFY(windows.fm1 && windows.bj2 && windows.money); // the start ran to its end
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
 
@@ -105,7 +107,7 @@ private Q_SLOTS:
         if (windows.bj1)
             QVERIFY(windows.bj1->isVisible());
         const QString folder = onGameFolder ? game : GameFolder::fallbackFolder();
-        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(folder));
+        QCOMPARE(services.state().rpgmask, GameFolder::rpgmaskFor(folder));
         // Windows spells the fallback "c:\\" as "C:\\"; it names the same folder there.
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).compare(folder, pathCase()), 0);
         if (skipsFolderWindow) {
@@ -150,16 +152,17 @@ private Q_SLOTS:
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
                              QDir::toNativeSeparators(dir.filePath(QStringLiteral("gone"))));
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey, sele);
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         Startup::Windows windows;
-        Startup::Main(program, windows);
+        Startup::Main(services, places, windows);
         QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
         QVERIFY(!windows.bj2->isVisible());
         QVERIFY(windows.bj1 && windows.bj1->isVisible());
         QTRY_VERIFY(!windows.bj1->isSearching());
         const QString found = QDir::toNativeSeparators(
             QFileInfo(dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen"))).canonicalFilePath());
-        QCOMPARE(program.state().rpgmask, GameFolder::rpgmaskFor(found));
+        QCOMPARE(services.state().rpgmask, GameFolder::rpgmaskFor(found));
     }
 
 private:

@@ -6,15 +6,16 @@
 #include "RecordingPlatform.h"
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
-#include "editor/SlotRules.h"
 #include "editwindows/MemberWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "editwindows/SpecialWindow.h"
+#include "editwindows/SpellWindow.h"
 #include "folder/FolderWindow.h"
-#include "platform/Look.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
-#include "windows/MoneyWindow.h"
-#include "windows/SpecialWindow.h"
-#include "windows/SpellWindow.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "rules/SlotRules.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,8 +168,8 @@ private:
     struct Scene {
         explicit Scene(const QString& folder) {
             GameFolder::storeSettings(platform.store, folder, false);
-            program.state().rpgmask = GameFolder::rpgmaskFor(folder);
-            program.state().setSlots(SlotRules::slotsFrom(GameFolder::listSaves(folder)));
+            services.state().rpgmask = GameFolder::rpgmaskFor(folder);
+            services.state().setSlots(SlotRules::slotsFrom(GameFolder::listSaves(folder)));
             // The money editor opens its save by its bare name, in the game folder.
             QDir::setCurrent(folder);
         }
@@ -179,23 +180,23 @@ private:
         QWidget* show(const QString& name) {
             QWidget* window = nullptr;
             if (name == QLatin1String("fm1")) {
-                window = keep(new IntroWindow(program));
+                window = keep(new IntroWindow(services, places));
                 window->show();
             } else if (name == QLatin1String("bj1")) {
-                window = keep(new FolderWindow(program));
+                window = keep(new FolderWindow(services, places));
                 window->show();
             } else if (name == QLatin1String("bj2")) {
-                window = keep(new MainWindow(program));
-                program.activation().show(window);
+                window = keep(new MainWindow(services, places));
+                places.activation().show(window);
             } else {
                 // The editors stand in front of the main window, which their closing returns to.
-                auto* main = keep(new MainWindow(program));
-                program.activation().show(main);
-                window = name == QLatin1String("money")    ? keep(new MoneyWindow(program))
-                         : name == QLatin1String("magicf") ? keep(new SpellWindow(program))
-                         : name == QLatin1String("ts")     ? keep(new SpecialWindow(program))
-                                                           : keep(new MemberWindow(program, 1));
-                program.activation().show(window);
+                auto* main = keep(new MainWindow(services, places));
+                places.activation().show(main);
+                window = name == QLatin1String("money")    ? keep(new MoneyWindow(services, places))
+                         : name == QLatin1String("magicf") ? keep(new SpellWindow(services, places))
+                         : name == QLatin1String("ts")     ? keep(new SpecialWindow(services, places))
+                                                           : keep(new MemberWindow(services, places, 1));
+                places.activation().show(window);
             }
             if (!QTest::qWaitForWindowExposed(window))
                 return nullptr;
@@ -207,7 +208,8 @@ private:
         }
 
         RecordingPlatform platform;
-        Program program{platform};
+        Services services{platform};
+        WindowPlacer places;
         QList<QPointer<QWidget>> windows;
     };
 

@@ -2,9 +2,9 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "editor/MainWindow.h"
+#include "rules/SpellRules.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/SpellRules.h"
 
 #include <QCheckBox>
 #include <QDir>

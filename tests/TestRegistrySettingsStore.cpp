@@ -3,7 +3,7 @@
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include "platform/RegistrySettingsStore.h"
+#include "files/RegistrySettingsStore.h"
 
 #include <QSettings>
 #include <QUuid>

@@ -1,14 +1,15 @@
 #include "FixtureSave.h"
 #include "SyscallFaults.h"
-#include "platform/FileResult.h"
-#include "platform/WholeFile.h"
+#include "files/FileResult.h"
+#include "files/ReplaceLock.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,34 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         FixtureSave().longAt(SaveLayout::funds.offset, 500).writeTo(save());
+    }
+
+    // The lock's endings: a rollback removes its file, a commit puts it in the target's place, and a
+    // rollback after a commit, or by a lock moved from, does nothing.
+    void theLockEndsAsItsHeaderSays() {
+        const QString target = m_dir->filePath(QStringLiteral("lock target"));
+        const QString temp = ReplaceLock::nameFor(target);
+        {
+            ReplaceLock lock;
+            QVERIFY(ReplaceLock::take(target, target, FileResult::Role::Save, lock).ok());
+            QVERIFY(lock.isLocked() && QFile::exists(temp));
+            WholeFile::setLockWait(50);
+            ReplaceLock second;
+            QCOMPARE(ReplaceLock::take(target, target, FileResult::Role::Save, second).what(), Failure::Busy);
+            WholeFile::setLockWait(3000);
+            lock.rollback();
+            QVERIFY(!lock.isLocked() && !QFile::exists(temp));
+        }
+        ReplaceLock lock;
+        QVERIFY(ReplaceLock::take(target, target, FileResult::Role::Save, lock).ok());
+        QCOMPARE(lock.file().writeAll("new"), 0);
+        ReplaceLock moved(std::move(lock));
+        lock.rollback();
+        QVERIFY(QFile::exists(temp));
+        QCOMPARE(moved.commit(), 0);
+        moved.rollback();
+        QVERIFY(!QFile::exists(temp));
+        QCOMPARE(FixtureSave::readFile(target), QByteArray("new"));
     }
 
 #ifdef Q_OS_UNIX
@@ -86,8 +115,10 @@ private Q_SLOTS:
             ::close(listening);
         QCOMPARE(result.what(), Failure::NotRegular);
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
-        QVERIFY2(result.message().contains(QStringLiteral("不是普通文件（是%1）").arg(shown)), qPrintable(result.message()));
-        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(), 0);
+        QVERIFY2(result.message().contains(QStringLiteral("不是普通文件（是%1）").arg(shown)),
+                 qPrintable(result.message()));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(),
+                 0);
     }
 
     // A crash between the write and the rename leaves our temporary file; its name says whose it is and
@@ -113,8 +144,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(own));
         QVERIFY(QFile::exists(other));
         QVERIFY(QFile::exists(foreign));
-        const QRegularExpression savePattern(QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.RPG")),
-                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression savePattern(
+            QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.RPG")),
+            QRegularExpression::CaseInsensitiveOption);
         QVERIFY(!savePattern.match(QStringLiteral("1.RPG") + WholeFile::tempSuffix).hasMatch());
     }
 
@@ -123,8 +155,10 @@ private Q_SLOTS:
     void aLeftoverThatCannotBeRemovedIsSaid_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a link under the lock's name") << "link" << "不是本程序的临时文件（是符号链接）";
-        QTest::newRow("an immutable leftover") << "immutable" << "无法删除（没有权限）";
+        QTest::newRow("a link under the lock's name") << "link"
+                                                      << "不是本程序的临时文件（是符号链接）";
+        QTest::newRow("an immutable leftover") << "immutable"
+                                               << "无法删除（没有权限）";
     }
     void aLeftoverThatCannotBeRemovedIsSaid() {
         QFETCH(QString, kind);
@@ -141,7 +175,8 @@ private Q_SLOTS:
         if (kind == QLatin1String("immutable"))
             makeImmutable(lock, false);
         QCOMPARE(result.what(), Failure::Leftover);
-        QVERIFY2(result.message().contains(QDir::toNativeSeparators(lock)) && result.message().contains(shown) &&
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(lock)) &&
+                     result.message().contains(shown) &&
                      !result.message().contains(QStringLiteral("正在被另一个程序写入")),
                  qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
@@ -166,9 +201,11 @@ private Q_SLOTS:
                 swapped = file.open(QIODevice::WriteOnly) && file.resize(qint64(100) << 30);
                 file.close();
                 if (inPlace)
-                    swapped = swapped && ::link(QFile::encodeName(huge).constData(),
-                                     QFile::encodeName(huge + QStringLiteral(".name")).constData()) == 0;
-                swapped = swapped && ::rename(QFile::encodeName(huge).constData(), QFile::encodeName(path).constData()) == 0;
+                    swapped =
+                        swapped && ::link(QFile::encodeName(huge).constData(),
+                                          QFile::encodeName(huge + QStringLiteral(".name")).constData()) == 0;
+                swapped = swapped && ::rename(QFile::encodeName(huge).constData(),
+                                              QFile::encodeName(path).constData()) == 0;
                 return {};
             }
         } swapper;
@@ -216,7 +253,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(result.what(), Failure::ForeignLink);
-        QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) && result.message().contains(QStringLiteral("nobody")),
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) &&
+                     result.message().contains(QStringLiteral("nobody")),
                  qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(victim), before);
     }
@@ -230,7 +268,9 @@ private Q_SLOTS:
         QCOMPARE(::mkdir(gbk.constData(), 0755), 0);
         const QString lookalike = QFile::decodeName(gbk); // the replacement characters' folder
         QVERIFY(QDir().mkpath(lookalike));
-        FixtureSave().longAt(SaveLayout::funds.offset, 111).writeTo(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
+        FixtureSave()
+            .longAt(SaveLayout::funds.offset, 111)
+            .writeTo(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
         const QByteArray decoy = FixtureSave::readFile(QDir(lookalike).filePath(QStringLiteral("1.RPG")));
         const QByteArray real = FixtureSave().longAt(SaveLayout::funds.offset, 222).bytes();
         const int fd = ::open((gbk + "/1.RPG").constData(), O_WRONLY | O_CREAT, 0644);
@@ -281,14 +321,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("write, disk full") << SyscallFaults::Call::Pwrite << ENOSPC << "写入失败：磁盘已满" << false;
+        QTest::newRow("write, disk full")
+            << SyscallFaults::Call::Pwrite << ENOSPC << "写入失败：磁盘已满" << false;
         QTest::newRow("write, quota") << SyscallFaults::Call::Pwrite << EDQUOT << "磁盘配额已用完" << false;
         QTest::newRow("sync, I/O error")
             << SyscallFaults::Call::Fdatasync << EIO << "新内容没能存到磁盘上（磁盘读写出错）" << false;
         QTest::newRow("rename, no permission")
             << SyscallFaults::Call::Rename << EACCES << "新内容没能替换原来的文件（没有权限）" << false;
         QTest::newRow("folder sync, I/O error")
-            << SyscallFaults::Call::Fsync << EIO << "已经写入，但它所在的文件夹没能存到磁盘上（磁盘读写出错）" << true;
+            << SyscallFaults::Call::Fsync << EIO << "已经写入，但它所在的文件夹没能存到磁盘上（磁盘读写出错）"
+            << true;
         QTest::newRow("an error without a known meaning")
             << SyscallFaults::Call::Fdatasync << 133 << "系统错误 133" << false;
     }
@@ -305,16 +347,20 @@ private Q_SLOTS:
             QVERIFY(fault.failed() > 0);
         }
         QVERIFY(!result.ok());
-        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())) && result.message().contains(shown),
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save())) &&
+                     result.message().contains(shown),
                  qPrintable(result.message()));
         // No system text in English (a path of letters aside).
-        QVERIFY2(!result.message().mid(result.message().indexOf(QStringLiteral(".RPG")) + 4).contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+        QVERIFY2(!result.message()
+                      .mid(result.message().indexOf(QStringLiteral(".RPG")) + 4)
+                      .contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
                  qPrintable(result.message()));
         const QByteArray after = FixtureSave::readFile(save());
         QCOMPARE(FixtureSave::longIn(after, SaveLayout::funds.offset), replaced ? 4242 : 500);
         if (!replaced)
             QCOMPARE(after, before);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("1.RPG")});
     }
 
     // A save written in place (it has a second name) whose write fails gets its old bytes back.
@@ -328,7 +374,8 @@ private Q_SLOTS:
             result = writeFunds(save(), 4242, WriteGuard::none());
         }
         QCOMPARE(result.what(), Failure::InPlace);
-        QVERIFY2(result.message().contains(QStringLiteral("原来的内容已经写回")), qPrintable(result.message()));
+        QVERIFY2(result.message().contains(QStringLiteral("原来的内容已经写回")),
+                 qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QCOMPARE(FixtureSave::readFile(other), before);
     }
@@ -383,10 +430,13 @@ private:
     static void age(const QString& path, int seconds) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                                 QFileDevice::FileModificationTime));
     }
 #endif
-    QString save() const { return m_dir->filePath(QStringLiteral("1.RPG")); }
+    QString save() const {
+        return m_dir->filePath(QStringLiteral("1.RPG"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };

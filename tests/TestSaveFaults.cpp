@@ -3,12 +3,12 @@
 #include "FixtureSave.h"
 #include "PlatformFiles.h"
 #include "RunningEditor.h"
-#include "backup/Backups.h"
-#include "platform/WholeFile.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -111,12 +111,13 @@ enum class Fault {
     PlantedCopyLink,
     ForeignLink
 };
-const QList<Fault> faults{Fault::Empty,     Fault::OneShort,      Fault::Exact,        Fault::Missing,
-                          Fault::Folder,    Fault::ReadOnly,      Fault::Removed,      Fault::WriteFails,
-                          Fault::ChineseFolder, Fault::Fifo,      Fault::ChangedMeanwhile, Fault::SyncFails,
-                          Fault::ForeignOwner,  Fault::HardLink,  Fault::Truncated,    Fault::WriteStepFails,
-                          Fault::RenameFails,   Fault::Leftover,  Fault::HugeSwap,     Fault::PlantedCopyLink,
-                          Fault::ForeignLink};
+const QList<Fault> faults{Fault::Empty,          Fault::OneShort,         Fault::Exact,
+                          Fault::Missing,        Fault::Folder,           Fault::ReadOnly,
+                          Fault::Removed,        Fault::WriteFails,       Fault::ChineseFolder,
+                          Fault::Fifo,           Fault::ChangedMeanwhile, Fault::SyncFails,
+                          Fault::ForeignOwner,   Fault::HardLink,         Fault::Truncated,
+                          Fault::WriteStepFails, Fault::RenameFails,      Fault::Leftover,
+                          Fault::HugeSwap,       Fault::PlantedCopyLink,  Fault::ForeignLink};
 
 const char* faultName(Fault fault) {
     switch (fault) {
@@ -393,15 +394,15 @@ private Q_SLOTS:
                     return now == step.first ? step.second : 0;
                 });
             if (fault == Fault::ChangedMeanwhile)
-                editor.program.setWriteGuard(m_meddler);
+                editor.services.setWriteGuard(m_meddler);
             if (fault == Fault::HugeSwap)
-                editor.program.setWriteGuard(m_swapper);
+                editor.services.setWriteGuard(m_swapper);
             if (fault == Fault::PlantedCopyLink)
-                editor.program.setBackups(m_backups.get());
+                editor.services.setBackups(m_backups.get());
             run(job);
             WholeFile::setStepHook({});
-            editor.program.setWriteGuard(WriteGuard::none());
-            editor.program.setBackups(nullptr);
+            editor.services.setWriteGuard(WriteGuard::none());
+            editor.services.setBackups(nullptr);
         }
         if (fault == Fault::ChangedMeanwhile && writes(job)) {
             // What the other program wrote is what must have survived.
@@ -479,10 +480,10 @@ private Q_SLOTS:
         QTest::addColumn<Job>("job");
         QTest::addColumn<QString>("said");
         const QList<std::pair<Job, const char*>> said{
-            {Job::AttrRead, "读取队员属性"},        {Job::Boost, "把主角改造成超人"},
-            {Job::FullInventory, "装载所有物品"},   {Job::SpellRead, "读取法术"},
-            {Job::SpellWrite, "写入法术"},          {Job::MoneyRead, "读取金钱"},
-            {Job::MoneyWrite, "写入金钱"},          {Job::HeaderRead, "读取特殊修改的数值"},
+            {Job::AttrRead, "读取队员属性"},         {Job::Boost, "把主角改造成超人"},
+            {Job::FullInventory, "装载所有物品"},    {Job::SpellRead, "读取法术"},
+            {Job::SpellWrite, "写入法术"},           {Job::MoneyRead, "读取金钱"},
+            {Job::MoneyWrite, "写入金钱"},           {Job::HeaderRead, "读取特殊修改的数值"},
             {Job::HeaderWrite, "写入特殊修改的数值"}};
         QCOMPARE(said.size(), jobs.size());
         for (const auto& [job, text] : said)
@@ -504,7 +505,7 @@ private Q_SLOTS:
 
         RunningEditor editor(folder);
         m_editor = &editor;
-        editor.program.setBackups(&backups);
+        editor.services.setBackups(&backups);
         QVERIFY(prepare(job));
         if (!writes(job))
             FixtureSave(2).writeTo(m_subject); // shorter than any field
@@ -520,7 +521,7 @@ private Q_SLOTS:
         QVERIFY2(told.contains(writes(job) ? QStringLiteral("备份没有成功") : QStringLiteral("太短")),
                  qPrintable(told));
         QCOMPARE(Snapshot::of(m_subject).bytes, before.bytes);
-        editor.program.setBackups(nullptr);
+        editor.services.setBackups(nullptr);
         m_editor = nullptr;
     }
 
@@ -693,7 +694,8 @@ private:
             FixtureSave(100).writeTo(lock);
             QFile leftover(lock);
             QVERIFY(leftover.open(QIODevice::ReadWrite) &&
-                    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+                    leftover.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                         QFileDevice::FileModificationTime));
             leftover.close();
             QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner));
 #endif
@@ -701,14 +703,16 @@ private:
         }
         case Fault::PlantedCopyLink: {
             // Another user's file, linked among the copies under a newer copy's name.
-            m_backups = std::make_unique<Backups>(QFileInfo(m_subject).dir().filePath(QStringLiteral("../backups")));
+            m_backups =
+                std::make_unique<Backups>(QFileInfo(m_subject).dir().filePath(QStringLiteral("../backups")));
             const QString folder = m_backups->folderFor(m_subject);
             QVERIFY(QDir().mkpath(folder));
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             m_secret = QFileInfo(m_subject).dir().filePath(QStringLiteral("../secret"));
             m_secretBytes = FixtureSave().longAt(funds.offset, 31337).bytes();
             FixtureSave().longAt(funds.offset, 31337).writeTo(m_secret);
-            m_plantedLink = QDir(folder).filePath(QFileInfo(m_subject).fileName() + QStringLiteral(".20991231T235959.999Z.bak"));
+            m_plantedLink = QDir(folder).filePath(QFileInfo(m_subject).fileName() +
+                                                  QStringLiteral(".20991231T235959.999Z.bak"));
             QVERIFY(QFile::link(m_secret, m_plantedLink));
             break;
         }
@@ -810,10 +814,10 @@ private:
         };
         switch (job) {
         case Job::AttrRead:
-            return e.program.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
+            return e.services.state().attrs(1, 1) == subjectLevel && e.label2() == m_subject;
         case Job::Boost:
             return e.platform.lastMessage().text == QStringLiteral("已成功地将主角改造成为超人！") &&
-                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.program.state().attrs(1, 1) == 99;
+                   wordAt(attr_table.offsetOf(1, 1)) == 99 && e.services.state().attrs(1, 1) == 99;
         case Job::FullInventory:
             return e.platform.lastMessage().text == QStringLiteral("所有物品已装载！") &&
                    bytes.mid(item_list.offset, 6) == QByteArray::fromHex("3d0064000000");

@@ -183,19 +183,35 @@ private Q_SLOTS:
         QTest::addColumn<std::function<PassResult(const QString&)>>("job");
         const QList<std::pair<const char*, std::function<PassResult(const QString&)>>> jobs{
             {"funds write", [](const QString& p) { return writeFunds(p, 5, WriteGuard::none()); }},
-            {"funds update", [](const QString& p) {
-                 return updateFunds(p, [](qint32& f) { return (f = 5), true; }, WriteGuard::none());
+            {"funds update",
+             [](const QString& p) {
+                 return updateFunds(
+                     p, [](qint32& f) { return (f = 5), true; }, WriteGuard::none());
              }},
             {"funds replace", [](const QString& p) { return replaceFunds(p, 0, 5, WriteGuard::none()); }},
-            {"header write", [](const QString& p) { return writeHeader(p, Header{1, 2, 3, 4, 5}, WriteGuard::none()); }},
-            {"header update", [](const QString& p) {
-                 return updateHeader(p, [](Header& h) { return (h.view_x = 9), true; }, WriteGuard::none());
+            {"header write",
+             [](const QString& p) {
+                 return writeHeader(p, Header{1, 2, 3, 4, 5}, WriteGuard::none());
              }},
-            {"attribute rows", [](const QString& p) {
+            {"header update",
+             [](const QString& p) {
+                 return updateHeader(
+                     p, [](Header& h) { return (h.view_x = 9), true; }, WriteGuard::none());
+             }},
+            {"attribute rows",
+             [](const QString& p) {
                  return writeAttrRows(p, AttrRowValues{std::nullopt, qint16(99)}, WriteGuard::none());
              }},
-            {"funds read", [](const QString& p) { qint32 f = 0; return readFunds(p, f); }},
-            {"header read", [](const QString& p) { Header h; return readHeader(p, h); }},
+            {"funds read",
+             [](const QString& p) {
+                 qint32 f = 0;
+                 return readFunds(p, f);
+             }},
+            {"header read",
+             [](const QString& p) {
+                 Header h;
+                 return readHeader(p, h);
+             }},
         };
         for (const auto& [name, job] : jobs) {
             QTest::addRow("%s, 100 bytes", name) << 100 << job;

@@ -80,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaveLayout)
+QTEST_GUILESS_MAIN(TestSaveLayout)
 #include "TestSaveLayout.moc"

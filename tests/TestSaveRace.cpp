@@ -1,7 +1,7 @@
 #include "FixtureSave.h"
 #include "RunningEditor.h"
 #include "editor/MainWindow.h"
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 
 #include <QDateTime>
@@ -73,8 +73,9 @@ Outcome finish(QProcess& process) {
 // LeakSanitizer cannot run under ptrace; a sanitizer build's children are traced, so it stays off there.
 void quietLeakChecks(QProcessEnvironment& env) {
     const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               options.isEmpty() ? QStringLiteral("detect_leaks=0") : options + QStringLiteral(":detect_leaks=0"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), options.isEmpty()
+                                                   ? QStringLiteral("detect_leaks=0")
+                                                   : options + QStringLiteral(":detect_leaks=0"));
 }
 
 bool haveStrace() {
@@ -105,7 +106,8 @@ private Q_SLOTS:
             FixtureSave().longAt(funds.offset, 0).word(save_count.offset, 1).writeTo(save());
             const qint32 money = 1000 + pair;
             const qint16 count = qint16(1 + pair % 399 + 1);
-            auto a = m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(money)});
+            auto a = m_tool.start(
+                {QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(money)});
             auto b = m_tool.start(
                 {QStringLiteral("set"), save(), QStringLiteral("save_count"), QString::number(count)});
             const Outcome ra = finish(*a);
@@ -115,7 +117,8 @@ private Q_SLOTS:
                  {std::pair{ra, FixtureSave::longIn(after, funds.offset) == money},
                   std::pair{rb, FixtureSave::wordIn(after, save_count.offset) == count}}) {
                 if (outcome.code == 0)
-                    QVERIFY2(onDisk, qPrintable(QStringLiteral("pair %1: an edit reported done is lost").arg(pair)));
+                    QVERIFY2(onDisk,
+                             qPrintable(QStringLiteral("pair %1: an edit reported done is lost").arg(pair)));
                 else
                     QVERIFY2(outcome.code == 1 &&
 #ifndef Q_OS_WIN // under Wine the console's code page turns the Chinese into question marks
@@ -126,7 +129,8 @@ private Q_SLOTS:
             }
             QVERIFY2(ra.code == 0 || rb.code == 0, "both writers refused");
             (ra.code == 0 && rb.code == 0 ? bothDone : oneRefused)++;
-            QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+            QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("1.RPG")});
         }
         qInfo("race: 100 pairs, %d with both edits on the disk, %d with one refused and said so, 0 lost",
               bothDone, oneRefused);
@@ -140,9 +144,9 @@ private Q_SLOTS:
         if (!haveStrace())
             QSKIP("strace is not installed (scripts/deps.sh installs it)");
         m_tool.setBackups(false);
-        const QStringList slow{QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                               QStringLiteral("inject=unlink:delay_enter=150000"), QStringLiteral("-e"),
-                               QStringLiteral("inject=fdatasync:delay_enter=150000")};
+        const QStringList slow{QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                               QStringLiteral("-e"), QStringLiteral("inject=unlink:delay_enter=150000"),
+                               QStringLiteral("-e"), QStringLiteral("inject=fdatasync:delay_enter=150000")};
         const QString lock = save() + WholeFile::tempSuffix;
         int done = 0, refused = 0;
         for (int pair = 1; pair <= 8; ++pair) {
@@ -150,11 +154,13 @@ private Q_SLOTS:
             FixtureSave(100).writeTo(lock);
             QFile old(lock);
             QVERIFY(old.open(QIODevice::ReadWrite) &&
-                    old.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+                    old.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                    QFileDevice::FileModificationTime));
             old.close();
             const qint32 money = 2000 + pair;
             const qint16 count = qint16(10 + pair);
-            auto a = m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(money)}, slow);
+            auto a = m_tool.start(
+                {QStringLiteral("set"), save(), QStringLiteral("funds"), QString::number(money)}, slow);
             auto b = m_tool.start(
                 {QStringLiteral("set"), save(), QStringLiteral("save_count"), QString::number(count)}, slow);
             const Outcome ra = finish(*a);
@@ -165,7 +171,8 @@ private Q_SLOTS:
                  {std::pair{ra, FixtureSave::longIn(after, funds.offset) == money},
                   std::pair{rb, FixtureSave::wordIn(after, save_count.offset) == count}}) {
                 if (outcome.code == 0) {
-                    QVERIFY2(onDisk, qPrintable(QStringLiteral("pair %1: an edit reported done is lost").arg(pair)));
+                    QVERIFY2(onDisk,
+                             qPrintable(QStringLiteral("pair %1: an edit reported done is lost").arg(pair)));
                     ++done;
                 } else {
                     QVERIFY2(!onDisk, qPrintable(QStringLiteral("pair %1: a refused edit is on the disk: %2")
@@ -176,7 +183,8 @@ private Q_SLOTS:
                     ++refused;
                 }
             }
-            QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
+            QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("1.RPG")});
         }
         qInfo("leftover race: 8 pairs, %d edits done and on the disk, %d refused and absent", done, refused);
     }
@@ -187,9 +195,10 @@ private Q_SLOTS:
         if (!haveStrace())
             QSKIP("strace is not installed (scripts/deps.sh installs it)");
         m_tool.setBackups(false);
-        auto job = m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("77")},
-                                {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                 QStringLiteral("inject=fdatasync:delay_enter=700000")});
+        auto job =
+            m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("77")},
+                         {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                          QStringLiteral("inject=fdatasync:delay_enter=700000")});
         // The lock appears once the job has read the save and is writing its new contents.
         const QString lock = save() + WholeFile::tempSuffix;
         QElapsedTimer waited;
@@ -215,10 +224,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("backups");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("fdatasync EIO") << "fdatasync:error=EIO" << false << "新内容没能存到磁盘上（磁盘读写出错）" << false;
+        QTest::newRow("fdatasync EIO")
+            << "fdatasync:error=EIO" << false << "新内容没能存到磁盘上（磁盘读写出错）" << false;
         QTest::newRow("write ENOSPC") << "pwrite64:error=ENOSPC" << false << "写入失败：磁盘已满" << false;
-        QTest::newRow("rename EACCES")
-            << "rename,renameat,renameat2:error=EACCES" << false << "新内容没能替换原来的文件（没有权限）" << false;
+        QTest::newRow("rename EACCES") << "rename,renameat,renameat2:error=EACCES" << false
+                                       << "新内容没能替换原来的文件（没有权限）" << false;
         QTest::newRow("folder fsync EIO")
             << "fsync:error=EIO" << false << "它所在的文件夹没能存到磁盘上（磁盘读写出错）" << true;
         QTest::newRow("fdatasync EIO, backups on")
@@ -233,9 +243,10 @@ private Q_SLOTS:
         QFETCH(bool, replaced);
         m_tool.setBackups(backups);
         const QByteArray before = FixtureSave::readFile(save());
-        auto job = m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("77")},
-                                {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                                 QStringLiteral("inject=") + inject});
+        auto job =
+            m_tool.start({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("77")},
+                         {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                          QStringLiteral("inject=") + inject});
         const Outcome outcome = finish(*job);
         QCOMPARE(outcome.code, 1);
         QVERIFY2(outcome.err.contains(shown) && outcome.err.contains(QDir::toNativeSeparators(save())),
@@ -244,7 +255,8 @@ private Q_SLOTS:
                                                           QRegularExpression::CaseInsensitiveOption)),
                  qPrintable(outcome.err));
         const QByteArray after = FixtureSave::readFile(save());
-        QCOMPARE(FixtureSave::longIn(after, funds.offset), replaced ? 77 : FixtureSave::longIn(before, funds.offset));
+        QCOMPARE(FixtureSave::longIn(after, funds.offset),
+                 replaced ? 77 : FixtureSave::longIn(before, funds.offset));
         QCOMPARE(QDir(game()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1.RPG")});
     }
 
@@ -255,7 +267,9 @@ private Q_SLOTS:
             QSKIP("strace is not installed (scripts/deps.sh installs it)");
         for (const auto& [arguments, opens] :
              {std::pair{QStringList{QStringLiteral("dump"), save()}, 1},
-              std::pair{QStringList{QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}, 2}}) {
+              std::pair{
+                  QStringList{QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")},
+                  2}}) {
             const QString log = m_dir->filePath(QStringLiteral("strace.log"));
             auto job = m_tool.start(arguments, {QStringLiteral("-o"), log, QStringLiteral("-e"),
                                                 QStringLiteral("trace=open,openat")});
@@ -276,12 +290,15 @@ private Q_SLOTS:
         quietLeakChecks(env);
         child.setProcessEnvironment(env);
         child.start(QStringLiteral("strace"),
-                    {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                     QStringLiteral("-e"), QStringLiteral("inject=fdatasync:error=EIO"),
-                     QCoreApplication::applicationFilePath(), QStringLiteral("moneyWriteUnderInjection")});
+                    {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                     QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                     QStringLiteral("inject=fdatasync:error=EIO"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("moneyWriteUnderInjection")});
         QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-        QVERIFY2(child.exitCode() == 0 && output.contains(QStringLiteral("PASS   : TestSaveRace::moneyWriteUnderInjection")),
+        const QString output =
+            QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0 &&
+                     output.contains(QStringLiteral("PASS   : TestSaveRace::moneyWriteUnderInjection")),
                  qPrintable(output));
     }
 
@@ -301,15 +318,20 @@ private Q_SLOTS:
         editor.press(money, QStringLiteral("Command1"));
         QCOMPARE(editor.platform.messages.size(), shown + 1);
         const QString text = editor.platform.lastMessage().text;
-        QVERIFY2(text.contains(QDir::toNativeSeparators(save())) && text.contains(QStringLiteral("磁盘读写出错")),
+        QVERIFY2(text.contains(QDir::toNativeSeparators(save())) &&
+                     text.contains(QStringLiteral("磁盘读写出错")),
                  qPrintable(text));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QVERIFY(editor.shown(QStringLiteral("money"))); // still open, with the user's amount
     }
 
 private:
-    QString game() const { return m_dir->filePath(QStringLiteral("game")); }
-    QString save() const { return QDir(game()).filePath(QStringLiteral("1.RPG")); }
+    QString game() const {
+        return m_dir->filePath(QStringLiteral("game"));
+    }
+    QString save() const {
+        return QDir(game()).filePath(QStringLiteral("1.RPG"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     Tool m_tool;

@@ -1,4 +1,5 @@
 #include "FixtureSave.h"
+#include "rules/MemberRules.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
@@ -72,8 +73,9 @@ private Q_SLOTS:
         QVERIFY(m_out.contains(QStringLiteral("dump SAVE")));
         QVERIFY(m_out.contains(QStringLiteral("set SAVE FIELD VALUE")));
         QVERIFY(m_out.contains(QStringLiteral("item_list")));
-        for (const char* command : {"history SAVE [--json]", "undo SAVE [--dry-run]", "redo SAVE [--dry-run]",
-                                    "diff A B", "set SAVE FIELD VALUE [--dry-run]", "restore SAVE COPY [--dry-run]"})
+        for (const char* command :
+             {"history SAVE [--json]", "undo SAVE [--dry-run]", "redo SAVE [--dry-run]", "diff A B",
+              "set SAVE FIELD VALUE [--dry-run]", "restore SAVE COPY [--dry-run]"})
             QVERIFY2(m_out.contains(QLatin1String(command)), command);
         QVERIFY(m_err.isEmpty());
         QCOMPARE(run({QStringLiteral("--version")}), 0);
@@ -422,10 +424,12 @@ private Q_SLOTS:
         const QStringList lines = m_out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains(QStringLiteral("2 copies, newest first")), qPrintable(m_out));
-        QVERIFY2(lines[1].startsWith(QStringLiteral("  1  ")) && lines[1].contains(QStringLiteral("funds 5")) &&
+        QVERIFY2(lines[1].startsWith(QStringLiteral("  1  ")) &&
+                     lines[1].contains(QStringLiteral("funds 5")) &&
                      lines[1].contains(QStringLiteral("save_count 12")),
                  qPrintable(m_out));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("  2  ")) && lines[2].contains(QStringLiteral("funds 123456")) &&
+        QVERIFY2(lines[2].startsWith(QStringLiteral("  2  ")) &&
+                     lines[2].contains(QStringLiteral("funds 123456")) &&
                      lines[2].contains(QStringLiteral("the oldest")),
                  qPrintable(m_out));
 
@@ -433,7 +437,8 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(save()), knownSave().bytes());
         // The save as it was (funds 6) was backed up first.
         QCOMPARE(run({QStringLiteral("backups"), save()}), 0);
-        QVERIFY2(m_out.contains(QStringLiteral("3 copies")) && m_out.split(u'\n')[1].contains(QStringLiteral("funds 6")),
+        QVERIFY2(m_out.contains(QStringLiteral("3 copies")) &&
+                     m_out.split(u'\n')[1].contains(QStringLiteral("funds 6")),
                  qPrintable(m_out));
 
         const QByteArray before = FixtureSave::readFile(save());
@@ -451,17 +456,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("change");
-        QTest::newRow("funds") << "funds" << "5000" << QStringLiteral("金钱 123456 → 5000");
-        QTest::newRow("money") << "money" << "0" << QStringLiteral("金钱 123456 → 0");
-        QTest::newRow("save_count") << "save_count" << "400" << QStringLiteral("存盘次数 12 → 400");
-        QTest::newRow("view_x") << "view_x" << "7" << QStringLiteral("横坐标 1216 → 7");
-        QTest::newRow("view_y") << "view_y" << "8" << QStringLiteral("纵坐标 1008 → 8");
-        QTest::newRow("party_size") << "party_size" << "5" << QStringLiteral("人数 3 → 5");
-        QTest::newRow("scene") << "scene" << "-2" << QStringLiteral("场景 279 → -2");
-        QTest::newRow("member.3.level") << "member.3.level" << "50" << GameNames::member(3) + QStringLiteral(" 修行等级 103 → 50");
+        QTest::newRow("funds") << "funds"
+                               << "5000" << QStringLiteral("金钱 123456 → 5000");
+        QTest::newRow("money") << "money"
+                               << "0" << QStringLiteral("金钱 123456 → 0");
+        QTest::newRow("save_count") << "save_count"
+                                    << "400" << QStringLiteral("存盘次数 12 → 400");
+        QTest::newRow("view_x") << "view_x"
+                                << "7" << QStringLiteral("横坐标 1216 → 7");
+        QTest::newRow("view_y") << "view_y"
+                                << "8" << QStringLiteral("纵坐标 1008 → 8");
+        QTest::newRow("party_size") << "party_size"
+                                    << "5" << QStringLiteral("人数 3 → 5");
+        QTest::newRow("scene") << "scene"
+                               << "-2" << QStringLiteral("场景 279 → -2");
+        // Member 3's attributes hold 100 * row + 3; each is set within its limits.
+        for (const MemberRules::Attribute& a : MemberRules::attributes()) {
+            const int value = a.maximumOf ? 999 : 50;
+            QTest::addRow("member.3.%s", qPrintable(a.name))
+                << QStringLiteral("member.3.") + a.name << QString::number(value)
+                << QStringLiteral("%1 %2 %3 → %4")
+                       .arg(GameNames::member(3), a.label)
+                       .arg(100 * a.row + 3)
+                       .arg(value);
+        }
+        QTest::newRow("member.3.spells")
+            << "member.3.spells"
+            << "297" << GameNames::member(3) + QStringLiteral(" 仙术 +") + GameNames::spellName(3);
         QTest::newRow("spells.2")
-            << "spells.2" << "297,310"
-            << GameNames::member(2) + QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));
+            << "spells.2"
+            << "297,310"
+            << GameNames::member(2) +
+                   QStringLiteral(" 仙术 +%1 −%2").arg(GameNames::spellName(3), GameNames::spellName(2));
     }
     void everySetIsAStepToUndoAndRedo() {
         QFETCH(QString, field);
@@ -477,6 +503,7 @@ private Q_SLOTS:
         QCOMPARE(step["action"].toString(), QStringLiteral("set %1 %2").arg(field, value));
         QCOMPARE(step["source"].toString(), QStringLiteral("tool"));
         QCOMPARE(step["changes"].toArray().toVariantList(), QVariantList{change});
+        QVERIFY(!step["damaged"].toBool());
 
         QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
         QVERIFY2(m_out.contains(change.section(u' ', 0, 0)), qPrintable(m_out));
@@ -492,6 +519,11 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
         FixtureSave game = knownSave();
         game.longAt(40, 777).writeTo(save());
+        // The game's change is listed first, unnumbered, for what it is.
+        QCOMPARE(run({QStringLiteral("history"), save()}), 0);
+        QVERIFY2(m_out.section(u'\n', 1, 2).startsWith(QStringLiteral("  *  ")) &&
+                     m_out.section(u'\n', 2, 2).trimmed() == QStringLiteral("金钱 5000 → 777"),
+                 qPrintable(m_out));
         QCOMPARE(run({QStringLiteral("undo"), save()}), 1);
         QVERIFY2(m_err.contains(QStringLiteral("金钱 5000 → 777")), qPrintable(m_err));
         QCOMPARE(FixtureSave::readFile(save()), game.bytes());
@@ -552,22 +584,28 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("scene"), QStringLiteral("3")}), 0);
         QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("@2")}), 0);
-        QVERIFY2(m_out.contains(QStringLiteral("金钱 5 → 123456")) && m_out.contains(QStringLiteral("场景 3 → 279")),
+        QVERIFY2(m_out.contains(QStringLiteral("金钱 5 → 123456")) &&
+                     m_out.contains(QStringLiteral("场景 3 → 279")),
                  qPrintable(m_out));
         QCOMPARE(FixtureSave::readFile(save()), knownSave().bytes());
         QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), 8), 3);
+        // A save that has gone comes back from a copy all the same.
+        QVERIFY(QFile::remove(save()));
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("1")}), 0);
+        QVERIFY(QFile::exists(save()));
     }
 
 #ifdef Q_OS_UNIX
     // A FIFO in place of the settings file hung even --version; a FIFO as the save hung dump and set.
     void nothingBlocksOnAFifo() {
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("config/tarvolen-editor"))));
-        QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("config/tarvolen-editor/myapp.ini")))
-                              .constData(),
-                          0644),
-                 0);
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("config/tarvolen-editor/myapp.ini")))
+                         .constData(),
+                     0644),
+            0);
         QCOMPARE(run({QStringLiteral("--version")}), 0);
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5")}), 0);
         QFile::remove(save());

@@ -2,10 +2,15 @@
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "editwindows/MoneyWindow.h"
+#include "history/Backups.h"
+#include "history/History.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,10 +77,11 @@ private Q_SLOTS:
         withLevel(1, 11).writeTo(path(QStringLiteral("1.RPG")));
         withLevel(4, 24).writeTo(path(QStringLiteral("2.RPG")));
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
-        m_bj2 = std::make_unique<MainWindow>(*m_program);
-        m_program->activation().show(m_bj2.get());
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
+        m_bj2 = std::make_unique<MainWindow>(*m_services, *m_places);
+        m_places->activation().show(m_bj2.get());
         // The second save's fourth member, to see that both are kept.
         tab1()->setCurrentIndex(1);
         m_bj2->findChild<QRadioButton*>(QStringLiteral("rw(4)"))->click();
@@ -85,7 +91,8 @@ private Q_SLOTS:
         if (m_editor)
             delete m_editor.data();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         m_dir.reset();
     }
@@ -128,9 +135,9 @@ private Q_SLOTS:
     }
     void anOpenWindowSaysSo() {
         QFETCH(QString, how);
-        auto* window = new MemberWindow(*m_program, 4);
+        auto* window = new MemberWindow(*m_services, *m_places, 4);
         m_editor = window;
-        m_program->activation().show(window);
+        m_places->activation().show(window);
         const QSize before = window->size();
         auto* level = window->findChild<QLineEdit*>(QStringLiteral("level"));
         QCOMPARE(level->text(), QStringLiteral("24"));
@@ -163,6 +170,55 @@ private Q_SLOTS:
         QTRY_VERIFY(panel().contains(QStringLiteral("修行等级：  61\r")));
     }
 
+    // With a history, what the game wrote is a step of another program's at once, named by what it changed;
+    // the editor's own write is its own step and no other.
+    void theHistoryShowsWhatTheGameWrote() {
+        QTemporaryDir data;
+        Backups backups(data.filePath(QStringLiteral("backups")));
+        History history(backups, QStringLiteral("editor"));
+        m_services->setBackups(&backups);
+        m_services->setHistory(&history);
+        const QString save = path(QStringLiteral("2.RPG"));
+        AttrRowValues rows{};
+        rows[SaveLayout::luck] = 7;
+        QVERIFY(writeAttrRows(save, rows, m_services->writeGuard()).ok());
+        QTRY_VERIFY(panel().contains(QStringLiteral("吉运：  7\r")));
+        QCOMPARE(history.steps(save).size(), 1);
+
+        FixtureSave game(FixtureSave::readFile(save).size());
+        game.bytes() = FixtureSave::readFile(save);
+        game.word(attr_table.offsetOf(SaveLayout::level, 4), 63);
+        anotherProgramWrites(save, game.bytes(), QStringLiteral("rename"));
+        QTRY_COMPARE_WITH_TIMEOUT(history.steps(save).size(), 2, 10000);
+        const History::Step found = history.steps(save).last();
+        QCOMPARE(found.kind, History::Kind::Found);
+        QCOMPARE(found.source, QStringLiteral("other"));
+        QVERIFY2(found.changes.join(u'\n').contains(QStringLiteral("63")),
+                 qPrintable(found.changes.join(u'\n')));
+        QVERIFY(panel().contains(QStringLiteral("修行等级：  63\r")));
+        m_services->setHistory(nullptr);
+        m_services->setBackups(nullptr);
+    }
+
+    // The money window lives for the whole run: closed with the notice up, it opens again as it was made.
+    void aWindowShownAgainOpensAsMade() {
+        QDir::setCurrent(m_dir->path()); // the money window reads the save by its bare name
+        MoneyWindow money(*m_services, *m_places);
+        m_places->activation().show(&money);
+        const QSize made = money.size();
+        anotherProgramWrites(path(QStringLiteral("2.RPG")), withLevel(4, 70).bytes(),
+                             QStringLiteral("rename"));
+        QTRY_VERIFY_WITH_TIMEOUT(money.showsChangedNotice(), 10000);
+        QVERIFY(money.size() != made);
+        money.close();
+        QTRY_VERIFY(m_bj2->isEnabled());
+        tab1()->setCurrentIndex(1);
+        m_places->activation().show(&money);
+        QVERIFY(!money.showsChangedNotice());
+        QCOMPARE(money.size(), made);
+        money.close();
+    }
+
 private:
     QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir->filePath(name)); }
     QTabWidget* tab1() const { return m_bj2->findChild<QTabWidget*>(QStringLiteral("tab1")); }
@@ -172,7 +228,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<MainWindow> m_bj2;
     QPointer<QWidget> m_editor;
 };

@@ -1,9 +1,10 @@
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
 #include "editor/MainWindow.h"
-#include "platform/SettingsStore.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/SettingsStore.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include <QPushButton>
 #ifdef Q_OS_UNIX
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +77,57 @@ private Q_SLOTS:
         QCOMPARE(store.read(app, QStringLiteral("Other"), QStringLiteral("keep")), QStringLiteral("yes"));
     }
 
+    // Whatever QSettings escapes or quotes on the way into the file, the store reads back as it was, as
+    // QSettings itself reads it; and a read needs no temporary folder, only the file.
+    void valuesReadBackAsWritten_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\Program Files (x86)\\Tarvolen\\");
+        QTest::newRow("Chinese and blanks") << QStringLiteral("/games/存档 目录/一");
+        QTest::newRow("blanks at both ends") << QStringLiteral("  padded  ");
+        QTest::newRow("comma, semicolon, equals") << QStringLiteral("a,b;c=d");
+        QTest::newRow("quotes") << QStringLiteral("say \"yes\" 'no'");
+        QTest::newRow("at sign first") << QStringLiteral("@home");
+        QTest::newRow("control characters") << QStringLiteral("tab\tline\nbell\a");
+        QTest::newRow("percent and hex-like text") << QStringLiteral("%41 \\x41 0x41");
+        QTest::newRow("empty") << QString();
+    }
+    void valuesReadBackAsWritten() {
+        QFETCH(QString, value);
+        IniSettingsStore store(m_dir->path());
+        QVERIFY(
+            store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("path"), value));
+        QVERIFY(store.write(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("1")));
+        const QString file = store.fileFor(QStringLiteral("MyApp"));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("tarvolen/path")).toString(),
+                 value);
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_dir->filePath(QStringLiteral("no such folder")).toUtf8());
+        const QString read = IniSettingsStore(m_dir->path())
+                                 .read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"),
+                                       QStringLiteral("path"), QStringLiteral("fallback"));
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(read, value);
+    }
+
+    // A file edited by hand, as the README shows it: comments, blanks around the "=", other sections.
+    void aFileEditedByHandIsRead() {
+        IniSettingsStore store(m_dir->path());
+        QVERIFY(QDir().mkpath(m_dir->path()));
+        QFile file(store.fileFor(QStringLiteral("MyApp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("; my settings\r\n[tarvolen]\r\npath = \"D:\\\\Games\\\\Tar volen\"   \r\n\r\n"
+                   "[backups]\nenabled = 0 \nenabled=0\n[other]\nsele=1\n");
+        file.close();
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("path")),
+                 QStringLiteral("D:\\Games\\Tar volen"));
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Backups"), QStringLiteral("enabled")),
+                 QStringLiteral("0"));
+        QCOMPARE(store.read(QStringLiteral("MyApp"), QStringLiteral("Tarvolen"), QStringLiteral("sele"),
+                            QStringLiteral("0")),
+                 QStringLiteral("0"));
+    }
+
     void aWriteThatCannotBeStoredIsReported() {
         // A file where the store's folder should be: nothing can be written below it.
         const QString blocked = m_dir->filePath(QStringLiteral("blocked"));
@@ -106,7 +159,8 @@ private Q_SLOTS:
                              QStringLiteral("1")));
         QVERIFY(!GameFolder::resetSettings(store));
         const QString message = store.failure().message();
-        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(QStringLiteral("命名管道")),
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)) &&
+                     message.contains(QStringLiteral("命名管道")),
                  qPrintable(message));
     }
 #endif
@@ -132,10 +186,11 @@ private Q_SLOTS:
     // The reset button says so when the settings could not be deleted.
     void aFailedResetIsSaid() {
         RecordingPlatform platform;
-        Program program(platform);
+        Services services(platform);
+        WindowPlacer places;
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                              QStringLiteral("1"));
-        MainWindow bj2(program);
+        MainWindow bj2(services, places);
         QPushButton* reset = bj2.findChild<QPushButton*>(QStringLiteral("Command1"));
         QVERIFY(reset);
         reset->click();

@@ -1,5 +1,6 @@
-#include "editor/SlotRules.h"
+#include "rules/SlotRules.h"
 #include "savefile/SaveLayout.h"
+#include "services/ProgramState.h"
 
 #include "FixtureSave.h"
 
@@ -130,7 +131,8 @@ private Q_SLOTS:
 
     // A tab's tooltip tells its save from the others by a read of the header alone.
     void tabTip_data() {
-        QTest::addColumn<int>("size"); // bytes of the save; -1 for no file, -2 for a folder, -3 for a link loop
+        QTest::addColumn<int>(
+            "size"); // bytes of the save; -1 for no file, -2 for a folder, -3 for a link loop
         QTest::addColumn<QString>("says");
         QTest::newRow("a save") << 4096 << "存档次数：12　队伍人数：3";
         QTest::newRow("header only") << 10 << "存档次数：12　队伍人数：3";
@@ -171,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSlotRules)
+QTEST_GUILESS_MAIN(TestSlotRules)
 #include "TestSlotRules.moc"

@@ -1,9 +1,10 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "program/Program.h"
+#include "editwindows/SpecialWindow.h"
+#include "look/WindowPlacer.h"
 #include "savefile/SaveLayout.h"
-#include "windows/SpecialWindow.h"
+#include "services/Services.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +41,7 @@ private Q_SLOTS:
         m_bench = std::make_unique<EditorBench>();
         QVERIFY(m_bench->dir.isValid());
         m_bench->useSlots({QStringLiteral("1.RPG")});
-        m_path = m_bench->program.state().currentSave();
+        m_path = m_bench->services.state().currentSave();
     }
     void cleanup() {
         if (m_window)
@@ -441,9 +442,9 @@ private Q_SLOTS:
         type("Text5", QStringLiteral("100"));
         writeSave({13, 1217, 1009, 3, 280});
         QWidget other; // another window of the program was active in between
-        m_bench->program.activation().track(&other, [] {});
-        m_bench->program.activation().show(&other);
-        m_bench->program.activation().show(m_window);
+        m_bench->places.activation().track(&other, [] {});
+        m_bench->places.activation().show(&other);
+        m_bench->places.activation().show(m_window);
         QCOMPARE(text("Text5"), QStringLiteral("100"));
         QCOMPARE(text("Text3"), QStringLiteral("12"));
         QVERIFY(!m_bench->main.isEnabled());
@@ -535,7 +536,7 @@ private Q_SLOTS:
     }
 
     void noCurrentSave() {
-        m_bench->program.state().selectSlot(0);
+        m_bench->services.state().selectSlot(0);
         open();
         QCOMPARE(m_bench->platform.messages.size(), 1);
         QVERIFY(m_bench->platform.lastMessage().text.contains(QStringLiteral("没有")));
@@ -626,8 +627,8 @@ private:
         return save.bytes();
     }
     void open() {
-        m_window = new SpecialWindow(m_bench->program);
-        m_bench->program.activation().show(m_window);
+        m_window = new SpecialWindow(m_bench->services, m_bench->places);
+        m_bench->places.activation().show(m_window);
     }
     bool isClosed() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

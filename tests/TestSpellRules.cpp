@@ -1,4 +1,4 @@
-#include "windows/SpellRules.h"
+#include "rules/SpellRules.h"
 
 #include <QTest>
 
@@ -100,5 +100,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSpellRules)
+QTEST_GUILESS_MAIN(TestSpellRules)
 #include "TestSpellRules.moc"

@@ -1,10 +1,11 @@
 #include "EditorBench.h"
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "program/Program.h"
+#include "editwindows/SpellWindow.h"
+#include "look/WindowPlacer.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
-#include "windows/SpellWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,8 +50,8 @@ private Q_SLOTS:
         m_bench = std::make_unique<EditorBench>();
         QVERIFY(m_bench->dir.isValid());
         m_bench->useSlots({QStringLiteral("1.RPG")});
-        m_bench->program.state().selectedMember = m_member;
-        m_path = m_bench->program.state().currentSave();
+        m_bench->services.state().selectedMember = m_member;
+        m_path = m_bench->services.state().currentSave();
         m_save = FixtureSave();
     }
     void cleanup() {
@@ -293,8 +294,8 @@ private Q_SLOTS:
         writeSave({350}); // the file changes behind the open window
 
         QWidget other; // another window of the program was active in between
-        m_bench->program.activation().track(&other, [] {});
-        m_bench->program.activation().show(&other);
+        m_bench->places.activation().track(&other, [] {});
+        m_bench->places.activation().show(&other);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(m_window.data(), &activate);
         QCOMPARE(tickedBoxes(), (QList<int>{1, 10}));
@@ -309,7 +310,7 @@ private Q_SLOTS:
     }
 
     void noSaveToEdit() {
-        m_bench->program.state().selectSlot(0);
+        m_bench->services.state().selectSlot(0);
         open();
         QTRY_VERIFY(!m_window);
         QCOMPARE(m_bench->platform.messages.size(), 1);
@@ -376,7 +377,7 @@ private Q_SLOTS:
     void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
-        SpellWindow window(m_bench->program);
+        SpellWindow window(m_bench->services, m_bench->places);
         QCOMPARE(window.size(), QSize(632, 453));
         auto* widget = window.findChild<QWidget*>(name);
         QVERIFY(widget);
@@ -390,7 +391,7 @@ private Q_SLOTS:
     }
 
     void focusRunsThroughTheBoxesThenTheButtons() {
-        SpellWindow window(m_bench->program);
+        SpellWindow window(m_bench->services, m_bench->places);
         QWidget* at = window.findChild<QWidget*>(QStringLiteral("magic(1)"));
         QStringList order;
         for (int i = 0; i < 105; ++i) {
@@ -415,9 +416,9 @@ private:
     }
 
     void open() {
-        auto* window = new SpellWindow(m_bench->program);
+        auto* window = new SpellWindow(m_bench->services, m_bench->places);
         m_window = window;
-        m_bench->program.activation().show(window);
+        m_bench->places.activation().show(window);
     }
 
     QCheckBox* magic(int box) const {

@@ -1,11 +1,12 @@
 #include "app/IntroWindow.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "files/DirectoryLoop.h"
 #include "folder/FolderWindow.h"
-#include "platform/DirectoryLoop.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
-#include "windows/MoneyWindow.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/Services.h"
 
 #include "RecordingPlatform.h"
 
@@ -41,13 +42,15 @@ private Q_SLOTS:
         save.write(QByteArray(8192, '\0'));
         save.close();
         m_platform = std::make_unique<RecordingPlatform>();
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_windows = std::make_unique<Startup::Windows>();
     }
 
     void cleanup() {
         m_windows.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         QDir::setCurrent(m_startDir);
         qputenv("HOME", m_home);
@@ -63,7 +66,7 @@ private Q_SLOTS:
             introHidden = m_windows->fm1 && !m_windows->fm1->isVisible();
             othersNotMade = !m_windows->bj1 && !m_windows->bj2 && !m_windows->money;
         };
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
 
         QVERIFY(!m_platform->messages.isEmpty());
         const auto& notice = m_platform->messages.first();
@@ -78,12 +81,12 @@ private Q_SLOTS:
 
     void startLeavesTheOthersHiddenWithTheirTitles() {
         storePath(native(QStringLiteral("game")));
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
 
         QVERIFY(m_windows->bj2 && m_windows->money);
         QVERIFY(!m_windows->bj2->isVisible());
         QVERIFY(!m_windows->money->isVisible());
-        QCOMPARE(m_program->mainWindow(), m_windows->bj2.get());
+        QCOMPARE(m_places->mainWindow(), m_windows->bj2.get());
         const QString title = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
         QCOMPARE(m_windows->fm1->windowTitle(), title);
         QCOMPARE(m_windows->bj2->windowTitle(), title);
@@ -91,7 +94,7 @@ private Q_SLOTS:
         // The folder window's load handling has taken the stored folder, and beeped for its save, although
         // the window is not even built until it is shown.
         QVERIFY(!m_windows->bj1);
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(native(QStringLiteral("game"))));
+        QCOMPARE(m_services->state().rpgmask, GameFolder::rpgmaskFor(native(QStringLiteral("game"))));
         QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(),
                  QFileInfo(m_dir->filePath(QStringLiteral("game"))).canonicalFilePath());
         QCOMPARE(m_platform->beeps, 2); // the stored folder is not the one the program started in
@@ -112,23 +115,23 @@ private Q_SLOTS:
         m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                                 QStringLiteral("1"));
         const int before = DirectoryLoop::listings();
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
         QVERIFY(m_windows->bj2->isVisible());
         QVERIFY(!m_windows->bj1);
         QCOMPARE(m_windows->bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 1);
         QCOMPARE(DirectoryLoop::listings() - before, 1);
-        QVERIFY(!m_program->state().takeListing()); // used up: the next scan reads the folder
+        QVERIFY(!m_services->state().takeListing()); // used up: the next scan reads the folder
     }
 
     void leavingTheIntroWithNothingStoredShowsTheFolderWindow() {
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
         QVERIFY(!m_windows->fm1->isVisible());
         QVERIFY(m_windows->bj1->isVisible());
         QVERIFY(!m_windows->bj2->isVisible());
         // It opened on the fallback folder.
-        QCOMPARE(m_program->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
+        QCOMPARE(m_services->state().rpgmask, GameFolder::rpgmaskFor(GameFolder::fallbackFolder()));
     }
 
     // Skipping the folder window with a stored folder that is gone or holds no save any more leads to the
@@ -144,7 +147,7 @@ private Q_SLOTS:
         storePath(native(stored));
         m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                                 QStringLiteral("1"));
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command3")),
                           Qt::LeftButton);
 
@@ -159,7 +162,7 @@ private Q_SLOTS:
     }
 
     void theAboutBoxIsTheSameFromIntroAndFolderWindow() {
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::mouseClick(m_windows->fm1->findChild<QPushButton*>(QStringLiteral("Command2")),
                           Qt::LeftButton);
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
@@ -180,7 +183,7 @@ private Q_SLOTS:
 
     void theEndDestroysWindowsWithoutTheirClosingHandling() {
         storePath(native(QStringLiteral("game")));
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Return); // the folder window is up
         QVERIFY(m_windows->bj1->isVisible());
         const auto before = m_platform->store.values;
@@ -204,7 +207,8 @@ private:
     QByteArray m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<Startup::Windows> m_windows;
 };
 

@@ -1,13 +1,14 @@
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
-#include "backup/Backups.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
-#include "windows/MoneyWindow.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +90,8 @@ public:
 
     RecordingPlatform m_platform;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<Backups> m_backups;
     std::unique_ptr<History> m_history;
     std::unique_ptr<MainWindow> m_bj2;
@@ -103,18 +105,19 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         party().writeTo(save());
-        m_program = std::make_unique<Program>(m_platform);
+        m_services = std::make_unique<Services>(m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_backups = std::make_unique<Backups>(m_dir->filePath(QStringLiteral("data/backups")));
         m_history = std::make_unique<History>(*m_backups, QStringLiteral("editor"));
-        m_program->setBackups(m_backups.get());
-        m_program->setHistory(m_history.get());
-        m_program->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
-        m_bj2 = std::make_unique<MainWindow>(*m_program);
-        m_money = std::make_unique<MoneyWindow>(*m_program);
+        m_services->setBackups(m_backups.get());
+        m_services->setHistory(m_history.get());
+        m_services->state().rpgmask = GameFolder::rpgmaskFor(m_dir->path());
+        m_bj2 = std::make_unique<MainWindow>(*m_services, *m_places);
+        m_money = std::make_unique<MoneyWindow>(*m_services, *m_places);
         m_bj2->setMoneyWindow(m_money.get());
         m_oldCurrent = QDir::currentPath();
         QDir::setCurrent(m_dir->path()); // the money window opens the save by its bare name
-        m_program->activation().show(m_bj2.get());
+        m_places->activation().show(m_bj2.get());
         m_bj2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_bj2.get()));
     }
@@ -125,7 +128,8 @@ private Q_SLOTS:
                 w->close();
         m_money.reset();
         m_bj2.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_history.reset();
         m_backups.reset();
         QDir::setCurrent(m_oldCurrent);
@@ -142,19 +146,22 @@ private Q_SLOTS:
             t.press("bcsm");
         }) << QStringLiteral("变 成 超 人 ！")
                               << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 99") << true;
-        QTest::newRow("allt") << Action([](TestStepActions& t) { t.press("allt"); }) << QStringLiteral("拥有所有物品")
+        QTest::newRow("allt") << Action([](TestStepActions& t) { t.press("allt"); })
+                              << QStringLiteral("拥有所有物品")
                               << QStringLiteral("物品栏 第1项 %1 → 61号×100") << true;
         QTest::newRow("money") << Action([](TestStepActions& t) {
             t.press("moneyb");
             find<QLineEdit>("Text1", t.m_money.get())->setText(QStringLiteral("5000"));
             QTest::mouseClick(find<QPushButton>("Command1", t.m_money.get()), Qt::LeftButton);
-        }) << QStringLiteral("修改金钱") << QStringLiteral("金钱 777 → 5000") << true;
+        }) << QStringLiteral("修改金钱")
+                               << QStringLiteral("金钱 777 → 5000") << true;
         QTest::newRow("spells") << Action([](TestStepActions& t) {
             t.press("Command5");
             QWidget* magicf = t.topLevel("magicf");
             find<QCheckBox>("magic(1)", magicf)->click();
             QTest::mouseClick(find<QPushButton>("Command1", magicf), Qt::LeftButton);
-        }) << QStringLiteral("修改法术") << GameNames::member(1) + QStringLiteral(" 仙术 +") + GameNames::spellName(1)
+        }) << QStringLiteral("修改法术")
+                                << GameNames::member(1) + QStringLiteral(" 仙术 +") + GameNames::spellName(1)
                                 << true;
         QTest::newRow("special") << Action([](TestStepActions& t) {
             t.press("Command4");
@@ -162,7 +169,8 @@ private Q_SLOTS:
             find<QLineEdit>("Text3", ts)->setText(QStringLiteral("40"));
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             QTest::mouseClick(find<QPushButton>("Command1", ts), Qt::LeftButton);
-        }) << QStringLiteral("特殊修改") << QStringLiteral("存盘次数 12 → 40") << true;
+        }) << QStringLiteral("特殊修改")
+                                 << QStringLiteral("存盘次数 12 → 40") << true;
         QTest::newRow("member window") << Action([](TestStepActions& t) {
             QTest::keyClick(t.m_bj2.get(), Qt::Key_F2);
             QWidget* memberf = t.topLevel("memberf");
@@ -173,16 +181,17 @@ private Q_SLOTS:
                                        << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 50") << true;
         QTest::newRow("restore a copy") << Action([](TestStepActions& t) {
             // The first write of the run backs the save up; the tab menu puts that copy back.
-            QVERIFY(writeFunds(t.save(), 1, t.m_program->writeGuard()).ok());
+            QVERIFY(writeFunds(t.save(), 1, t.m_services->writeGuard()).ok());
             QMenu* menu = t.tabMenu();
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             menu->actions()[2]->trigger();
             menu->close();
-        }) << QStringLiteral("恢复 %1 的备份") << QStringLiteral("金钱 1 → 777") << false;
+        }) << QStringLiteral("恢复 %1 的备份")
+                                        << QStringLiteral("金钱 1 → 777") << false;
         QTest::newRow("restore before a step") << Action([](TestStepActions& t) {
             {
                 const History::Doing doing(t.m_history.get(), QStringLiteral("试一试"));
-                QVERIFY(writeFunds(t.save(), 2, t.m_program->writeGuard()).ok());
+                QVERIFY(writeFunds(t.save(), 2, t.m_services->writeGuard()).ok());
             }
             QMenu* menu = t.tabMenu();
             find<QAction>("historyAction", menu)->trigger();
@@ -193,7 +202,8 @@ private Q_SLOTS:
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             QTest::mouseClick(find<QPushButton>("restoreBefore", window), Qt::LeftButton);
             window->close();
-        }) << QStringLiteral("恢复到“试一试”之前") << QStringLiteral("金钱 2 → 777") << false;
+        }) << QStringLiteral("恢复到“试一试”之前")
+                                               << QStringLiteral("金钱 2 → 777") << false;
     }
     void everyWriteIsAStepToUndoAndRedo() {
         QFETCH(Action, action);
@@ -205,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(!steps.isEmpty());
         const History::Step step = steps.last();
         if (name.contains(QStringLiteral("%1")))
-            QVERIFY2(step.action.startsWith(name.section(QStringLiteral("%1"), 0, 0)), qPrintable(step.action));
+            QVERIFY2(step.action.startsWith(name.section(QStringLiteral("%1"), 0, 0)),
+                     qPrintable(step.action));
         else
             QCOMPARE(step.action, name);
         QVERIFY(!step.changes.isEmpty());
@@ -297,8 +308,10 @@ private Q_SLOTS:
         m_platform.answers.enqueue(Platform::Answer::No);
         QTest::mouseClick(find<QPushButton>("undoStep", window), Qt::LeftButton);
         const QString question = m_platform.lastMessage().text;
-        QVERIFY2(question.startsWith(QStringLiteral("撤销“变 成 超 人 ！”？\r会改变：\r")), qPrintable(question));
-        QCOMPARE(question.split(u'\r').size(), 2 + 12 + 1); // the question, its head, a dozen lines, how many more
+        QVERIFY2(question.startsWith(QStringLiteral("撤销“变 成 超 人 ！”？\r会改变：\r")),
+                 qPrintable(question));
+        QCOMPARE(question.split(u'\r').size(),
+                 2 + 12 + 1); // the question, its head, a dozen lines, how many more
         QVERIFY(question.endsWith(QStringLiteral("……还有 38 处改变")));
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), attrOffset(1, 1)), 99);
         m_platform.answers.enqueue(Platform::Answer::Yes);

@@ -1,4 +1,4 @@
-#include "windows/TextNumbers.h"
+#include "rules/TextNumbers.h"
 
 #include <QTest>
 
@@ -79,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTextNumbers)
+QTEST_GUILESS_MAIN(TestTextNumbers)
 #include "TestTextNumbers.moc"

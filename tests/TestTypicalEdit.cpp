@@ -1,10 +1,11 @@
 #include "app/IntroWindow.h"
 #include "app/Startup.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "editwindows/MoneyWindow.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
 #include "savefile/SaveLayout.h"
-#include "windows/MoneyWindow.h"
+#include "services/Services.h"
 
 #include "FixtureSave.h"
 #include "RecordingPlatform.h"
@@ -39,20 +40,22 @@ private Q_SLOTS:
                        m_dir->path());
         settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                        QStringLiteral("1"));
-        m_program = std::make_unique<Program>(*m_platform);
+        m_services = std::make_unique<Services>(*m_platform);
+        m_places = std::make_unique<WindowPlacer>();
         m_windows = std::make_unique<Startup::Windows>();
     }
 
     void cleanup() {
         m_windows.reset();
-        m_program.reset();
+        m_places.reset();
+        m_services.reset();
         m_platform.reset();
         QDir::setCurrent(m_startDir);
         m_before.clear();
     }
 
     void settingTheMoneyOfTheThirdSave() {
-        Startup::Main(*m_program, *m_windows);
+        Startup::Main(*m_services, *m_places, *m_windows);
         QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space); // any key leaves the intro
         MainWindow* bj2 = m_windows->bj2.get();
         QVERIFY(bj2->isVisible());
@@ -100,7 +103,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QByteArray> m_before;
     std::unique_ptr<RecordingPlatform> m_platform;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<WindowPlacer> m_places;
     std::unique_ptr<Startup::Windows> m_windows;
 };
 

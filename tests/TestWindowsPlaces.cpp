@@ -5,9 +5,9 @@
 
 #ifdef Q_OS_WIN
 #include "FixtureSave.h"
-#include "backup/Backups.h"
-#include "folder/FolderSearch.h"
 #include "folder/FolderWindow.h"
+#include "history/Backups.h"
+#include "rules/FolderSearch.h"
 #include "savefile/SavePasses.h"
 
 #include <QDir>

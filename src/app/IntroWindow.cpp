@@ -1,11 +1,12 @@
 #include "IntroWindow.h"
 
-#include "platform/Look.h"
-#include "platform/Platform.h"
-#include "platform/SettingsStore.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/SettingsStore.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
+#include "services/Platform.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -235,7 +236,8 @@ QImage landscape() {
 
 } // namespace
 
-IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("fm1"));
     Look::ownLook(this);
     setWindowTitle(designCaption);
@@ -282,19 +284,19 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* picture1 = new PictureBox(forumBanner(), this, [this] {
-        CommonActions::openWebPage(m_program.platform(), CommonActions::forumPage);
+        CommonActions::openWebPage(m_services.platform(), CommonActions::forumPage);
     });
     picture1->setObjectName(QStringLiteral("Picture1"));
     Look::place(picture1, 240, 120, 3495, 975);
 
     auto* picture2 = new PictureBox(landscape(), this, [this] {
-        CommonActions::openWebPage(m_program.platform(), CommonActions::threadPage);
+        CommonActions::openWebPage(m_services.platform(), CommonActions::threadPage);
     });
     picture2->setObjectName(QStringLiteral("Picture2"));
     Look::place(picture2, 240, 2280, 6975, 2055);
 
     auto* picture3 = new PictureBox(homeBanner(), this, [this] {
-        CommonActions::openWebPage(m_program.platform(), CommonActions::homePage);
+        CommonActions::openWebPage(m_services.platform(), CommonActions::homePage);
     });
     picture3->setObjectName(QStringLiteral("Picture3"));
     Look::place(picture3, 240, 1200, 3495, 975);
@@ -303,12 +305,13 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
     command1->setObjectName(QStringLiteral("Command1"));
     Look::place(command1, 6000, 600, 1095, 375);
     connect(command1, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_program.platform()); });
+            [this] { CommonActions::forumCommand(m_services.platform()); });
 
     auto* command2 = new QPushButton(QStringLiteral("关于我们"), this);
     command2->setObjectName(QStringLiteral("Command2"));
     Look::place(command2, 6000, 960, 1095, 375);
-    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_program.platform()); });
+    connect(command2, &QPushButton::clicked, this,
+            [this] { CommonActions::aboutBox(m_services.platform()); });
 
     auto* command3 = new QPushButton(QStringLiteral("进入修改"), this);
     command3->setObjectName(QStringLiteral("Command3"));
@@ -330,16 +333,16 @@ IntroWindow::IntroWindow(Program& program, QWidget* parent) : QWidget(parent), m
 void IntroWindow::jr() {
     // A game folder that holds no save any more (the game was moved or installed again) leads to the
     // folder window, which looks for the game again, rather than to an empty main window.
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     const bool noSave = state.listedSaves && state.listedFor == state.rpgmask && state.listedSaves->isEmpty();
-    const bool skip = GameFolder::skipsFolderWindow(m_program.platform().settings()) && !noSave;
+    const bool skip = GameFolder::skipsFolderWindow(m_services.platform().settings()) && !noSave;
     if (!skip && !m_bj1 && m_makeBj1)
         m_bj1 = m_makeBj1();
-    QWidget* next = skip ? m_program.mainWindow() : m_bj1.data();
+    QWidget* next = skip ? m_places.mainWindow() : m_bj1.data();
     // Without a window to lead on to, the intro stays up, so the program can still be closed.
     if (!next)
         return;
-    m_program.activation().show(next);
+    m_places.activation().show(next);
     hide();
 }
 
@@ -372,5 +375,5 @@ void IntroWindow::mouseReleaseEvent(QMouseEvent* event) {
 void IntroWindow::closeEvent(QCloseEvent* event) {
     // Closing the intro ends the program; nothing is stored.
     event->accept();
-    m_program.end();
+    m_services.end();
 }

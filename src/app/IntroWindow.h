@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class Program;
+class Services;
+class WindowPlacer;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +18,7 @@ public:
     // The caption it is designed with; start-up replaces it with the window title.
     static inline const QString designCaption = QStringLiteral("Tarvolen修改器 for Windows 95");
 
-    explicit IntroWindow(Program& program, QWidget* parent = nullptr);
+    explicit IntroWindow(Services& services, WindowPlacer& places, QWidget* parent = nullptr);
 
     // The folder window that `jr` shows unless the stored choice skips it.
     void setFolderWindow(QWidget* bj1) { m_bj1 = bj1; }
@@ -34,7 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Program& m_program;
+    Services& m_services;
+    WindowPlacer& m_places;
     QPointer<QWidget> m_bj1;
     std::function<QWidget*()> m_makeBj1;
     bool m_pressed = false;

@@ -1,14 +1,15 @@
 #include "Startup.h"
 
 #include "IntroWindow.h"
-#include "backup/Backups.h"
-#include "history/History.h"
 #include "editor/MainWindow.h"
+#include "editwindows/MoneyWindow.h"
 #include "folder/FolderWindow.h"
-#include "platform/Look.h"
-#include "platform/QtPlatform.h"
-#include "program/Program.h"
-#include "windows/MoneyWindow.h"
+#include "history/Backups.h"
+#include "history/History.h"
+#include "look/Look.h"
+#include "look/QtPlatform.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -25,9 +26,9 @@ Windows::~Windows() {
     destroy();
 }
 
-FolderWindow* Windows::folderWindow(Program& program) {
+FolderWindow* Windows::folderWindow(Services& services, WindowPlacer& places) {
     if (!bj1 && folderTaken) {
-        bj1 = std::make_unique<FolderWindow>(program, *folderTaken);
+        bj1 = std::make_unique<FolderWindow>(services, places, *folderTaken);
         bj1->setWindowTitle(fm1 ? fm1->windowTitle() : windowTitle);
     }
     return bj1.get();
@@ -40,34 +41,34 @@ void Windows::destroy() {
     fm1.reset();
 }
 
-void Main(Program& program, Windows& windows) {
+void Main(Services& services, WindowPlacer& places, Windows& windows) {
     // The start-up guard: whatever fails skips the rest, silently, and the intro stays usable.
     try {
         // The stored game folder is listed while the usage notice is up: a game folder may hold many
         // thousands of files, and the player reads the notice anyway. The folder window's load handling
         // takes the listing when it runs, as though it had read the folder itself.
         const QString folder =
-            FolderWindow::folderToTake(GameFolder::storedFolder(program.platform().settings()));
+            FolderWindow::folderToTake(GameFolder::storedFolder(services.platform().settings()));
         std::future<QStringList> listing =
             std::async(std::launch::async, [folder] { return GameFolder::listSaves(folder); });
         const auto list = [&folder, &listing](const QString& wanted) {
             return wanted == folder && listing.valid() ? listing.get() : GameFolder::listSaves(wanted);
         };
 
-        windows.fm1 = std::make_unique<IntroWindow>(program);
-        program.platform().messageBox(QStringLiteral("本程序仅供学习交流,切务用于商业!"),
-                                      QStringLiteral("使用提示"), Platform::Buttons::Ok,
-                                      Platform::Icon::Information);
+        windows.fm1 = std::make_unique<IntroWindow>(services, places);
+        services.platform().messageBox(QStringLiteral("本程序仅供学习交流,切务用于商业!"),
+                                       QStringLiteral("使用提示"), Platform::Buttons::Ok,
+                                       Platform::Icon::Information);
         windows.fm1->show();
 
         // The folder window's load handling runs now, before anything can be shown, so `rpgmask` and the
         // current directory are set even when the folder window is skipped; the window itself is built
         // only when it is shown.
-        windows.folderTaken = FolderWindow::loadHandling(program, list);
+        windows.folderTaken = FolderWindow::loadHandling(services, list);
         windows.fm1->setFolderWindow(
-            [&program, &windows]() -> QWidget* { return windows.folderWindow(program); });
-        windows.bj2 = std::make_unique<MainWindow>(program);
-        windows.money = std::make_unique<MoneyWindow>(program);
+            [&services, &places, &windows]() -> QWidget* { return windows.folderWindow(services, places); });
+        windows.bj2 = std::make_unique<MainWindow>(services, places);
+        windows.money = std::make_unique<MoneyWindow>(services, places);
         windows.bj2->setMoneyWindow(windows.money.get());
 
         windows.fm1->setWindowTitle(windowTitle);
@@ -93,13 +94,14 @@ int run(QApplication& app) {
     Backups backups(Backups::defaultRoot(), Backups::enabledIn(platform.settings()));
     // and is recorded as a step of the save's history.
     History history(backups, QStringLiteral("editor"));
-    Program program(platform);
-    program.setBackups(&backups);
-    program.setHistory(&history);
+    Services services(platform);
+    WindowPlacer places;
+    services.setBackups(&backups);
+    services.setHistory(&history);
     int result = 0;
     {
         Windows windows;
-        Main(program, windows);
+        Main(services, places, windows);
         result = app.exec();
         windows.destroy();
     }

@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 
-class Program;
+class Services;
+class WindowPlacer;
 class QApplication;
 class IntroWindow;
 class MainWindow;
@@ -26,7 +27,7 @@ struct Windows {
     Windows();
     ~Windows();
     // The folder window, built on what start-up's load handling took the first time it is asked for.
-    FolderWindow* folderWindow(Program& program);
+    FolderWindow* folderWindow(Services& services, WindowPlacer& places);
     // Destroys every window without running its closing handling, the main window before its money editor.
     void destroy();
 };
@@ -35,7 +36,7 @@ inline const QString windowTitle = QStringLiteral("Tarvolen修改器 for Windows
 
 // The start routine: the usage notice, the intro shown, the other windows made hidden, the captions set.
 // An error on the way skips the rest of it; the windows made so far stay.
-void Main(Program& program, Windows& windows);
+void Main(Services& services, WindowPlacer& places, Windows& windows);
 
 // Runs the program until it ends; the result is the process's exit code.
 int run(QApplication& app);

@@ -1,17 +1,16 @@
 #include "SaveTool.h"
 
-#include "backup/Backups.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "platform/WholeFile.h"
+#include "rules/HeaderRules.h"
 #include "rules/MemberRules.h"
-#include "savefile/SaveDiff.h"
-#include "savefile/SaveFile.h"
+#include "rules/MoneyRules.h"
+#include "rules/SpellRules.h"
+#include "rules/TextNumbers.h"
 #include "savefile/GameNames.h"
+#include "savefile/SaveDiff.h"
 #include "savefile/SavePasses.h"
-#include "windows/HeaderRules.h"
-#include "windows/MoneyRules.h"
-#include "windows/SpellRules.h"
-#include "windows/TextNumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -393,8 +392,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
         const int number = copy.toInt(&isNumber);
         if (isNumber) {
             if (number < 1 || number > entries.size()) {
-                err << program << ": " << native(path) << " has no copy " << copy << " (it has " << entries.size()
-                    << "; see " << program << " backups SAVE)." << Qt::endl;
+                err << program << ": " << native(path) << " has no copy " << copy << " (it has "
+                    << entries.size() << "; see " << program << " backups SAVE)." << Qt::endl;
                 return failed;
             }
             chosen = entries[number - 1].path;
@@ -407,8 +406,16 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
                                  .withOther(chosen));
         QByteArray bytes;
         if (const FileResult read = WholeFile::readOwn(chosen, bytes, FileResult::Role::Backup); !read)
-            return fail(err, FileResult::because(FileResult::Role::Save, path, FileResult::Failure::RestoredNot, read));
+            return fail(err, FileResult::because(FileResult::Role::Save, path,
+                                                 FileResult::Failure::RestoredNot, read));
         from = QDir::toNativeSeparators(chosen);
+        // A save that has gone has no bytes to name a step by: the copy is put back as the backups do it.
+        if (!QFileInfo::exists(path) && !dryRun) {
+            if (const FileResult restored = backups.restore(path, chosen); !restored)
+                return fail(err, restored);
+            out << native(path) << ": restored from " << from << Qt::endl;
+            return done;
+        }
         outcome = history.restoreBytes(path, bytes, QStringLiteral("restore %1").arg(copy), dryRun);
     }
     if (!outcome.ok())
@@ -423,8 +430,8 @@ int undoOrRedo(const QString& path, bool undo, bool dryRun, QTextStream& out, QT
     const History::Outcome outcome = undo ? history.undo(path, 0, dryRun) : history.redo(path, 0, dryRun);
     if (!outcome.ok())
         return failOutcome(err, outcome);
-    out << native(path) << ": " << (dryRun ? "would " : "") << (undo ? "undo" : "redo") << (dryRun ? " " : "ne ")
-        << "\"" << outcome.action.section(u' ', 1) << "\"" << Qt::endl;
+    out << native(path) << ": " << (dryRun ? "would " : "") << (undo ? "undo" : "redo")
+        << (dryRun ? " " : "ne ") << "\"" << outcome.action.section(u' ', 1) << "\"" << Qt::endl;
     printChanges(out, outcome.changes);
     return done;
 }
@@ -455,9 +462,13 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
     if (!json)
         out << native(path) << ": " << steps.size() << (steps.size() == 1 ? " step" : " steps")
             << (steps.isEmpty() ? "" : ", newest first") << Qt::endl;
-    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
-        const History::Step& step = steps[i];
-        const int number = int(steps.size() - i);
+    // What changed on disk since the newest step comes first, unnumbered: no step made it.
+    QList<History::Step> shown = steps;
+    if (const auto found = history.unrecorded(path, steps))
+        shown.append(*found);
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        const History::Step& step = shown[i];
+        const int number = step.id ? int(steps.size() - i) : 0;
         if (json) {
             QJsonObject o{{QStringLiteral("number"), number},
                           {QStringLiteral("step"), step.id},
@@ -469,18 +480,22 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
                           {QStringLiteral("changes"), QJsonArray::fromStringList(step.changes)},
                           {QStringLiteral("more"), step.more},
                           {QStringLiteral("pinned"), step.pinned},
-                          {QStringLiteral("undone"), undone.contains(step.id)}};
+                          {QStringLiteral("undone"), undone.contains(step.id)},
+                          {QStringLiteral("damaged"), step.id && !history.intact(path, step)}};
             if (step.target)
                 o.insert(QStringLiteral("target"), step.target);
             list.append(o);
             continue;
         }
-        out << "  " << number << "  " << Backups::timeText(step.time) << "  " << History::ageText(step.time, now)
-            << "  " << step.source << "  " << kindKey(step.kind) << "  " << step.action;
+        out << "  " << (number ? QString::number(number) : QStringLiteral("*")) << "  "
+            << Backups::timeText(step.time) << "  " << History::ageText(step.time, now) << "  " << step.source
+            << "  " << kindKey(step.kind) << "  " << step.action;
         if (step.pinned)
             out << "  (pinned)";
         if (undone.contains(step.id))
             out << "  (undone)";
+        if (step.id && !history.intact(path, step))
+            out << "  (damaged: its copy no longer has its hash)";
         out << Qt::endl;
         for (const QString& change : step.changes)
             out << "       " << change << Qt::endl;
@@ -511,7 +526,7 @@ std::optional<DiffSide> sideOf(const QString& argument) {
 
 bool bytesOf(const DiffSide& side, QByteArray& bytes, QTextStream& err, History& history) {
     if (side.step == 0) {
-        if (const FileResult read = SaveFile::readWhole(side.save, bytes); !read) {
+        if (const FileResult read = WholeFile::read(side.save, bytes, FileResult::Role::Save); !read) {
             fail(err, read);
             return false;
         }
@@ -557,7 +572,8 @@ int diff(const QString& a, const QString& b, QTextStream& out, QTextStream& err,
 class DryRun : public WriteGuard {
 public:
     FileResult beforeWrite(const QString& path, const QByteArray&) override { return stop(path); }
-    FileResult beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) override {
+    FileResult beforeReplace(const QString& path, const QByteArray& current,
+                             const QByteArray& next) override {
         m_current = current;
         m_next = next;
         m_asked = true;
@@ -575,8 +591,8 @@ private:
     bool m_asked = false;
 };
 
-int setOrDryRun(const QString& path, const QString& field, const QString& value, bool dryRun, QTextStream& out,
-                QTextStream& err, History& history) {
+int setOrDryRun(const QString& path, const QString& field, const QString& value, bool dryRun,
+                QTextStream& out, QTextStream& err, History& history) {
     // What the command line said is the step's action.
     const History::Doing doing(&history, QStringLiteral("set %1 %2").arg(field, value));
     if (!dryRun)
@@ -724,8 +740,9 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         arguments.append(given[i]);
         exact.append(givenExact.value(i, true));
     }
-    const QStringList commands{QStringLiteral("dump"),    QStringLiteral("set"),  QStringLiteral("backups"),
-                               QStringLiteral("restore"), QStringLiteral("history"), QStringLiteral("undo"),
+    const QStringList commands{QStringLiteral("dump"),    QStringLiteral("set"),
+                               QStringLiteral("backups"), QStringLiteral("restore"),
+                               QStringLiteral("history"), QStringLiteral("undo"),
                                QStringLiteral("redo"),    QStringLiteral("diff")};
     const QList<int> argumentCount{2, 4, 2, 3, 2, 2, 2, 3};
     const QList<QStringList> allowed{{},
@@ -745,7 +762,8 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         // A name the system's encoding could not give us unchanged would be looked for under another.
         for (qsizetype i = 1; i < arguments.size(); ++i)
             if (!exact.value(i, true) && (which != 1 || i == 1))
-                return fail(err, FileResult::failed(FileResult::Role::Save, arguments[i], FileResult::Failure::BadName));
+                return fail(err, FileResult::failed(FileResult::Role::Save, arguments[i],
+                                                    FileResult::Failure::BadName));
         const QString& path = arguments[1];
         switch (which) {
         case 0:

@@ -1,7 +1,7 @@
 #include "SaveTool.h"
-#include "backup/Backups.h"
+#include "files/NativeSettingsStore.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "platform/NativeSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

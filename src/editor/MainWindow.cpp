@@ -1,28 +1,29 @@
 #include "MainWindow.h"
 
-#include "PartyEdits.h"
-#include "SlotRules.h"
-#include "StatusText.h"
-#include "backup/Backups.h"
+#include "editwindows/EditorWindow.h"
 #include "editwindows/HistoryWindow.h"
 #include "editwindows/MemberWindow.h"
+#include "editwindows/MoneyWindow.h"
+#include "editwindows/SpecialWindow.h"
+#include "editwindows/SpellWindow.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "history/History.h"
-#include "platform/DisplayText.h"
-#include "platform/Look.h"
-#include "platform/PathLabel.h"
-#include "platform/Platform.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "look/DisplayText.h"
+#include "look/Look.h"
+#include "look/PathLabel.h"
+#include "look/WindowPlacer.h"
+#include "rules/GameFolder.h"
+#include "rules/PartyEdits.h"
+#include "rules/SlotRules.h"
+#include "rules/StatusText.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveDiff.h"
-#include "savefile/SaveFile.h"
+#include "services/CommonActions.h"
 #include "services/GameProcesses.h"
+#include "services/Platform.h"
 #include "services/SaveWatcher.h"
-#include "windows/EditorWindow.h"
-#include "windows/MoneyWindow.h"
-#include "windows/SpecialWindow.h"
-#include "windows/SpellWindow.h"
+#include "services/Services.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -33,11 +34,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -69,7 +70,8 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj2"));
     Look::ownLook(this);
     setWindowTitle(QStringLiteral("Form1"));
@@ -87,8 +89,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QWidget(parent), m_p
 
     Look::centre(this);
 
-    m_program.setMainWindow(this);
-    m_program.activation().track(this, [this] { activation(); });
+    m_places.setMainWindow(this);
+    m_places.activation().track(this, [this] { activation(); });
 }
 
 QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, int left, int top,
@@ -173,7 +175,7 @@ void MainWindow::buildWindow() {
             menu->setAttribute(Qt::WA_DeleteOnClose);
             QAction* edit = menu->addAction(QStringLiteral("编辑属性…"));
             edit->setObjectName(QStringLiteral("editMember"));
-            edit->setEnabled(m_program.state().hasCurrentSave());
+            edit->setEnabled(m_services.state().hasCurrentSave());
             connect(edit, &QAction::triggered, this, [this, k] { openMemberWindow(k); });
             menu->popup(m_rw[k]->mapToGlobal(at));
         });
@@ -215,7 +217,7 @@ void MainWindow::buildWindow() {
     m_zt->installEventFilter(this);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setObjectName(QStringLiteral("editMemberKey"));
-    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_program.state().selectedMember); });
+    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_services.state().selectedMember); });
     m_zt->setToolTip(QStringLiteral("双击（或按 F2）编辑这位队员的属性和法术"));
 
     m_command3 = button(this, "Command3", QStringLiteral("关于本软件"), 2880, 4440, 1395, 480);
@@ -242,16 +244,16 @@ void MainWindow::buildWindow() {
     connect(m_allt, &QPushButton::clicked, this, [this] { allt(); });
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
-        if (m_money && m_program.state().hasCurrentSave())
+        if (m_money && m_services.state().hasCurrentSave())
             openEditor(m_money);
     });
     connect(m_command5, &QPushButton::clicked, this, [this] {
-        if (m_program.state().hasCurrentSave())
-            openEditor(new SpellWindow(m_program));
+        if (m_services.state().hasCurrentSave())
+            openEditor(new SpellWindow(m_services, m_places));
     });
     connect(m_command4, &QPushButton::clicked, this, [this] {
-        if (m_program.state().hasCurrentSave())
-            openEditor(new SpecialWindow(m_program));
+        if (m_services.state().hasCurrentSave())
+            openEditor(new SpecialWindow(m_services, m_places));
     });
     // One step of the current save back or forward, as in any editor.
     const auto shortcut = [this](const QKeySequence& keys, const char* name, bool undo) {
@@ -263,26 +265,27 @@ void MainWindow::buildWindow() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo", false);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), "redoY", false);
     connect(m_mksm, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
+        m_services.platform().messageBox(
+            QStringLiteral("武术5000点还不满足？？\r\r该功能将在正式版中提供。"));
     });
     connect(m_dress, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(
+        m_services.platform().messageBox(
             QStringLiteral("请在游戏中用“ 物品 装备 ”指令\r\r该功能将在正式版中提供。"));
     });
     connect(m_diy, &QPushButton::clicked, this, [this] {
-        m_program.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
-                                                       "开个玩笑罢了，该功能将在正式版中提供，\r\r"
-                                                       "免得主角带着一吨道具闯荡江湖。\r\r"
-                                                       "不过本软件无法制造出愿游戏中没有物品。"));
+        m_services.platform().messageBox(QStringLiteral("怎么，拥有所有的物品还不满足？\r\r"
+                                                        "开个玩笑罢了，该功能将在正式版中提供，\r\r"
+                                                        "免得主角带着一吨道具闯荡江湖。\r\r"
+                                                        "不过本软件无法制造出愿游戏中没有物品。"));
     });
     connect(m_command3, &QPushButton::clicked, this,
-            [this] { CommonActions::aboutBox(m_program.platform()); });
+            [this] { CommonActions::aboutBox(m_services.platform()); });
     connect(m_command6, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_program.platform()); });
+            [this] { CommonActions::forumCommand(m_services.platform()); });
     connect(m_command1, &QPushButton::clicked, this, [this] {
-        SettingsStore& settings = m_program.platform().settings();
+        SettingsStore& settings = m_services.platform().settings();
         if (!GameFolder::resetSettings(settings))
-            CommonActions::showFailure(m_program.platform(),
+            CommonActions::showFailure(m_services.platform(),
                                        QStringLiteral("删除保存的设置（游戏文件夹和是否跳过选择路径）"),
                                        settings.failure());
     });
@@ -291,20 +294,20 @@ void MainWindow::buildWindow() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Behind an open editor the window is disabled: closing it would drop what the editor holds.
-    if (m_program.openEditor()) {
+    if (m_places.openEditor()) {
         event->ignore();
-        m_program.showOpenEditor();
+        m_places.showOpenEditor();
         return;
     }
     event->accept();
-    m_program.end();
+    m_services.end();
 }
 
 // Every return to the window starts again from slot 1 and party member 1, but for the windows that ask
 // to come back to where they were opened.
 void MainWindow::activation() {
     const std::optional<ProgramState::Place> place =
-        std::exchange(m_program.state().returnPlace, std::nullopt);
+        std::exchange(m_services.state().returnPlace, std::nullopt);
     rdinfo();
     probeGame();
     if (!place || !showPlace(*place)) {
@@ -318,26 +321,26 @@ void MainWindow::activation() {
 void MainWindow::openEditor(QWidget* editor) {
     m_editorOpened = true;
     m_recordingsAtOpen = recordings();
-    m_program.activation().show(editor);
+    m_places.activation().show(editor);
 }
 
 quint64 MainWindow::recordings() const {
-    return m_program.history() ? m_program.history()->recordings() : 0;
+    return m_services.history() ? m_services.history()->recordings() : 0;
 }
 
 void MainWindow::showNote(const QString& what, const QString& keys) {
     // In the free corner under the frames, where it covers none of the window's values, for a while.
     const QString full = what + u'\n' + keys;
     m_stepNote->setToolTip(full);
-    m_stepNote->setText(m_stepNote->fontMetrics().elidedText(what, Qt::ElideRight, m_stepNote->width()) + u'\n' +
-                        keys);
+    m_stepNote->setText(m_stepNote->fontMetrics().elidedText(what, Qt::ElideRight, m_stepNote->width()) +
+                        u'\n' + keys);
     m_stepNote->show();
     m_stepNote->raise();
     m_noteTimer->start();
 }
 
 void MainWindow::tellStep(quint64 since) {
-    const History* history = m_program.history();
+    const History* history = m_services.history();
     if (!history || history->recordings() == since || !history->lastRecorded())
         return;
     showNote(QStringLiteral("改变了：%1").arg(SaveDiff::summary(history->lastChanges())),
@@ -345,22 +348,23 @@ void MainWindow::tellStep(quint64 since) {
 }
 
 void MainWindow::undoRedo(bool undo) {
-    History* history = m_program.history();
-    ProgramState& state = m_program.state();
+    History* history = m_services.history();
+    ProgramState& state = m_services.state();
     if (!history || !state.hasCurrentSave())
         return;
-    const History::Outcome outcome = undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
+    const History::Outcome outcome =
+        undo ? history->undo(state.currentSave()) : history->redo(state.currentSave());
     if (!outcome.result) {
-        CommonActions::showFailure(m_program.platform(), undo ? QStringLiteral("撤销") : QStringLiteral("重做"),
-                                   outcome.result);
+        CommonActions::showFailure(m_services.platform(),
+                                   undo ? QStringLiteral("撤销") : QStringLiteral("重做"), outcome.result);
         return;
     }
     if (outcome.step == 0) { // nothing to undo or redo
-        m_program.platform().beep();
+        m_services.platform().beep();
         return;
     }
     if (!outcome.ok()) {
-        m_program.platform().messageBox(outcome.refusal);
+        m_services.platform().messageBox(outcome.refusal);
         return;
     }
     rdrw();
@@ -370,7 +374,7 @@ void MainWindow::undoRedo(bool undo) {
 }
 
 bool MainWindow::showPlace(const ProgramState::Place& place) {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     int slot = 0;
     for (int k = 1; k <= state.slotCount && !slot; ++k)
         if (state.savePath(k) == place.save)
@@ -388,20 +392,20 @@ bool MainWindow::showPlace(const ProgramState::Place& place) {
 }
 
 void MainWindow::openMemberWindow(int k) {
-    if (!m_program.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
+    if (!m_services.state().hasCurrentSave() || k < 1 || k > SaveLayout::members || !isEnabled())
         return;
     selectMember(k);
-    openEditor(new MemberWindow(m_program, k));
+    openEditor(new MemberWindow(m_services, m_places, k));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_zt && event->type() == QEvent::MouseButtonDblClick)
-        openMemberWindow(m_program.state().selectedMember);
+        openMemberWindow(m_services.state().selectedMember);
     return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::rdinfo() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     // The listing start-up made serves the first scan; every later one reads the folder afresh.
     const std::optional<QStringList> listed = state.takeListing();
     m_file1->clear();
@@ -435,24 +439,28 @@ void MainWindow::rdinfo() {
 void MainWindow::probeGame() {
     if (!isVisible())
         return;
-    const bool running = GameProcesses::running(m_program.state().folderPart()).has_value();
+    const bool running = GameProcesses::running(m_services.state().folderPart()).has_value();
     QString title = windowTitle();
     if (title.endsWith(gameRuns))
         title.chop(gameRuns.size());
     setWindowTitle(running ? title + gameRuns : title);
-    m_program.setGameRunning(running);
+    m_services.setGameRunning(running);
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
+    // What the game wrote is a step of its own in a save's history, there to see at once.
+    if (History* history = m_services.history())
+        for (const QString& save : saves)
+            history->noteFound(save);
     // Behind an open editor the slots stay as they are: the editor writes to the save they name.
-    if (auto* editor = qobject_cast<EditorWindow*>(m_program.openEditor())) {
+    if (auto* editor = qobject_cast<EditorWindow*>(m_places.openEditor())) {
         if (saves.contains(editor->readSave()))
             editor->saveChangedOnDisk();
         return;
     }
     if (!isVisible() || !isEnabled())
         return;
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     const ProgramState::Place place{state.currentSave(), state.selectedMember};
     rdinfo();
     if (!showPlace(place)) {
@@ -464,14 +472,16 @@ void MainWindow::savesChanged(const QStringList& saves) {
 // What the tab's menu offers, and the one thing a player must know before changing a save.
 QString MainWindow::tabHints() const {
     QString hints;
-    if (m_program.backups())
-        hints += m_program.history() ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
-                                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
-    return hints + QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
+    if (m_services.backups())
+        hints += m_services.history()
+                     ? QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份和历史")
+                     : QStringLiteral("\n右击标签（或按菜单键、Shift+F10）：列出这个进度的备份");
+    return hints +
+           QStringLiteral("\n修改进度前请先退出游戏：游戏运行时读不到改过的进度，再存档还会把它覆盖。");
 }
 
 void MainWindow::showCurrentSave() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (state.hasCurrentSave()) {
         m_label2->setPath(state.currentSave());
         return;
@@ -482,7 +492,7 @@ void MainWindow::showCurrentSave() {
 }
 
 void MainWindow::tabClicked(int index) {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     if (index < 0 || index >= state.slotCount)
         return;
     state.selectSlot(index + 1);
@@ -493,16 +503,16 @@ void MainWindow::tabClicked(int index) {
 }
 
 void MainWindow::backupMenu(const QPoint& position) {
-    Backups* backups = m_program.backups();
+    Backups* backups = m_services.backups();
     const int index = m_tab1->tabBar()->tabAt(position);
-    if (!backups || index < 0 || index >= m_program.state().slotCount)
+    if (!backups || index < 0 || index >= m_services.state().slotCount)
         return;
-    const QString save = m_program.state().savePath(index + 1);
+    const QString save = m_services.state().savePath(index + 1);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("backupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Which slot and file the entries restore, so that a menu opened on the wrong tab shows it.
-    menu->addAction(QStringLiteral("%1：%2").arg(m_program.state().slots[index + 1].caption.trimmed(), save))
+    menu->addAction(QStringLiteral("%1：%2").arg(m_services.state().slots[index + 1].caption.trimmed(), save))
         ->setEnabled(false);
     menu->addSeparator();
     const QList<Backups::Entry> entries = backups->list(save);
@@ -516,7 +526,7 @@ void MainWindow::backupMenu(const QPoint& position) {
         connect(action, &QAction::triggered, this,
                 [this, index, path = entry.path, when] { restoreBackup(index, path, when); });
     }
-    if (m_program.history()) {
+    if (m_services.history()) {
         menu->addSeparator();
         QAction* history = menu->addAction(QStringLiteral("历史…"));
         history->setObjectName(QStringLiteral("historyAction"));
@@ -526,48 +536,49 @@ void MainWindow::backupMenu(const QPoint& position) {
 }
 
 void MainWindow::openHistory(int index) {
-    if (index < 0 || index >= m_program.state().slotCount)
+    if (index < 0 || index >= m_services.state().slotCount)
         return;
     // The history window shows the current save: the tab's slot becomes current, as a click makes it.
     if (m_tab1->currentIndex() != index)
         m_tab1->setCurrentIndex(index);
-    m_program.activation().show(new HistoryWindow(m_program));
+    m_places.activation().show(new HistoryWindow(m_services, m_places));
 }
 
 void MainWindow::restoreBackup(int index, const QString& backup, const QString& when) {
-    ProgramState& state = m_program.state();
-    Backups* backups = m_program.backups();
+    ProgramState& state = m_services.state();
+    Backups* backups = m_services.backups();
     if (!backups || index < 0 || index >= state.slotCount)
         return;
     const QString save = state.savePath(index + 1);
     // What the restore will change, by name, before it asks.
     QByteArray copy;
     QByteArray current;
-    if (const FileResult read = SaveFile::readWhole(backup, copy, FileResult::Role::Backup); !read) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), read);
+    if (const FileResult read = WholeFile::read(backup, copy, FileResult::Role::Backup); !read) {
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), read);
         return;
     }
-    const bool readable = SaveFile::readWhole(save, current).ok();
+    const bool readable = WholeFile::read(save, current, FileResult::Role::Save).ok();
     const QStringList changes = SaveDiff::lines(SaveDiff::compare(current, copy));
     const QString question =
         QStringLiteral("把进度文件 %1 恢复成 %2 的备份？").arg(save, when) +
-        (readable ? QStringLiteral("\r会改变：\r") + (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
+        (readable ? QStringLiteral("\r会改变：\r") +
+                        (changes.isEmpty() ? QStringLiteral("（没有改变）") : changes.join(u'\r'))
                   : QString()) +
         (backups->enabled() ? QStringLiteral("\r\r现在的进度文件会先备份。") : QString());
-    if (m_program.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
-                                        Platform::Icon::Question) != Platform::Answer::Yes)
+    if (m_services.platform().messageBox(question, QString(), Platform::Buttons::YesNoCancel,
+                                         Platform::Icon::Question) != Platform::Answer::Yes)
         return;
     // Through the history when the save is there, so that the restore is a step that can be undone.
-    History* history = m_program.history();
+    History* history = m_services.history();
     if (history && readable) {
         const History::Outcome restored =
             history->restoreBytes(save, copy, QStringLiteral("恢复 %1 的备份").arg(when));
         if (!restored.result) {
-            CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored.result);
+            CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), restored.result);
             return;
         }
     } else if (const FileResult restored = backups->restore(save, backup); !restored) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("恢复备份"), restored);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("恢复备份"), restored);
         return;
     }
     // The slot is read again as a click on its tab reads it.
@@ -575,7 +586,7 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
         tabClicked(index);
     else
         m_tab1->setCurrentIndex(index);
-    m_program.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
+    m_services.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
 }
 
 void MainWindow::saveButtonsEnabled(bool enabled) {
@@ -585,20 +596,20 @@ void MainWindow::saveButtonsEnabled(bool enabled) {
 
 // A save that cannot be read shows zeros rather than the values of the save read before it.
 bool MainWindow::rdrw() {
-    ProgramState& state = m_program.state();
+    ProgramState& state = m_services.state();
     state.attrs = AttrTable{};
     if (!state.hasCurrentSave())
         return false;
     const PassResult read = readAttrs(state.currentSave(), state.attrs);
     if (!read.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("读取队员属性"), read);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("读取队员属性"), read);
         return false;
     }
     return true;
 }
 
 void MainWindow::diszt() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     const int k = state.selectedMember;
     // Without a save there is nobody's status to show.
     const QString text =
@@ -612,41 +623,41 @@ void MainWindow::selectMember(int k) {
     // The members are one stop of Tab, the picked member; the arrow keys move between them.
     for (int j = 1; j <= 5; ++j)
         m_rw[j]->setFocusPolicy(j == k ? Qt::StrongFocus : Qt::ClickFocus);
-    m_program.state().selectedMember = k;
+    m_services.state().selectedMember = k;
     diszt();
 }
 
 void MainWindow::bcsm() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
     const quint64 since = recordings();
-    const History::Doing doing(m_program.history(), m_bcsm->text().trimmed());
+    const History::Doing doing(m_services.history(), m_bcsm->text().trimmed());
     const PassResult written =
-        writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_program.writeGuard());
+        writeAttrRows(state.currentSave(), PartyEdits::boostRows(), m_services.writeGuard());
     if (!written.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("把主角改造成超人"), written);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("把主角改造成超人"), written);
         return;
     }
     rdrw();
     selectMember(2);
     selectMember(1);
-    m_program.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
+    m_services.platform().messageBox(QStringLiteral("已成功地将主角改造成为超人！"));
     tellStep(since);
 }
 
 void MainWindow::allt() {
-    const ProgramState& state = m_program.state();
+    const ProgramState& state = m_services.state();
     if (!state.hasCurrentSave())
         return;
     const quint64 since = recordings();
-    const History::Doing doing(m_program.history(), m_allt->text().trimmed());
+    const History::Doing doing(m_services.history(), m_allt->text().trimmed());
     const PassResult written =
-        writeItems(state.currentSave(), PartyEdits::fullInventory(), m_program.writeGuard());
+        writeItems(state.currentSave(), PartyEdits::fullInventory(), m_services.writeGuard());
     if (!written.ok()) {
-        CommonActions::showFailure(m_program.platform(), QStringLiteral("装载所有物品"), written);
+        CommonActions::showFailure(m_services.platform(), QStringLiteral("装载所有物品"), written);
         return;
     }
-    m_program.platform().messageBox(QStringLiteral("所有物品已装载！"));
+    m_services.platform().messageBox(QStringLiteral("所有物品已装载！"));
     tellStep(since);
 }

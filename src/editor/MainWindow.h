@@ -1,12 +1,13 @@
 #pragma once
 
-#include "program/ProgramState.h"
+#include "services/ProgramState.h"
 
 #include <QWidget>
 
 #include <array>
 
-class Program;
+class Services;
+class WindowPlacer;
 class MoneyWindow;
 class PathLabel;
 class QGroupBox;
@@ -24,7 +25,7 @@ class QTimer;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    explicit MainWindow(Services& services, WindowPlacer& places, QWidget* parent = nullptr);
     // What the title says while the game runs from the game folder, after the title itself.
     static inline const QString gameRuns = QStringLiteral(" - 游戏正在运行");
     // How often the window looks for the game.
@@ -76,11 +77,13 @@ private:
     void backupMenu(const QPoint& position);
     void restoreBackup(int index, const QString& backup, const QString& when);
 
-    Program& m_program;
+    Services& m_services;
+
+    WindowPlacer& m_places;
     SaveWatcher* m_watcher = nullptr;
     QTimer* m_gameProbe = nullptr;
     MoneyWindow* m_money = nullptr;
-    bool m_scanning = false; // tab changes made by the scan are not the user's clicks
+    bool m_scanning = false;     // tab changes made by the scan are not the user's clicks
     bool m_editorOpened = false; // an editor window opened from here is open
     quint64 m_recordingsAtOpen = 0;
 

@@ -1,8 +1,9 @@
 #include "HistoryWindow.h"
 
 #include "history/History.h"
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +18,7 @@ enum Column { When, Source, Action, Changes, Pinned };
 
 } // namespace
 
-HistoryWindow::HistoryWindow(Program& program) : EditorWindow(program) {
+HistoryWindow::HistoryWindow(Services& services, WindowPlacer& places) : EditorWindow(services, places) {
     setObjectName(QStringLiteral("history"));
     setWindowTitle(QStringLiteral("历史"));
     setCaptionTitle(QStringLiteral("历史 - "));
@@ -72,7 +73,7 @@ HistoryWindow::HistoryWindow(Program& program) : EditorWindow(program) {
 
 bool HistoryWindow::read() {
     m_save = state().currentSave();
-    if (!program().history()) {
+    if (!services().history()) {
         message(QStringLiteral("备份已关闭，所以没有历史记录。"));
         return false;
     }
@@ -89,7 +90,7 @@ void HistoryWindow::saveChangedOnDisk() {
 }
 
 void HistoryWindow::fill() {
-    History* history = program().history();
+    History* history = services().history();
     const int keep = selectedStep();
     m_steps->clear();
     const QList<History::Step> steps = history ? history->steps(m_save) : QList<History::Step>{};
@@ -97,30 +98,38 @@ void HistoryWindow::fill() {
     QList<int> undone;
     History::stacks(steps, inForce, undone);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (qsizetype i = steps.size() - 1; i >= 0; --i) {
-        const History::Step& step = steps[i];
+    QList<History::Step> shown = steps;
+    // What the game (or another program) changed since the newest step, on top, for what it is.
+    if (const auto found = history ? history->unrecorded(m_save, steps) : std::nullopt)
+        shown.append(*found);
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        const History::Step& step = shown[i];
         auto* item = new QTreeWidgetItem(m_steps);
         item->setData(When, Qt::UserRole, step.id);
-        item->setText(When, QStringLiteral("%1（%2）")
-                                .arg(History::ageText(step.time, now), step.time.toLocalTime().toString(
-                                                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        item->setText(When,
+                      QStringLiteral("%1（%2）")
+                          .arg(History::ageText(step.time, now),
+                               step.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         item->setText(Source, History::sourceText(step.source));
         QString action = step.action.trimmed();
         if (undone.contains(step.id))
             action += QStringLiteral("（已撤销）");
+        if (step.id && !history->intact(m_save, step))
+            action += QStringLiteral("（副本已损坏，不能使用）");
         item->setText(Action, action);
         item->setText(Changes, History::describe(step));
-        item->setToolTip(Changes, step.changes.join(u'\n') +
-                                      (step.more > 0 ? QStringLiteral("\n……还有 %1 处").arg(step.more) : QString()));
+        item->setToolTip(Changes,
+                         step.changes.join(u'\n') +
+                             (step.more > 0 ? QStringLiteral("\n……还有 %1 处").arg(step.more) : QString()));
         item->setText(Pinned, step.pinned ? QStringLiteral("保留") : QString());
         if (step.id == keep)
             m_steps->setCurrentItem(item);
     }
     for (int column : {When, Source, Action, Pinned})
         m_steps->resizeColumnToContents(column);
-    m_none->setVisible(steps.isEmpty());
-    if (!m_steps->currentItem() && m_steps->topLevelItemCount() > 0)
-        m_steps->setCurrentItem(m_steps->topLevelItem(0));
+    m_none->setVisible(shown.isEmpty());
+    if (!m_steps->currentItem() && !steps.isEmpty())
+        m_steps->setCurrentItem(m_steps->topLevelItem(shown.size() - steps.size()));
     selectionChanged();
 }
 
@@ -131,15 +140,17 @@ int HistoryWindow::selectedStep() const {
 
 void HistoryWindow::selectionChanged() {
     const QTreeWidgetItem* item = m_steps->currentItem();
-    const bool any = item != nullptr;
+    // The unrecorded change on top is shown, not acted on.
+    const bool any = item != nullptr && item->data(When, Qt::UserRole).toInt() != 0;
     for (QPushButton* b : {m_pin, m_undo, m_restore})
         b->setEnabled(any);
-    m_pin->setText(any && !item->text(Pinned).isEmpty() ? QStringLiteral("取消保留") : QStringLiteral("保留"));
+    m_pin->setText(any && !item->text(Pinned).isEmpty() ? QStringLiteral("取消保留")
+                                                        : QStringLiteral("保留"));
 }
 
 bool HistoryWindow::confirm(const QString& question, const QStringList& changes) {
-    return message(question + QStringLiteral("\r会改变：\r") + changes.join(u'\r'), Platform::Buttons::YesNoCancel,
-                   Platform::Icon::Question) == Platform::Answer::Yes;
+    return message(question + QStringLiteral("\r会改变：\r") + changes.join(u'\r'),
+                   Platform::Buttons::YesNoCancel, Platform::Icon::Question) == Platform::Answer::Yes;
 }
 
 void HistoryWindow::pin() {
@@ -147,13 +158,13 @@ void HistoryWindow::pin() {
     if (!step)
         return;
     const bool pinned = m_steps->currentItem()->text(Pinned).isEmpty();
-    if (const FileResult written = program().history()->setPinned(m_save, step, pinned); !written)
+    if (const FileResult written = services().history()->setPinned(m_save, step, pinned); !written)
         showFailure(QStringLiteral("保留这一步"), written);
     fill();
 }
 
 void HistoryWindow::undoStep() {
-    History* history = program().history();
+    History* history = services().history();
     const int step = selectedStep();
     if (!step)
         return;
@@ -162,7 +173,8 @@ void HistoryWindow::undoStep() {
         message(dry.message());
         return;
     }
-    if (!confirm(QStringLiteral("撤销“%1”？").arg(dry.action.section(u' ', 1).trimmed()), SaveDiff::lines(dry.changes)))
+    if (!confirm(QStringLiteral("撤销“%1”？").arg(dry.action.section(u' ', 1).trimmed()),
+                 SaveDiff::lines(dry.changes)))
         return;
     const History::Outcome done = history->undo(m_save, step);
     if (!done.ok())
@@ -171,7 +183,7 @@ void HistoryWindow::undoStep() {
 }
 
 void HistoryWindow::restoreBefore() {
-    History* history = program().history();
+    History* history = services().history();
     const int step = selectedStep();
     if (!step)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/EditorWindow.h"
+#include "editwindows/EditorWindow.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +13,7 @@ class QTreeWidget;
 class HistoryWindow : public EditorWindow {
     Q_OBJECT
 public:
-    explicit HistoryWindow(Program& program);
+    explicit HistoryWindow(Services& services, WindowPlacer& places);
     // The list follows the save: its own undos and restores, and the game's saves, read again at once.
     void saveChangedOnDisk() override;
 

@@ -1,12 +1,13 @@
 #include "MemberWindow.h"
 
-#include "platform/Look.h"
-#include "program/Program.h"
+#include "editwindows/SelectAllBox.h"
+#include "look/Look.h"
+#include "look/WindowPlacer.h"
+#include "rules/HeaderRules.h"
 #include "rules/MemberRules.h"
+#include "rules/SpellRules.h"
 #include "savefile/GameNames.h"
-#include "windows/HeaderRules.h"
-#include "windows/SelectAllBox.h"
-#include "windows/SpellRules.h"
+#include "services/Services.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -42,7 +43,8 @@ const QString limitMessage =
 
 } // namespace
 
-MemberWindow::MemberWindow(Program& program, int member) : EditorWindow(program), m_member(member) {
+MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
+    : EditorWindow(services, places), m_member(member) {
     setObjectName(QStringLiteral("memberf"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(GameNames::member(member));
@@ -244,7 +246,7 @@ void MemberWindow::command1() {
         attrs(row, m_member) = values[row];
     const SpellTable spells = spellsChanged ? SpellRules::writtenBack(m_spells, m_member, ticked) : m_spells;
     const PassResult result =
-        replaceMember(m_path, m_member, m_attrs, m_spells, attrs, spells, program().writeGuard());
+        replaceMember(m_path, m_member, m_attrs, m_spells, attrs, spells, services().writeGuard());
     if (!result.ok()) {
         // The values stay so the user can try again or cancel.
         showFailure(QStringLiteral("写入队员属性"), result);

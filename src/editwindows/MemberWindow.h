@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editwindows/EditorWindow.h"
 #include "savefile/SavePasses.h"
-#include "windows/EditorWindow.h"
 
 #include <QList>
 
@@ -17,7 +17,7 @@ class SelectAllBox;
 // shown, deleted when it closes; the main window comes back on the same save and member.
 class MemberWindow : public EditorWindow {
 public:
-    MemberWindow(Program& program, int member);
+    MemberWindow(Services& services, WindowPlacer& places, int member);
 
 private:
     bool read() override;

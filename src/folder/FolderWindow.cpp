@@ -1,14 +1,15 @@
 #include "FolderWindow.h"
 
-#include "FolderSearch.h"
-#include "platform/Look.h"
-#include "platform/PathCase.h"
-#include "platform/PathLabel.h"
-#include "platform/Platform.h"
-#include "platform/SettingsStore.h"
-#include "program/CommonActions.h"
-#include "program/GameFolder.h"
-#include "program/Program.h"
+#include "files/PathCase.h"
+#include "files/SettingsStore.h"
+#include "look/Look.h"
+#include "look/PathLabel.h"
+#include "look/WindowPlacer.h"
+#include "rules/FolderSearch.h"
+#include "rules/GameFolder.h"
+#include "services/CommonActions.h"
+#include "services/Platform.h"
+#include "services/Services.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -184,8 +185,7 @@ QString DriveList::driveOf(const QString& folder) const {
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
         const QString prefix = root.endsWith(QDir::separator()) ? root : root + QDir::separator();
-        const bool holds = path.compare(root, pathCase()) == 0 ||
-                           path.startsWith(prefix, pathCase());
+        const bool holds = path.compare(root, pathCase()) == 0 || path.startsWith(prefix, pathCase());
         if (holds && root.size() > best.size())
             best = root;
     }
@@ -204,13 +204,13 @@ QString FolderWindow::folderToTake(const QString& stored) {
     return FolderList::normalized(GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder());
 }
 
-FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
+FolderWindow::Loaded FolderWindow::loadHandling(Services& services,
                                                 const std::function<QStringList(const QString&)>& list) {
     Loaded loaded;
     loaded.startedIn = FolderList::normalized(QDir::currentPath());
-    loaded.stored = GameFolder::storedFolder(program.platform().settings());
+    loaded.stored = GameFolder::storedFolder(services.platform().settings());
     loaded.folder = folderToTake(loaded.stored);
-    ProgramState& state = program.state();
+    ProgramState& state = services.state();
     state.rpgmask = GameFolder::rpgmaskFor(loaded.folder);
     loaded.saves = list(loaded.folder);
     state.keepListing(loaded.saves);
@@ -218,18 +218,18 @@ FolderWindow::Loaded FolderWindow::loadHandling(Program& program,
     // so a folder with saves other than the start folder beeps twice.
     if (!loaded.saves.isEmpty()) {
         if (loaded.folder.compare(loaded.startedIn, pathCase()) != 0)
-            program.platform().beep();
-        program.platform().beep();
+            services.platform().beep();
+        services.platform().beep();
     }
     QDir::setCurrent(loaded.folder);
     return loaded;
 }
 
-FolderWindow::FolderWindow(Program& program, QWidget* parent)
-    : FolderWindow(program, loadHandling(program), parent) {}
+FolderWindow::FolderWindow(Services& services, WindowPlacer& places, QWidget* parent)
+    : FolderWindow(services, places, loadHandling(services), parent) {}
 
-FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* parent)
-    : QWidget(parent), m_program(program) {
+FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loaded& loaded, QWidget* parent)
+    : QWidget(parent), m_services(services), m_places(places) {
     setObjectName(QStringLiteral("bj1"));
     Look::ownLook(this);
     setWindowTitle(designCaption);
@@ -302,12 +302,13 @@ FolderWindow::FolderWindow(Program& program, const Loaded& loaded, QWidget* pare
 
     connect(m_command1, &QPushButton::clicked, this, &FolderWindow::ok);
     connect(exitButton, &QPushButton::clicked, this, &FolderWindow::exitProgram);
-    connect(command2, &QPushButton::clicked, this, [this] { CommonActions::aboutBox(m_program.platform()); });
+    connect(command2, &QPushButton::clicked, this,
+            [this] { CommonActions::aboutBox(m_services.platform()); });
     connect(command4, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_program.platform()); });
+            [this] { CommonActions::forumCommand(m_services.platform()); });
     connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) {
         if (ticked)
-            m_program.platform().beep();
+            m_services.platform().beep();
     });
 
     // What the load handling took. The drive list stays on the drive the program was started on.
@@ -459,7 +460,7 @@ void FolderWindow::typedPathEntered() {
         return;
     }
     if (!GameFolder::folderExists(folder)) {
-        m_program.platform().messageBoxFor(this, QStringLiteral("没有找到文件夹 %1。").arg(folder));
+        m_services.platform().messageBoxFor(this, QStringLiteral("没有找到文件夹 %1。").arg(folder));
         m_pathEdit->setFocus();
         return;
     }
@@ -480,18 +481,18 @@ void FolderWindow::openFolder(const QString& folder) {
 
 void FolderWindow::sele() {
     const QString folder = m_dir1->path();
-    m_program.state().rpgmask = GameFolder::rpgmaskFor(folder);
+    m_services.state().rpgmask = GameFolder::rpgmaskFor(folder);
     const QStringList saves = GameFolder::listSaves(folder);
-    m_program.state().keepListing(saves);
+    m_services.state().keepListing(saves);
     showTaken(folder, saves);
     if (!saves.isEmpty())
-        m_program.platform().beep();
+        m_services.platform().beep();
     QDir::setCurrent(folder);
 }
 
 void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
     m_path->setPath(folder);
-    m_label5->setPath(m_program.state().rpgmask);
+    m_label5->setPath(m_services.state().rpgmask);
     m_command1->setEnabled(!saves.isEmpty());
     m_check1->setEnabled(!saves.isEmpty());
     if (saves.isEmpty())
@@ -501,16 +502,16 @@ void FolderWindow::showTaken(const QString& folder, const QStringList& saves) {
 }
 
 void FolderWindow::save() {
-    SettingsStore& settings = m_program.platform().settings();
+    SettingsStore& settings = m_services.platform().settings();
     if (!GameFolder::storeSettings(settings, m_path->text(), m_check1->isChecked()))
-        CommonActions::showFailure(m_program.platform(),
+        CommonActions::showFailure(m_services.platform(),
                                    QStringLiteral("保存设置（游戏文件夹和“下次运行跳过这一屏”的选择）"),
                                    settings.failure());
 }
 
 void FolderWindow::driveChosen(const QString& root) {
     if (!QStorageInfo(root).isReady() || !QFileInfo(root).isReadable()) {
-        m_program.platform().messageBox(QStringLiteral("驱动器 %1 没有准备好。").arg(root));
+        m_services.platform().messageBox(QStringLiteral("驱动器 %1 没有准备好。").arg(root));
         const QSignalBlocker quiet(m_drive1);
         m_drive1->setDrive(m_previousDrive);
         return;
@@ -523,20 +524,20 @@ void FolderWindow::driveChosen(const QString& root) {
 
 void FolderWindow::ok() {
     save();
-    QWidget* bj2 = m_program.mainWindow();
+    QWidget* bj2 = m_places.mainWindow();
     if (!bj2)
         return;
     hide();
-    m_program.activation().show(bj2);
+    m_places.activation().show(bj2);
 }
 
 void FolderWindow::exitProgram() {
     save();
-    m_program.end();
+    m_services.end();
 }
 
 void FolderWindow::closeEvent(QCloseEvent* event) {
     save();
     event->accept();
-    m_program.end();
+    m_services.end();
 }

@@ -5,13 +5,14 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "program/GameFolder.h"
+#include "rules/GameFolder.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-class Program;
+class Services;
+class WindowPlacer;
 class QMimeData;
 class QThread;
 class QCheckBox;
@@ -90,16 +91,16 @@ public:
     // kept for the main window's first scan.
     // `list` lists a folder's saves; start-up hands in one that may have read the folder already.
     static Loaded
-    loadHandling(Program& program,
+    loadHandling(Services& services,
                  const std::function<QStringList(const QString&)>& list = GameFolder::listSaves);
     // The folder the load handling takes for a stored "path": that folder, or the fallback folder when it
     // is not one.
     static QString folderToTake(const QString& stored);
 
     // Builds the window and runs its load handling.
-    explicit FolderWindow(Program& program, QWidget* parent = nullptr);
+    FolderWindow(Services& services, WindowPlacer& places, QWidget* parent = nullptr);
     // Builds the window on what the load handling took earlier, reading nothing more than its folder list.
-    FolderWindow(Program& program, const Loaded& loaded, QWidget* parent = nullptr);
+    FolderWindow(Services& services, WindowPlacer& places, const Loaded& loaded, QWidget* parent = nullptr);
     ~FolderWindow() override;
 
     // Takes the folder that `Dir1` shows as the game folder.
@@ -133,7 +134,8 @@ private:
     void ok();
     void exitProgram();
 
-    Program& m_program;
+    Services& m_services;
+    WindowPlacer& m_places;
     QPushButton* m_command1 = nullptr;
     FolderList* m_dir1 = nullptr;
     DriveList* m_drive1 = nullptr;

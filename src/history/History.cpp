@@ -1,9 +1,8 @@
 #include "History.h"
 
-#include "backup/Backups.h"
-#include "platform/PathCase.h"
-#include "platform/WholeFile.h"
-#include "savefile/SaveFile.h"
+#include "files/PathCase.h"
+#include "files/WholeFile.h"
+#include "history/Backups.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -36,8 +35,8 @@ QString hashOf(const QByteArray& bytes) {
 
 const QList<std::pair<History::Kind, QString>>& kindKeys() {
     static const QList<std::pair<History::Kind, QString>> keys{
-        {History::Kind::Edit, QStringLiteral("edit")},       {History::Kind::Undo, QStringLiteral("undo")},
-        {History::Kind::Redo, QStringLiteral("redo")},       {History::Kind::Restore, QStringLiteral("restore")},
+        {History::Kind::Edit, QStringLiteral("edit")},   {History::Kind::Undo, QStringLiteral("undo")},
+        {History::Kind::Redo, QStringLiteral("redo")},   {History::Kind::Restore, QStringLiteral("restore")},
         {History::Kind::Found, QStringLiteral("found")},
     };
     return keys;
@@ -139,8 +138,7 @@ History::Doing::~Doing() {
 
 QString History::folderOf(const QString& save) const {
     // Named by the save's name as the system compares names, so two spellings of it share one history.
-    const QFileInfo info(save);
-    const QString canonical = info.exists() ? QFileInfo(info.canonicalFilePath()).fileName() : info.fileName();
+    const QString canonical = Backups::nameOf(save);
     const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
     return QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
 }
@@ -168,18 +166,17 @@ FileResult History::saveIndex(const QString& save, const Index& index) const {
     QByteArray bytes;
     for (const Step& step : index.steps)
         bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
-    return SaveFile::replaceWhole(QDir(folderOf(save)).filePath(indexName), bytes, Role::Backup,
-                                  index.exists ? &index.read : nullptr, copyModeFor(save));
+    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes,
+                              {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
 }
 
 FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() &&
-        there == bytes)
+    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes)
         return {};
-    return SaveFile::replaceWhole(path, bytes, Role::Backup, nullptr, copyModeFor(save));
+    return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
 }
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
@@ -194,6 +191,28 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
                               .arg(FileResult::nativePath(path))
                         : QStringLiteral("历史记录里的副本不能读取：%1").arg(read.message());
     return false;
+}
+
+std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
+    QByteArray current;
+    QByteArray last;
+    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() ||
+        hashOf(current) == steps.last().after || !copy(save, steps.last().after, last))
+        return std::nullopt;
+    Step found;
+    found.time = QFileInfo(save).lastModified().toUTC();
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件（还没有记录）");
+    const QList<Change> changes = SaveDiff::compare(last, current);
+    found.changes = SaveDiff::lines(changes).mid(0, SaveDiff::shownLines);
+    found.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
+    return found;
+}
+
+bool History::intact(const QString& save, const Step& step) const {
+    QByteArray bytes;
+    return copy(save, step.before, bytes) && copy(save, step.after, bytes);
 }
 
 void History::dropUnlanded(QList<Step>& steps, const QString& current) {
@@ -211,7 +230,7 @@ QList<History::Step> History::steps(const QString& save) const {
     Index index;
     loadIndex(save, index);
     QByteArray current;
-    const QString hash = SaveFile::readWhole(save, current).ok() ? hashOf(current) : QString();
+    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
     dropUnlanded(index.steps, hash);
     return index.steps;
 }
@@ -306,8 +325,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     step.target = pending.target;
     const QList<Change> changes = SaveDiff::compare(current, next);
     step.action = !pending.action.isEmpty() ? pending.action
-                  : !m_action.isEmpty()     ? m_action
-                                            : QStringLiteral("修改 ") + (changes.isEmpty() ? QString() : changes.first().name);
+                  : !m_action.isEmpty()
+                      ? m_action
+                      : QStringLiteral("修改 ") + (changes.isEmpty() ? QString() : changes.first().name);
     const QStringList lines = SaveDiff::lines(changes, SaveDiff::shownLines);
     step.changes = lines.mid(0, qMin<qsizetype>(lines.size(), SaveDiff::shownLines));
     step.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
@@ -327,23 +347,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
         for (const Step& s : index.steps)
             nextId = qMax(nextId, s.id + 1);
         // A change that no step of ours made: the game saved, or another program wrote the save.
-        if (!index.steps.isEmpty() && index.steps.last().after != step.before) {
-            Step found;
-            found.id = nextId++;
-            found.time = step.time;
-            found.source = QStringLiteral("other");
-            found.kind = Kind::Found;
-            found.action = QStringLiteral("别的程序改过的进度文件");
-            found.before = index.steps.last().after;
-            found.after = step.before;
-            QByteArray was;
-            if (copy(path, found.before, was)) {
-                const QList<Change> foundChanges = SaveDiff::compare(was, current);
-                found.changes = SaveDiff::lines(foundChanges, SaveDiff::shownLines).mid(0, SaveDiff::shownLines);
-                found.more = int(qMax<qsizetype>(0, foundChanges.size() - SaveDiff::shownLines));
-            }
-            index.steps.append(found);
-        }
+        if (!index.steps.isEmpty() && index.steps.last().after != step.before)
+            index.steps.append(
+                foundStep(path, nextId++, step.time, index.steps.last().after, step.before, current));
         step.id = nextId;
         index.steps.append(step);
         prune(path, index);
@@ -385,7 +391,8 @@ void History::afterReplace(const QString& path, const FileResult& result) {
     // The write did not land: its step goes again (a replace that failed after the rename keeps it).
     QByteArray now;
     QByteArray after;
-    if (SaveFile::readWhole(path, now).ok() && m_last && copy(path, m_last->after, after) && now == after)
+    if (WholeFile::read(path, now, Role::Save).ok() && m_last && copy(path, m_last->after, after) &&
+        now == after)
         return;
     m_last.reset();
     m_lastChanges.clear();
@@ -421,13 +428,14 @@ void History::confirm(const QString& path, int recorded) {
     }
 }
 
-History::Outcome History::replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
-                                          const Pending& pending, bool dryRun) {
+History::Outcome History::replaceRecorded(const QString& save, const QByteArray& current,
+                                          const QByteArray& next, const Pending& pending, bool dryRun) {
     Outcome outcome;
     outcome.action = pending.action;
     outcome.changes = SaveDiff::compare(current, next);
     if (outcome.changes.isEmpty()) {
-        outcome.refusal = QStringLiteral("进度文件 %1 已经是这样，没有要改变的地方。").arg(FileResult::nativePath(save));
+        outcome.refusal =
+            QStringLiteral("进度文件 %1 已经是这样，没有要改变的地方。").arg(FileResult::nativePath(save));
         return outcome;
     }
     if (dryRun)
@@ -437,7 +445,7 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
     m_pending.reset();
     if (!outcome.result)
         return outcome;
-    outcome.result = SaveFile::replaceWhole(save, next, Role::Save, &current);
+    outcome.result = WholeFile::replace(save, next, {Role::Save, &current});
     afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
     return outcome;
 }
@@ -449,17 +457,19 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
         id = undo ? undoable(all) : redoable(all);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
     if (step == all.end()) {
-        outcome.refusal = id == 0 ? (undo ? QStringLiteral("没有可以撤销的改变。") : QStringLiteral("没有可以重做的改变。"))
-                                  : QStringLiteral("历史记录里没有第 %1 步。").arg(id);
+        outcome.refusal =
+            id == 0 ? (undo ? QStringLiteral("没有可以撤销的改变。") : QStringLiteral("没有可以重做的改变。"))
+                    : QStringLiteral("历史记录里没有第 %1 步。").arg(id);
         return outcome;
     }
     outcome.step = id;
     QByteArray current;
-    if (outcome.result = SaveFile::readWhole(save, current); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     QByteArray before;
     QByteArray after;
-    if (!copy(save, step->before, before, &outcome.refusal) || !copy(save, step->after, after, &outcome.refusal))
+    if (!copy(save, step->before, before, &outcome.refusal) ||
+        !copy(save, step->after, after, &outcome.refusal))
         return outcome;
     // An undo finds what the step wrote and puts back what it found; a redo the other way round.
     const QByteArray& expected = undo ? after : before;
@@ -496,9 +506,9 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
     for (const SaveDiff::Range& r : ranges)
         for (qint64 i = r.start; i < r.end && i < next.size(); ++i)
             next[i] = wanted[i];
-    Outcome written = replaceRecorded(save, current, next,
-                                      {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
-                                      dryRun);
+    Outcome written = replaceRecorded(
+        save, current, next, {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
+        dryRun);
     written.step = id;
     return written;
 }
@@ -531,13 +541,63 @@ History::Outcome History::restoreBytes(const QString& save, const QByteArray& by
                                        bool dryRun) {
     Outcome outcome;
     QByteArray current;
-    if (outcome.result = SaveFile::readWhole(save, current); !outcome.result)
+    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
         return outcome;
     if (!(QFileInfo(save).permissions() & QFileDevice::WriteOwner)) {
         outcome.result = FileResult::failed(Role::Save, save, Failure::ReadOnly);
         return outcome;
     }
     return replaceRecorded(save, current, bytes, {Kind::Restore, 0, action}, dryRun);
+}
+
+History::Step History::foundStep(const QString& path, int id, const QDateTime& time, const QString& before,
+                                 const QString& after, const QByteArray& current) const {
+    Step found;
+    found.id = id;
+    found.time = time;
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件");
+    found.before = before;
+    found.after = after;
+    QByteArray was;
+    if (copy(path, found.before, was)) {
+        const QList<Change> foundChanges = SaveDiff::compare(was, current);
+        found.changes = SaveDiff::lines(foundChanges, SaveDiff::shownLines).mid(0, SaveDiff::shownLines);
+        found.more = int(qMax<qsizetype>(0, foundChanges.size() - SaveDiff::shownLines));
+    }
+    return found;
+}
+
+FileResult History::noteFound(const QString& save) {
+    if (!enabled())
+        return {};
+    QByteArray current;
+    if (!WholeFile::read(save, current, Role::Save).ok())
+        return {}; // gone, or not readable now: nothing to compare
+    const QString now = hashOf(current);
+    FileResult written;
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (FileResult loaded = loadIndex(save, index); !loaded)
+            return loaded;
+        // No history yet, the save as our last step left it, or a write of ours still landing.
+        if (index.steps.isEmpty() || index.steps.last().after == now || index.steps.last().pending)
+            return {};
+        QString hash;
+        if (FileResult stored = storeCopy(save, current, hash); !stored)
+            return stored;
+        int nextId = 1;
+        for (const Step& s : index.steps)
+            nextId = qMax(nextId, s.id + 1);
+        index.steps.append(foundStep(save, nextId, QDateTime::currentDateTimeUtc(), index.steps.last().after,
+                                     hash, current));
+        prune(save, index);
+        written = saveIndex(save, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            break;
+    }
+    return written;
 }
 
 FileResult History::setPinned(const QString& save, int id, bool pinned) {

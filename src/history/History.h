@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileResult.h"
+#include "files/FileResult.h"
 #include "savefile/SaveDiff.h"
 #include "savefile/WriteGuard.h"
 
@@ -90,6 +90,11 @@ public:
     // The bytes of a copy, only when they still have their hash; otherwise a refusal naming it damaged.
     bool copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal = nullptr) const;
     QString folderOf(const QString& save) const;
+    // The change on disk that no step records yet (the game saved since the newest step), as a step of
+    // source "other" with id 0; nothing when the save is as the newest step left it.
+    std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps) const;
+    // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
+    bool intact(const QString& save, const Step& step) const;
 
     // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
     // gives back; 0 for none.
@@ -108,9 +113,14 @@ public:
     // Brings the save back to how it was before `step`, whole: a restore, itself a step.
     Outcome restoreBefore(const QString& save, int step, bool dryRun = false);
     // Puts `bytes` (a backup copy, say) in as the save, as the step `action`.
-    Outcome restoreBytes(const QString& save, const QByteArray& bytes, const QString& action, bool dryRun = false);
+    Outcome restoreBytes(const QString& save, const QByteArray& bytes, const QString& action,
+                         bool dryRun = false);
 
     FileResult setPinned(const QString& save, int step, bool pinned);
+    // The save changed on disk and no step of ours made the change (the game saved): a step of another
+    // program's, with what it changed, so the list shows what the game wrote. Nothing for a save without
+    // a history, or one that still holds what its last step left.
+    FileResult noteFound(const QString& save);
 
     // The newest step this object recorded, for telling the user what a write changed.
     std::optional<Step> lastRecorded() const { return m_last; }
@@ -146,6 +156,9 @@ private:
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
     void prune(const QString& save, Index& index) const;
+    // The step of another program's that took the save from `before` to `after` (`current` its bytes).
+    Step foundStep(const QString& path, int id, const QDateTime& time, const QString& before,
+                   const QString& after, const QByteArray& current) const;
     // The save's replace landed: the step is no longer pending.
     void confirm(const QString& path, int recorded);
     Outcome replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,

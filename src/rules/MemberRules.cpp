@@ -1,8 +1,8 @@
 #include "MemberRules.h"
 
+#include "rules/SpellRules.h"
+#include "rules/TextNumbers.h"
 #include "savefile/GameNames.h"
-#include "windows/SpellRules.h"
-#include "windows/TextNumbers.h"
 
 namespace MemberRules {
 

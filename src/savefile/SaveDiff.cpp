@@ -22,9 +22,9 @@ struct NamedRow {
     const char16_t* label;
 };
 const NamedRow shownRows[] = {
-    {level, "level", u"修行等级"},          {maxHitPoints, "hp_max", u"体力 最大"},
-    {maxMagicPoints, "mp_max", u"真气 最大"}, {hitPoints, "hp", u"体力 当前"},
-    {magicPoints, "mp", u"真气 当前"},       {martialArts, "martial", u"武术"},
+    {level, "level", u"修行等级"},           {maxHitPoints, "hp_max", u"最大体力"},
+    {maxMagicPoints, "mp_max", u"最大真气"}, {hitPoints, "hp", u"当前体力"},
+    {magicPoints, "mp", u"当前真气"},        {martialArts, "martial", u"武术"},
     {spiritPower, "spirit", u"灵力"},        {defence, "defence", u"防御"},
     {agility, "agility", u"身法"},           {luck, "luck", u"吉运"},
 };
@@ -37,8 +37,10 @@ struct NamedWord {
     int shownOffset;
 };
 const NamedWord headerWords[] = {
-    {&save_count, "save_count", u"存盘次数", 0}, {&view_x, "view_x", u"横坐标", 0},
-    {&view_y, "view_y", u"纵坐标", 0},           {&party_less_one, "party_size", u"人数", 1},
+    {&save_count, "save_count", u"存盘次数", 0},
+    {&view_x, "view_x", u"横坐标", 0},
+    {&view_y, "view_y", u"纵坐标", 0},
+    {&party_less_one, "party_size", u"人数", 1},
     {&scene, "scene", u"场景", 0},
 };
 
@@ -55,9 +57,7 @@ public:
                 return true;
         return false;
     }
-    bool byteDiffers(qint64 i) const {
-        return i >= m_a.size() || i >= m_b.size() || m_a[i] != m_b[i];
-    }
+    bool byteDiffers(qint64 i) const { return i >= m_a.size() || i >= m_b.size() || m_a[i] != m_b[i]; }
     void claim(qint64 offset, qint64 length) {
         for (qint64 i = offset; i < offset + length && i < size(); ++i)
             m_claimed[size_t(i)] = true;
@@ -99,7 +99,8 @@ QString spellName(qint16 spell) {
 QList<qint16> spellsOf(const QByteArray& bytes, int member) {
     QList<qint16> known;
     for (int slot = 1; slot <= spellSlots; ++slot)
-        if (const auto spell = Comparison::word(bytes, spell_table.offsetOf(slot, member)); spell && *spell > 0)
+        if (const auto spell = Comparison::word(bytes, spell_table.offsetOf(slot, member));
+            spell && *spell > 0)
             known.append(*spell);
     std::sort(known.begin(), known.end());
     return known;
@@ -161,7 +162,8 @@ QList<Change> compare(const QByteArray& before, const QByteArray& after) {
                  valueText(Comparison::word(after, f.offset), word.shownOffset), f.offset, f.width});
     }
     if (c.differs(funds.offset, funds.width))
-        add({QStringLiteral("funds"), QStringLiteral("金钱"), valueText(Comparison::longAt(before, funds.offset)),
+        add({QStringLiteral("funds"), QStringLiteral("金钱"),
+             valueText(Comparison::longAt(before, funds.offset)),
              valueText(Comparison::longAt(after, funds.offset)), funds.offset, funds.width});
 
     for (int member = 1; member <= members; ++member) {
@@ -191,8 +193,12 @@ QList<Change> compare(const QByteArray& before, const QByteArray& after) {
             parts.append(QStringLiteral("−") + spellName(spell));
         if (parts.isEmpty())
             parts.append(QStringLiteral("次序改变"));
-        Change change{QStringLiteral("spells.%1").arg(member), GameNames::member(member) + QStringLiteral(" 仙术"),
-                      QString(), parts.join(u' '), first, 0};
+        Change change{QStringLiteral("spells.%1").arg(member),
+                      GameNames::member(member) + QStringLiteral(" 仙术"),
+                      QString(),
+                      parts.join(u' '),
+                      first,
+                      0};
         for (int slot = 1; slot <= spellSlots; ++slot)
             c.claim(spell_table.offsetOf(slot, member), spell_table.width);
         changes.append(change);

@@ -1,7 +1,7 @@
 #include "SaveFile.h"
 
 #include "SaveLayout.h"
-#include "platform/WholeFile.h"
+#include "files/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_result = {};
     m_open = false;
     m_pos = 0;
-    if (const FileResult read = readWhole(path, m_data); !read) {
+    if (const FileResult read = WholeFile::read(path, m_data, FileResult::Role::Save); !read) {
         fail(read);
         return false;
     }
@@ -40,6 +40,20 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
         fail(Failure::ReadOnly);
         return false;
     }
+    return admit(needed);
+}
+
+bool SaveFile::openBytes(const QString& path, const QByteArray& bytes, qint64 needed) {
+    m_path = path;
+    m_access = Access::Read;
+    m_result = {};
+    m_open = false;
+    m_pos = 0;
+    m_data = bytes;
+    return admit(needed);
+}
+
+bool SaveFile::admit(qint64 needed) {
     // One rule for every job: a file shorter than every save is none, even where the job's own fields fit.
     needed = qMax(needed, SaveLayout::smallestSave);
     if (m_data.size() < needed) {
@@ -49,19 +63,6 @@ bool SaveFile::open(const QString& path, Access access, qint64 needed) {
     m_original = m_data;
     m_open = true;
     return true;
-}
-
-FileResult SaveFile::readWhole(const QString& path, QByteArray& bytes, FileResult::Role role) {
-    return WholeFile::read(path, bytes, role);
-}
-
-FileResult SaveFile::replaceWhole(const QString& path, const QByteArray& bytes, FileResult::Role role,
-                                  const QByteArray* expected, int newFileMode) {
-    WholeFile::Replace how;
-    how.role = role;
-    how.expected = expected;
-    how.newFileMode = newFileMode;
-    return WholeFile::replace(path, bytes, how);
 }
 
 void SaveFile::seek(qint64 position) {
@@ -123,7 +124,7 @@ bool SaveFile::commit(WriteGuard& guard) {
         fail(refused);
         return false;
     }
-    const FileResult written = replaceWhole(m_path, m_data, FileResult::Role::Save, &m_original);
+    const FileResult written = WholeFile::replace(m_path, m_data, {FileResult::Role::Save, &m_original});
     guard.afterReplace(absolute, written);
     if (!written) {
         fail(written);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileResult.h"
 #include "WriteGuard.h"
+#include "files/FileResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +27,9 @@ public:
     // (SaveLayout::smallestSave), or longer than
     // WholeFile::maxSize.
     bool open(const QString& path, Access access, qint64 needed);
+    // Takes `bytes`, read by the caller's own rules (a copy of a save, say), as the save at `path`, for
+    // reading only; refuses them as open() refuses a file that is too short.
+    bool openBytes(const QString& path, const QByteArray& bytes, qint64 needed);
 
     void seek(qint64 position);
     qint16 get16();
@@ -43,16 +46,6 @@ public:
     const QByteArray& original() const { return m_original; }
     qint64 size() const { return m_data.size(); }
 
-    // A whole file read or replaced as a save is, for every writer of the program's files (the backups
-    // and the settings file too). readWhole takes the file in one read and refuses one over WholeFile::maxSize;
-    // replaceWhole writes `bytes` as WholeFile::replace does, refusing when `expected` is given and the
-    // file no longer holds it.
-    static FileResult readWhole(const QString& path, QByteArray& bytes,
-                                FileResult::Role role = FileResult::Role::Save);
-    static FileResult replaceWhole(const QString& path, const QByteArray& bytes,
-                                   FileResult::Role role = FileResult::Role::Save,
-                                   const QByteArray* expected = nullptr, int newFileMode = -1);
-
     bool ok() const { return m_result.ok(); }
     const FileResult& result() const { return m_result; }
     QString errorString() const { return m_result.message(); }
@@ -61,6 +54,7 @@ public:
 
 private:
     bool take(qint64 size);
+    bool admit(qint64 needed);
     void fail(FileResult::Failure what, qint64 size = 0, qint64 needed = 0);
     void fail(const FileResult& result);
     bool commit(WriteGuard& guard);

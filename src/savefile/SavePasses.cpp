@@ -314,3 +314,17 @@ PassResult readContents(const QString& path, SaveContents& contents) {
         return read;
     });
 }
+
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds) {
+    SaveFile file;
+    if (!file.openBytes(path, bytes, SaveLayout::funds.end()))
+        return file.result();
+    const Header readHeader = headerIn(file);
+    const qint32 readFunds = fundsIn(file);
+    PassResult result = finish(file, WriteGuard::none());
+    if (result.ok()) {
+        header = readHeader;
+        funds = readFunds;
+    }
+    return result;
+}

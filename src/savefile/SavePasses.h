@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FileResult.h"
 #include "SaveLayout.h"
 #include "WriteGuard.h"
+#include "files/FileResult.h"
 
 #include <QList>
 #include <QString>
@@ -63,8 +63,7 @@ PassResult writeItems(const QString& path, const QList<ItemEntry>& items, WriteG
 // when it opened, this is how to write only what the user changed.
 PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit, WriteGuard& guard);
 PassResult updateFunds(const QString& path, const std::function<bool(qint32&)>& edit, WriteGuard& guard);
-PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit,
-                        WriteGuard& guard);
+PassResult updateSpells(const QString& path, const std::function<bool(SpellTable&)>& edit, WriteGuard& guard);
 // For a window that shows what it read and writes it all back: `written` goes in only while the save
 // still holds `read` there (for the spells: member `member`'s words alone); otherwise nothing is written
 // and the result says the save was changed by another program.
@@ -97,3 +96,6 @@ struct SaveContents {
     QList<ItemEntry> items;
 };
 PassResult readContents(const QString& path, SaveContents& contents);
+// The header and the funds of a save's bytes read elsewhere (a copy, read by the copies' own rules), by
+// the reads of readHeader and readFunds.
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds);

@@ -10,6 +10,12 @@
 
 #include <tlhelp32.h> // needs windows.h first
 #include <vector>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 namespace GameProcesses {
@@ -152,29 +158,52 @@ QList<Process> list() {
 
 #else
 
+namespace {
+
+// Plain system calls: the list is read once a second, for every process of the system.
+QString linkTarget(const QByteArray& link) {
+    char target[4096];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    return size > 0 ? QFile::decodeName(QByteArray(target, int(size))) : QString();
+}
+
+QByteArray contents(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && bytes.size() < 65536)
+        bytes.append(chunk, int(got));
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
 QList<Process> list() {
     QList<Process> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (!end || *end != '\0' || pid <= 0)
             continue;
-        const QString base = QStringLiteral("/proc/") + entry;
+        const QByteArray base = QByteArrayLiteral("/proc/") + entry->d_name;
         Process process;
         process.pid = pid;
-        process.exe = QFileInfo(base + QStringLiteral("/exe")).symLinkTarget();
-        process.cwd = QFileInfo(base + QStringLiteral("/cwd")).symLinkTarget();
-        QFile cmdline(base + QStringLiteral("/cmdline"));
-        if (cmdline.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = cmdline.readAll();
-            for (const QByteArray& part : bytes.split('\0'))
-                if (!part.isEmpty())
-                    process.arguments << QFile::decodeName(part);
-        }
+        process.exe = linkTarget(base + "/exe");
+        process.cwd = linkTarget(base + "/cwd");
+        for (const QByteArray& part : contents(base + "/cmdline").split('\0'))
+            if (!part.isEmpty())
+                process.arguments << QFile::decodeName(part);
         if (!process.exe.isEmpty() || !process.arguments.isEmpty())
             found.append(process);
     }
+    ::closedir(proc);
     return found;
 }
 

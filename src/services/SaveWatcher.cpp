@@ -1,6 +1,6 @@
 #include "SaveWatcher.h"
 
-#include "savefile/SaveFile.h"
+#include "files/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,7 +44,7 @@ QHash<QString, QByteArray> SaveWatcher::fingerprints(const QStringList* saves) c
         const QString path = m_folderPart + name;
         QByteArray bytes;
         // A save that cannot be read now (being written, say) counts as changed when it can be again.
-        if (!SaveFile::readWhole(path, bytes))
+        if (!WholeFile::read(path, bytes, FileResult::Role::Save))
             bytes = QByteArrayLiteral("unreadable");
         found.insert(path, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
     }

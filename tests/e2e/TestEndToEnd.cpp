@@ -717,7 +717,8 @@ void TestEndToEnd::playerSession() {
         expectSaves();
         answerBox(QStringLiteral("Return"));
 
-        step(QStringLiteral("Ctrl+Z takes the full inventory back and keeps the boost; Ctrl+Shift+Z gives it again"));
+        step(QStringLiteral(
+            "Ctrl+Z takes the full inventory back and keeps the boost; Ctrl+Shift+Z gives it again"));
         const QByteArray withItems = m_expected[3];
         m_expected[3] = boosted;
         key(bj2, {QStringLiteral("ctrl+z")});

@@ -1,6 +1,6 @@
 #include "EditedFields.h"
 
-#include "editor/PartyEdits.h"
+#include "rules/PartyEdits.h"
 #include "savefile/SaveLayout.h"
 
 using namespace SaveLayout;

@@ -1,19 +1,19 @@
 #include "EditorBench.h"
 
-#include "editor/SlotRules.h"
-#include "program/GameFolder.h"
+#include "rules/GameFolder.h"
+#include "rules/SlotRules.h"
 
 #include <QDir>
 
 EditorBench::EditorBench() {
-    program.activation().track(&main, [this] { ++mainRuns; });
-    program.setMainWindow(&main);
-    program.activation().show(&main);
-    program.state().rpgmask = GameFolder::rpgmaskFor(dir.path());
+    places.activation().track(&main, [this] { ++mainRuns; });
+    places.setMainWindow(&main);
+    places.activation().show(&main);
+    services.state().rpgmask = GameFolder::rpgmaskFor(dir.path());
 }
 
 void EditorBench::useSlots(const QStringList& files) {
-    ProgramState& state = program.state();
+    ProgramState& state = services.state();
     state.setSlots(SlotRules::slotsFrom(files));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "RecordingPlatform.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,7 +20,8 @@ public:
 
     QTemporaryDir dir;
     RecordingPlatform platform;
-    Program program{platform};
+    Services services{platform};
+    WindowPlacer places;
     QWidget main;
     int mainRuns = 0;
 };

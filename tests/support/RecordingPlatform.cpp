@@ -13,21 +13,21 @@ QString MemorySettingsStore::read(const QString& app, const QString& section, co
     return values.value(path(app, section, key), fallback);
 }
 
-bool MemorySettingsStore::write(const QString& app, const QString& section, const QString& key,
-                                const QString& value) {
+FileResult MemorySettingsStore::write(const QString& app, const QString& section, const QString& key,
+                                      const QString& value) {
     if (failWrites)
-        return false;
+        return failure();
     values.insert(path(app, section, key), value);
-    return true;
+    return {};
 }
 
-bool MemorySettingsStore::deleteSection(const QString& app, const QString& section) {
+FileResult MemorySettingsStore::deleteSection(const QString& app, const QString& section) {
     if (failWrites)
-        return false;
+        return failure();
     const QString prefix = path(app, section);
     for (auto it = values.begin(); it != values.end();)
         it = it.key().startsWith(prefix) ? values.erase(it) : std::next(it);
-    return true;
+    return {};
 }
 
 FileResult MemorySettingsStore::failure() const {

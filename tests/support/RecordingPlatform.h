@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Platform.h"
-#include "platform/SettingsStore.h"
+#include "files/SettingsStore.h"
+#include "services/Platform.h"
 
 #include <QList>
 #include <QMap>
@@ -14,12 +14,13 @@ class MemorySettingsStore : public SettingsStore {
 public:
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& fallback = QString()) const override;
-    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    bool deleteSection(const QString& app, const QString& section) override;
+    FileResult write(const QString& app, const QString& section, const QString& key,
+                     const QString& value) override;
+    FileResult deleteSection(const QString& app, const QString& section) override;
     // A full disk, while failWrites is set.
     FileResult failure() const override;
 
-    bool failWrites = false; // writes and deletions fail
+    bool failWrites = false;       // writes and deletions fail
     QMap<QString, QString> values; // "app/section/key", folded
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/IntroWindow.h"
 #include "editor/MainWindow.h"
-#include "program/GameFolder.h"
+#include "rules/GameFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +17,7 @@ RunningEditor::RunningEditor(const QString& folder) : m_startDir(QDir::currentPa
                    QDir::toNativeSeparators(folder));
     settings.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
                    QStringLiteral("1"));
-    Startup::Main(program, windows);
+    Startup::Main(services, places, windows);
     QTest::keyClick(windows.fm1.get(), Qt::Key_Space);
 }
 

@@ -2,7 +2,8 @@
 
 #include "RecordingPlatform.h"
 #include "app/Startup.h"
-#include "program/Program.h"
+#include "look/WindowPlacer.h"
+#include "services/Services.h"
 
 #include <QString>
 
@@ -29,7 +30,8 @@ public:
     QString label2() const;
 
     RecordingPlatform platform;
-    Program program{platform};
+    Services services{platform};
+    WindowPlacer places;
     Startup::Windows windows;
 
 private:

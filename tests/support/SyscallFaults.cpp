@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #ifdef Q_OS_LINUX
 // Makes the system calls that put files on the disk fail, in this process, while a Scope lives: a test
-// that links this file replaces the C library's fdatasync, fsync, rename, pwrite and fchmod with versions that
-// fail with the given errno, after letting `passing` calls through, `times` times (-1: every one), and
+// that links this file replaces the C library's fdatasync, fsync, rename, pwrite and fchmod with versions
+// that fail with the given errno, after letting `passing` calls through, `times` times (-1: every one), and
 // otherwise call the real ones.
 namespace SyscallFaults {
 

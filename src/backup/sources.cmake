@@ -1,2 +1,0 @@
-list(APPEND CORE_SOURCES
-    backup/Backups.h backup/Backups.cpp)

@@ -1,0 +1,307 @@
+// The write path's system calls on Windows.
+#include "NativeFile.h"
+#include "ReplaceLock.h"
+#include "WholeFile.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+
+#include <windows.h>
+
+using Failure = FileResult::Failure;
+using Role = FileResult::Role;
+
+namespace {
+
+// A lock file no one holds, younger than this, may be a writer's between closing it and its rename.
+constexpr int leftoverSeconds = 60;
+
+std::wstring wide(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The Windows codes that have an errno of the same meaning; the rest keep a number of their own.
+int errnoOf(DWORD code) {
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+        return EIO;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return 100000 + int(code);
+    }
+}
+
+int lastErrno() {
+    return errnoOf(GetLastError());
+}
+
+HANDLE handleOf(const WholeFile::Native::NativeFile& file) {
+    return reinterpret_cast<HANDLE>(file.handle());
+}
+
+qintptr handleValue(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? qintptr(-1) : reinterpret_cast<qintptr>(handle);
+}
+
+FileResult openFailure(Role role, const QString& shown, int error) {
+    return FileResult::failed(role, shown, error == ENOENT ? Failure::Missing : Failure::Open, error);
+}
+
+// The file a path leads to: a link is followed, so a link to a save keeps leading to it.
+QString resolved(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+namespace WholeFile::Native {
+
+FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
+                            NativeFile& file) {
+    file.close();
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return openFailure(role, shown, lastErrno());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FileResult::failed(role, shown, Failure::Folder);
+    const DWORD rights = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const HANDLE handle =
+        CreateFileW(wide(path).c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return openFailure(role, shown, lastErrno());
+    file.adopt(handleValue(handle));
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return FileResult::failed(role, shown, Failure::NotRegular).withKind(QStringLiteral("设备或管道"));
+    return {};
+}
+
+void NativeFile::close() {
+    if (m_handle != invalid)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    m_handle = invalid;
+}
+
+FileId NativeFile::id() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handleOf(*this), &info))
+        return {};
+    return {info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+qint64 NativeFile::size() const {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(handleOf(*this), &size) ? qint64(size.QuadPart) : -1;
+}
+
+FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QByteArray& bytes) const {
+    bytes.clear();
+    LARGE_INTEGER start{};
+    SetFilePointerEx(handleOf(*this), start, nullptr, FILE_BEGIN);
+    char chunk[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handleOf(*this), chunk, sizeof chunk, &got, nullptr))
+            return FileResult::failed(role, shown, Failure::Read, lastErrno());
+        if (got == 0)
+            return {};
+        bytes.append(chunk, got);
+        if (bytes.size() > limit)
+            return FileResult::failed(role, shown, Failure::TooLarge).withSizes(bytes.size(), 0);
+    }
+}
+
+int NativeFile::writeAll(const QByteArray& bytes) {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handleOf(*this), start, nullptr, FILE_BEGIN))
+        return lastErrno();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        if (!WriteFile(handleOf(*this), bytes.constData() + done, DWORD(bytes.size() - done), &put, nullptr))
+            return lastErrno();
+        if (put == 0)
+            return ENOSPC;
+        done += put;
+    }
+    return SetEndOfFile(handleOf(*this)) ? 0 : lastErrno();
+}
+
+int NativeFile::sync() {
+    return FlushFileBuffers(handleOf(*this)) ? 0 : lastErrno();
+}
+
+FileResult inspect(const QString& path, Role role, Target& target) {
+    target = {};
+    target.path = resolved(path);
+    target.folder = QFileInfo(target.path).absolutePath();
+    const DWORD attributes = GetFileAttributesW(wide(target.path).c_str());
+    target.exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!target.exists)
+        return {};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FileResult::failed(role, path, Failure::Folder);
+    // Its identity and its names, from a handle that reads nothing and shares everything.
+    const HANDLE handle = CreateFileW(wide(target.path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return openFailure(role, path, lastErrno());
+    NativeFile file;
+    file.adopt(handleValue(handle));
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return FileResult::failed(role, path, Failure::NotRegular).withKind(QStringLiteral("设备或管道"));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return FileResult::failed(role, path, Failure::Open, lastErrno());
+    target.id = file.id();
+    target.links = int(info.nNumberOfLinks);
+    return {};
+}
+
+// There are no owners and modes to keep here; a hard link is written in place, so every name keeps
+// leading to the same file.
+bool takesThePlaceOf(const Target& target, NativeFile&, int) {
+    return !target.exists || target.links <= 1;
+}
+
+// The rename is made with write-through, which is what Windows offers for a folder.
+int syncFolder(const QString&) {
+    return 0;
+}
+
+} // namespace WholeFile::Native
+
+QString ReplaceLock::nameFor(const QString& target) {
+    return target + WholeFile::tempSuffix;
+}
+
+FileResult ReplaceLock::take(const QString& target, const QString& shown, Role role, ReplaceLock& lock) {
+    lock.rollback();
+    const QString temp = nameFor(target);
+    const QDeadlineTimer deadline(WholeFile::lockWait());
+    for (;;) {
+        // Opened without sharing: a live writer's cannot be opened or deleted by anyone else.
+        const HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            lock.m_file.adopt(handleValue(handle));
+            lock.m_path = temp;
+            lock.m_target = target;
+            lock.m_state = State::Locked;
+            return {};
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS && code != ERROR_SHARING_VIOLATION)
+            return FileResult::failed(role, shown, Failure::Create, errnoOf(code)).withOther(temp);
+        const HANDLE probe = CreateFileW(wide(temp).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
+        if (probe != INVALID_HANDLE_VALUE)
+            CloseHandle(probe);
+        const bool old =
+            QFileInfo(temp).lastModified().secsTo(QDateTime::currentDateTime()) >= leftoverSeconds;
+        if (!held && (old || deadline.hasExpired())) {
+            if (DeleteFileW(wide(temp).c_str()))
+                continue;
+            const DWORD why = GetLastError();
+            if (why != ERROR_SHARING_VIOLATION && why != ERROR_FILE_NOT_FOUND)
+                return FileResult::failed(role, shown, Failure::Leftover, errnoOf(why)).withOther(temp);
+        }
+        if (deadline.hasExpired())
+            return FileResult::failed(role, shown, Failure::Busy).withOther(temp);
+        QThread::msleep(5);
+    }
+}
+
+// The lock is open without sharing, so it is closed before its file can be moved.
+int ReplaceLock::commit() {
+    if (m_state != State::Locked)
+        return EINVAL;
+    m_file.close();
+    if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastErrno();
+    m_state = State::Committed;
+    return 0;
+}
+
+void ReplaceLock::rollback() {
+    m_file.close();
+    if (m_state == State::Locked)
+        DeleteFileW(wide(m_path).c_str());
+    m_state = State::Unlocked;
+}
+
+namespace WholeFile {
+
+bool representable(const QString&) {
+    return true; // names are UTF-16 here, as QString holds them
+}
+
+// Each name as its folder lists it; the drive (or the server and share) as given.
+QString spelledOnDisk(const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList names = clean.split(u'/');
+    const int first = clean.startsWith(QStringLiteral("//")) ? 4 : 1;
+    QString done = names.mid(0, first).join(u'/');
+    for (int i = first; i < names.size(); ++i) {
+        QString name = names[i];
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(wide(done + u'/' + name).c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            const QString listed = QString::fromWCharArray(found.cFileName);
+            if (listed.compare(name, Qt::CaseInsensitive) == 0)
+                name = listed;
+            FindClose(search);
+        }
+        done += u'/' + name;
+    }
+    return done;
+}
+
+int makeFolder(const QString& folder, int) {
+    if (QDir().mkpath(folder))
+        return 0;
+    const QFileInfo info(folder);
+    return info.exists() && !info.isDir() ? ENOTDIR : EACCES;
+}
+
+// Folders and files have no owner in the POSIX sense here; the user's own data folder is the user's.
+qint64 ownFileSize(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? info.size() : -1;
+}
+
+FileResult checkOwnFolder(const QString&, Role) {
+    return {};
+}
+
+int modeOf(const QString&) {
+    return -1;
+}
+
+} // namespace WholeFile

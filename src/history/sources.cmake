@@ -1,2 +1,0 @@
-list(APPEND CORE_SOURCES
-    history/History.h history/History.cpp)

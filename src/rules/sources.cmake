@@ -1,2 +1,0 @@
-list(APPEND CORE_SOURCES
-    rules/MemberRules.h rules/MemberRules.cpp)
