@@ -1,6 +1,7 @@
 #include "FixtureSave.h"
 #include "SyscallFaults.h"
 #include "files/FileResult.h"
+#include "files/ReplaceLock.h"
 #include "files/WholeFile.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
@@ -38,6 +39,34 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         FixtureSave().longAt(SaveLayout::funds.offset, 500).writeTo(save());
+    }
+
+    // The lock's endings: a rollback removes its file, a commit puts it in the target's place, and a
+    // rollback after a commit, or by a lock moved from, does nothing.
+    void theLockEndsAsItsHeaderSays() {
+        const QString target = m_dir->filePath(QStringLiteral("lock target"));
+        const QString temp = ReplaceLock::nameFor(target);
+        {
+            ReplaceLock lock;
+            QVERIFY(ReplaceLock::take(target, target, FileResult::Role::Save, lock).ok());
+            QVERIFY(lock.isLocked() && QFile::exists(temp));
+            WholeFile::setLockWait(50);
+            ReplaceLock second;
+            QCOMPARE(ReplaceLock::take(target, target, FileResult::Role::Save, second).what(), Failure::Busy);
+            WholeFile::setLockWait(3000);
+            lock.rollback();
+            QVERIFY(!lock.isLocked() && !QFile::exists(temp));
+        }
+        ReplaceLock lock;
+        QVERIFY(ReplaceLock::take(target, target, FileResult::Role::Save, lock).ok());
+        QCOMPARE(lock.file().writeAll("new"), 0);
+        ReplaceLock moved(std::move(lock));
+        lock.rollback();
+        QVERIFY(QFile::exists(temp));
+        QCOMPARE(moved.commit(), 0);
+        moved.rollback();
+        QVERIFY(!QFile::exists(temp));
+        QCOMPARE(FixtureSave::readFile(target), QByteArray("new"));
     }
 
 #ifdef Q_OS_UNIX

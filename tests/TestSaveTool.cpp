@@ -591,6 +591,10 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), 40), 5);
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(save()), 8), 3);
+        // A save that has gone comes back from a copy all the same.
+        QVERIFY(QFile::remove(save()));
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("1")}), 0);
+        QVERIFY(QFile::exists(save()));
     }
 
 #ifdef Q_OS_UNIX

@@ -3,10 +3,13 @@
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
 #include "editwindows/MoneyWindow.h"
+#include "history/Backups.h"
+#include "history/History.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
+#include "savefile/SavePasses.h"
 #include "services/Services.h"
 
 #include <QApplication>
@@ -165,6 +168,36 @@ private Q_SLOTS:
                                      attr_table.offsetOf(SaveLayout::level, 4)),
                  qint16(61));
         QTRY_VERIFY(panel().contains(QStringLiteral("修行等级：  61\r")));
+    }
+
+    // With a history, what the game wrote is a step of another program's at once, named by what it changed;
+    // the editor's own write is its own step and no other.
+    void theHistoryShowsWhatTheGameWrote() {
+        QTemporaryDir data;
+        Backups backups(data.filePath(QStringLiteral("backups")));
+        History history(backups, QStringLiteral("editor"));
+        m_services->setBackups(&backups);
+        m_services->setHistory(&history);
+        const QString save = path(QStringLiteral("2.RPG"));
+        AttrRowValues rows{};
+        rows[SaveLayout::luck] = 7;
+        QVERIFY(writeAttrRows(save, rows, m_services->writeGuard()).ok());
+        QTRY_VERIFY(panel().contains(QStringLiteral("吉运：  7\r")));
+        QCOMPARE(history.steps(save).size(), 1);
+
+        FixtureSave game(FixtureSave::readFile(save).size());
+        game.bytes() = FixtureSave::readFile(save);
+        game.word(attr_table.offsetOf(SaveLayout::level, 4), 63);
+        anotherProgramWrites(save, game.bytes(), QStringLiteral("rename"));
+        QTRY_COMPARE_WITH_TIMEOUT(history.steps(save).size(), 2, 10000);
+        const History::Step found = history.steps(save).last();
+        QCOMPARE(found.kind, History::Kind::Found);
+        QCOMPARE(found.source, QStringLiteral("other"));
+        QVERIFY2(found.changes.join(u'\n').contains(QStringLiteral("63")),
+                 qPrintable(found.changes.join(u'\n')));
+        QVERIFY(panel().contains(QStringLiteral("修行等级：  63\r")));
+        m_services->setHistory(nullptr);
+        m_services->setBackups(nullptr);
     }
 
     // The money window lives for the whole run: closed with the notice up, it opens again as it was made.

@@ -409,6 +409,13 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
             return fail(err, FileResult::because(FileResult::Role::Save, path,
                                                  FileResult::Failure::RestoredNot, read));
         from = QDir::toNativeSeparators(chosen);
+        // A save that has gone has no bytes to name a step by: the copy is put back as the backups do it.
+        if (!QFileInfo::exists(path) && !dryRun) {
+            if (const FileResult restored = backups.restore(path, chosen); !restored)
+                return fail(err, restored);
+            out << native(path) << ": restored from " << from << Qt::endl;
+            return done;
+        }
         outcome = history.restoreBytes(path, bytes, QStringLiteral("restore %1").arg(copy), dryRun);
     }
     if (!outcome.ok())

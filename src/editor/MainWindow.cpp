@@ -448,6 +448,10 @@ void MainWindow::probeGame() {
 }
 
 void MainWindow::savesChanged(const QStringList& saves) {
+    // What the game wrote is a step of its own in a save's history, there to see at once.
+    if (History* history = m_services.history())
+        for (const QString& save : saves)
+            history->noteFound(save);
     // Behind an open editor the slots stay as they are: the editor writes to the save they name.
     if (auto* editor = qobject_cast<EditorWindow*>(m_places.openEditor())) {
         if (saves.contains(editor->readSave()))

@@ -347,24 +347,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
         for (const Step& s : index.steps)
             nextId = qMax(nextId, s.id + 1);
         // A change that no step of ours made: the game saved, or another program wrote the save.
-        if (!index.steps.isEmpty() && index.steps.last().after != step.before) {
-            Step found;
-            found.id = nextId++;
-            found.time = step.time;
-            found.source = QStringLiteral("other");
-            found.kind = Kind::Found;
-            found.action = QStringLiteral("别的程序改过的进度文件");
-            found.before = index.steps.last().after;
-            found.after = step.before;
-            QByteArray was;
-            if (copy(path, found.before, was)) {
-                const QList<Change> foundChanges = SaveDiff::compare(was, current);
-                found.changes =
-                    SaveDiff::lines(foundChanges, SaveDiff::shownLines).mid(0, SaveDiff::shownLines);
-                found.more = int(qMax<qsizetype>(0, foundChanges.size() - SaveDiff::shownLines));
-            }
-            index.steps.append(found);
-        }
+        if (!index.steps.isEmpty() && index.steps.last().after != step.before)
+            index.steps.append(
+                foundStep(path, nextId++, step.time, index.steps.last().after, step.before, current));
         step.id = nextId;
         index.steps.append(step);
         prune(path, index);
@@ -455,13 +440,14 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
     }
     if (dryRun)
         return outcome;
+    WriteGuard& guard = m_front ? *m_front : *this;
     m_pending = pending;
-    outcome.result = beforeReplace(QFileInfo(save).absoluteFilePath(), current, next);
+    outcome.result = guard.beforeReplace(QFileInfo(save).absoluteFilePath(), current, next);
     m_pending.reset();
     if (!outcome.result)
         return outcome;
     outcome.result = WholeFile::replace(save, next, {Role::Save, &current});
-    afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
+    guard.afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
     return outcome;
 }
 
@@ -563,6 +549,56 @@ History::Outcome History::restoreBytes(const QString& save, const QByteArray& by
         return outcome;
     }
     return replaceRecorded(save, current, bytes, {Kind::Restore, 0, action}, dryRun);
+}
+
+History::Step History::foundStep(const QString& path, int id, const QDateTime& time, const QString& before,
+                                 const QString& after, const QByteArray& current) const {
+    Step found;
+    found.id = id;
+    found.time = time;
+    found.source = QStringLiteral("other");
+    found.kind = Kind::Found;
+    found.action = QStringLiteral("别的程序改过的进度文件");
+    found.before = before;
+    found.after = after;
+    QByteArray was;
+    if (copy(path, found.before, was)) {
+        const QList<Change> foundChanges = SaveDiff::compare(was, current);
+        found.changes = SaveDiff::lines(foundChanges, SaveDiff::shownLines).mid(0, SaveDiff::shownLines);
+        found.more = int(qMax<qsizetype>(0, foundChanges.size() - SaveDiff::shownLines));
+    }
+    return found;
+}
+
+FileResult History::noteFound(const QString& save) {
+    if (!enabled())
+        return {};
+    QByteArray current;
+    if (!WholeFile::read(save, current, Role::Save).ok())
+        return {}; // gone, or not readable now: nothing to compare
+    const QString now = hashOf(current);
+    FileResult written;
+    for (int attempt = 0; attempt < indexAttempts; ++attempt) {
+        Index index;
+        if (FileResult loaded = loadIndex(save, index); !loaded)
+            return loaded;
+        // No history yet, the save as our last step left it, or a write of ours still landing.
+        if (index.steps.isEmpty() || index.steps.last().after == now || index.steps.last().pending)
+            return {};
+        QString hash;
+        if (FileResult stored = storeCopy(save, current, hash); !stored)
+            return stored;
+        int nextId = 1;
+        for (const Step& s : index.steps)
+            nextId = qMax(nextId, s.id + 1);
+        index.steps.append(foundStep(save, nextId, QDateTime::currentDateTimeUtc(), index.steps.last().after,
+                                     hash, current));
+        prune(save, index);
+        written = saveIndex(save, index);
+        if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
+            break;
+    }
+    return written;
 }
 
 FileResult History::setPinned(const QString& save, int id, bool pinned) {

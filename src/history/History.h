@@ -69,6 +69,10 @@ public:
     // Steps are kept while backups are.
     bool enabled() const;
 
+    // The guard in front of this one (asking, say, while the game runs), which its own writes (undo, redo,
+    // restore) ask as every other write does; its chain must lead back here. None: this guard alone.
+    void setFront(WriteGuard* front) { m_front = front; }
+
     // The action the next writes record; empty gives a name made of what they change.
     void setAction(const QString& action) { m_action = action; }
     QString action() const { return m_action; }
@@ -117,6 +121,10 @@ public:
                          bool dryRun = false);
 
     FileResult setPinned(const QString& save, int step, bool pinned);
+    // The save changed on disk and no step of ours made the change (the game saved): a step of another
+    // program's, with what it changed, so the list shows what the game wrote. Nothing for a save without
+    // a history, or one that still holds what its last step left.
+    FileResult noteFound(const QString& save);
 
     // The newest step this object recorded, for telling the user what a write changed.
     std::optional<Step> lastRecorded() const { return m_last; }
@@ -152,6 +160,9 @@ private:
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
     void prune(const QString& save, Index& index) const;
+    // The step of another program's that took the save from `before` to `after` (`current` its bytes).
+    Step foundStep(const QString& path, int id, const QDateTime& time, const QString& before,
+                   const QString& after, const QByteArray& current) const;
     // The save's replace landed: the step is no longer pending.
     void confirm(const QString& path, int recorded);
     Outcome replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
@@ -159,6 +170,7 @@ private:
     Outcome applyStep(const QString& save, int step, bool undo, bool dryRun);
 
     Backups& m_backups;
+    WriteGuard* m_front = nullptr;
     QString m_source;
     QString m_action;
     std::optional<Pending> m_pending;
