@@ -211,7 +211,8 @@ private Q_SLOTS:
         for (const QString& name : dir.entryList({QStringLiteral("*.copy")}, QDir::Files)) {
             QFile copy(dir.filePath(name));
             QVERIFY(copy.open(QIODevice::ReadWrite));
-            QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+            QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
         }
         QVERIFY(writeFunds(save(), 3, *m_history).ok());
         QSet<QString> named;
