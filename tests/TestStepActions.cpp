@@ -281,6 +281,25 @@ private Q_SLOTS:
         QCOMPARE(m_platform.beeps, beeps + 1);
     }
 
+    // While the game runs, an undo asks first, as every write does; a no writes nothing.
+    void undoAsksWhileTheGameRuns() {
+        press("allt");
+        const QByteArray withItems = FixtureSave::readFile(save());
+        m_services->setGameRunning(true);
+        m_platform.answers.enqueue(Platform::Answer::No);
+        const qsizetype shown = m_platform.messages.size();
+        QTest::keyClick(m_bj2.get(), Qt::Key_Z, Qt::ControlModifier);
+        // The question, then the word that nothing was written, as for any write.
+        QCOMPARE(m_platform.messages.size(), shown + 2);
+        QVERIFY2(m_platform.messages[shown].text.startsWith(QStringLiteral("游戏正在运行")),
+                 qPrintable(m_platform.messages[shown].text));
+        QCOMPARE(FixtureSave::readFile(save()), withItems);
+        QCOMPARE(m_history->steps(save()).size(), 1);
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        QTest::keyClick(m_bj2.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FixtureSave::readFile(save()), party().bytes());
+    }
+
     // The history window lists the steps newest first, pins one, and undoes a chosen one after listing
     // what will change.
     void theHistoryWindow() {

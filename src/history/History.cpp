@@ -440,13 +440,14 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
     }
     if (dryRun)
         return outcome;
+    WriteGuard& guard = m_front ? *m_front : *this;
     m_pending = pending;
-    outcome.result = beforeReplace(QFileInfo(save).absoluteFilePath(), current, next);
+    outcome.result = guard.beforeReplace(QFileInfo(save).absoluteFilePath(), current, next);
     m_pending.reset();
     if (!outcome.result)
         return outcome;
     outcome.result = WholeFile::replace(save, next, {Role::Save, &current});
-    afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
+    guard.afterReplace(QFileInfo(save).absoluteFilePath(), outcome.result);
     return outcome;
 }
 

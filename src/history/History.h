@@ -69,6 +69,10 @@ public:
     // Steps are kept while backups are.
     bool enabled() const;
 
+    // The guard in front of this one (asking, say, while the game runs), which its own writes (undo, redo,
+    // restore) ask as every other write does; its chain must lead back here. None: this guard alone.
+    void setFront(WriteGuard* front) { m_front = front; }
+
     // The action the next writes record; empty gives a name made of what they change.
     void setAction(const QString& action) { m_action = action; }
     QString action() const { return m_action; }
@@ -166,6 +170,7 @@ private:
     Outcome applyStep(const QString& save, int step, bool undo, bool dryRun);
 
     Backups& m_backups;
+    WriteGuard* m_front = nullptr;
     QString m_source;
     QString m_action;
     std::optional<Pending> m_pending;

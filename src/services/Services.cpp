@@ -17,7 +17,10 @@ Services::Services(Platform& platform) : m_platform(platform), m_writeGuard(&Wri
         });
 }
 
-Services::~Services() = default;
+Services::~Services() {
+    if (m_history)
+        m_history->setFront(nullptr);
+}
 
 void Services::end() {
     m_platform.quit();
@@ -29,11 +32,16 @@ void Services::setBackups(Backups* backups) {
 }
 
 void Services::setHistory(History* history) {
+    if (m_history)
+        m_history->setFront(nullptr);
     m_history = history;
-    if (history)
+    if (history) {
         m_writeGuard = history;
-    else
+        // Its own undos and restores ask what every write asks.
+        history->setFront(m_gameGuard.get());
+    } else {
         setBackups(m_backups);
+    }
 }
 
 void Services::setWriteAction(const QString& action) {
