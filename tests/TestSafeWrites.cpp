@@ -217,8 +217,10 @@ private Q_SLOTS:
         });
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writeAsASecondUser")});
         QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-        QVERIFY2(child.exitCode() == 0 && output.contains(QStringLiteral("PASS   : TestSafeWrites::writeAsASecondUser")),
+        const QString output =
+            QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0 &&
+                     output.contains(QStringLiteral("PASS   : TestSafeWrites::writeAsASecondUser")),
                  qPrintable(output));
         QCOMPARE(FixtureSave::readFile(save), before);
         QVERIFY(QFile::exists(lock));
