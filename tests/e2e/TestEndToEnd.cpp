@@ -869,8 +869,11 @@ void TestEndToEnd::playerSession() {
         expectSaves();
         answerBox(QStringLiteral("Return"));
 
-        // The menu opens under the selected third tab, not under whichever tab is in the middle.
+        // The menu opens under the selected third tab, not under whichever tab is in the middle. (Not yet
+        // tried under Wine, whose popups the window search may not find.)
         for (const QString& keys : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+            if (m_wine)
+                break;
             step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
             // The menu is a window of its own. Another may show meanwhile (a tooltip of the button under
             // the pointer, gone again at the key), and Wine maps a menu before it moves it to its place, so
