@@ -299,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(m_platform.messages.size(), shown + 2);
         QVERIFY2(m_platform.messages[shown].text.startsWith(QStringLiteral("游戏正在运行")),
                  qPrintable(m_platform.messages[shown].text));
+        // The player chose so: no word of an error.
+        QVERIFY2(m_platform.messages[shown + 1].text.startsWith(QStringLiteral("游戏正在运行，")),
+                 qPrintable(m_platform.messages[shown + 1].text));
         QCOMPARE(FixtureSave::readFile(save()), withItems);
         QCOMPARE(m_history->steps(save()).size(), 1);
         m_platform.answers.enqueue(Platform::Answer::Yes);
