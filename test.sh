@@ -10,6 +10,7 @@ if [ "${1:-}" = quick ]; then
     QT_QPA_PLATFORM=offscreen exec ctest --test-dir build --output-on-failure -j"$(nproc)"
 fi
 scripts/deps.sh tigervnc-standalone-server tigervnc-tools # the README's VNC desktop is tried as written
+scripts/deps.sh lintian desktop-file-utils dpkg-dev file # the package is checked as Debian checks one
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/fuzz.sh 15

@@ -308,16 +308,16 @@ void benchPasses(const Options& options, const QString& base) {
     QByteArray boostedVariant;
     for (const bool withHistory : {false, true}) {
         // Each kind of guard on a save of its own, so that the history's steps are of one save only.
-        const QString ours = withHistory ? folder + QStringLiteral("/4.RPG") : a;
+        const QString guarded = withHistory ? folder + QStringLiteral("/4.RPG") : a;
         const Pairs first = alternate(
             options.writePairs, 3,
             [&] {
-                writeBytes(ours, variant(++run));
+                writeBytes(guarded, variant(++run));
                 Backups backups(root);
                 History history(backups, QStringLiteral("bench"));
                 WriteGuard& guard = withHistory ? static_cast<WriteGuard&>(history) : backups;
                 const auto start = Clock::now();
-                const bool ok = boost(ours, guard).ok();
+                const bool ok = boost(guarded, guard).ok();
                 return ok ? microsSince(start) : -1;
             },
             [&] {
@@ -335,18 +335,18 @@ void benchPasses(const Options& options, const QString& base) {
             });
         // The copies are kept and pruned as the program's own: the newest holds the save the last write
         // found, and the history has a step for it.
-        writeBytes(ours, variant(++run));
+        writeBytes(guarded, variant(++run));
         Backups backups(root);
         History history(backups, QStringLiteral("bench"));
-        check(boost(ours, withHistory ? static_cast<WriteGuard&>(history) : backups).ok(),
+        check(boost(guarded, withHistory ? static_cast<WriteGuard&>(history) : backups).ok(),
               QStringLiteral("the first write with a backup failed"));
-        const QList<Backups::Entry> made = Backups(root).list(ours);
+        const QList<Backups::Entry> made = Backups(root).list(guarded);
         check(!made.isEmpty() && made.size() <= Backups::keep + 1 &&
                   readBytes(made.first().path) == variant(run),
               QStringLiteral("the first writes did not keep their copies"));
         if (withHistory)
-            check(!history.steps(ours).isEmpty() &&
-                      history.steps(ours).last().after != history.steps(ours).last().before,
+            check(!history.steps(guarded).isEmpty() &&
+                      history.steps(guarded).last().after != history.steps(guarded).last().before,
                   QStringLiteral("the first writes left no history step"));
         addRow(withHistory ? QStringLiteral("first write of a run (copy + history step)")
                            : QStringLiteral("first write of a run (a backup copy)"),
@@ -613,7 +613,7 @@ void benchStartup(const Options& options, const QString& base) {
                     toNotice.push_back(markMs(run, "notice"));
                     toIntro.push_back(markMs(run, "fm1"));
                     toFilled.push_back(ms);
-                    const int at = run.output.indexOf("folder reads ");
+                    const qsizetype at = run.output.indexOf("folder reads ");
                     folderReads = run.output.mid(at + 13).split('\n').first().toInt();
                     return ms;
                 },

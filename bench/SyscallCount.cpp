@@ -51,8 +51,8 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
             QStringLiteral("strace run failed: %1").arg(QString::fromLocal8Bit(run.readAll()).trimmed());
         return count;
     }
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile logFile(log);
+    if (!logFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
         count.error = QStringLiteral("no strace log");
         return count;
     }
@@ -64,8 +64,8 @@ CallCount countCalls(const QString& strace, const QString& program, const QStrin
     bool renamed = false;
     QString written; // the file behind the first write, as -y names it
     static const QRegularExpression descriptor(QStringLiteral(R"((?:^|[^\w])\d+<([^>]*)>)"));
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine());
+    while (!logFile.atEnd()) {
+        const QString line = QString::fromUtf8(logFile.readLine());
         QRegularExpressionMatch m = callLine.match(line);
         if (!m.hasMatch())
             m = unfinished.match(line);

@@ -46,7 +46,7 @@ QStringList namedPaths(const QString& args) {
 
 ToolCalls attributeToolCalls(const QStringList& log, const QString& save, const QString& copies) {
     ToolCalls count;
-    const int slash = save.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = save.lastIndexOf(QLatin1Char('/'));
     const QString saveFolder = save.left(slash + 1);
     const QString copyFolder = copies + QLatin1Char('/');
     const auto roleOf = [&](const QString& path) {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         clock.start();
         processes = GameProcesses::list().size();
         (void)GameProcesses::running(folder);
-        probe << clock.nsecsElapsed() / 1e6 / 2; // list() twice: once here, once in running()
+        probe << double(clock.nsecsElapsed()) / 1e6 / 2; // list() twice: once here, once in running()
     }
     out << "game probe: " << median(probe) << " ms median over 50 looks, " << processes << " processes\n";
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
             while (!seen && clock.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             QObject::disconnect(connection);
-            latency << clock.nsecsElapsed() / 1e6;
+            latency << double(clock.nsecsElapsed()) / 1e6;
         }
         out << "watcher, save written " << how << ": " << median(latency)
             << " ms median over 20 writes (settling " << SaveWatcher::settleMs << " ms)\n";

@@ -11,6 +11,7 @@
 #include "editwindows/SpecialWindow.h"
 #include "editwindows/SpellWindow.h"
 #include "folder/FolderWindow.h"
+#include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
 #include "rules/SlotRules.h"
@@ -90,6 +91,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         // A blinking text cursor would differ from one picture to the next.
         QApplication::setCursorFlashTime(0);
+        // As the program sets itself up at start.
+        Look::setUpApplication();
         m_desktopPalette = QApplication::palette();
         m_desktopFont = QApplication::font();
         QVERIFY(m_dir.isValid());

@@ -87,9 +87,9 @@ private Q_SLOTS:
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.mid(40, 4), QByteArray::fromHex("0024f400"));
         QCOMPARE(FixtureSave::differences(save.bytes(), after), (QList<qint64>{40, 41, 42, 43}));
-        qint32 funds = 0;
-        QVERIFY(readFunds(m_path, funds).ok());
-        QCOMPARE(funds, 16000000);
+        qint32 read = 0;
+        QVERIFY(readFunds(m_path, read).ok());
+        QCOMPARE(read, 16000000);
     }
 
     void spellTableRoundTripKeepsColumnSix() {
@@ -114,14 +114,14 @@ private Q_SLOTS:
     void headerRoundTrip() {
         FixtureSave save;
         save.writeTo(m_path);
-        const Header header{12, 1216, 1008, -1, 279};
-        QVERIFY(writeHeader(m_path, header, WriteGuard::none()).ok());
+        const Header written{12, 1216, 1008, -1, 279};
+        QVERIFY(writeHeader(m_path, written, WriteGuard::none()).ok());
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(after.left(10), QByteArray::fromHex("0c00c004f003ffff1701"));
         QCOMPARE(after.mid(10), save.bytes().mid(10));
         Header read;
         QVERIFY(readHeader(m_path, read).ok());
-        QCOMPARE(read, header);
+        QCOMPARE(read, written);
     }
 
     void itemListChangesExactlyItsEntries() {

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTRY_VERIFY(panel().contains(QStringLiteral("吉运：  7\r")));
         QCOMPARE(history.steps(save).size(), 1);
 
-        FixtureSave game(FixtureSave::readFile(save).size());
+        FixtureSave game(int(FixtureSave::readFile(save).size()));
         game.bytes() = FixtureSave::readFile(save);
         game.word(attr_table.offsetOf(SaveLayout::level, 4), 63);
         anotherProgramWrites(save, game.bytes(), QStringLiteral("rename"));

@@ -85,12 +85,7 @@ int run(QApplication& app) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    QApplication::setFont(Look::font(QStringLiteral("宋体"), 9));
-    // Frames carry their caption in their top line, as the windows were drawn; the desktop styles put it
-    // above the line, where it would crowd the controls placed just under a frame's top.
-    app.setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 1px; }"));
+    Look::setUpApplication();
     // Hiding the last window ends nothing; the program ends only when a window or command ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -129,7 +129,7 @@ void HistoryWindow::fill() {
         m_steps->resizeColumnToContents(column);
     m_none->setVisible(shown.isEmpty());
     if (!m_steps->currentItem() && !steps.isEmpty())
-        m_steps->setCurrentItem(m_steps->topLevelItem(shown.size() - steps.size()));
+        m_steps->setCurrentItem(m_steps->topLevelItem(int(shown.size() - steps.size())));
     selectionChanged();
 }
 

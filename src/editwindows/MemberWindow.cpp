@@ -79,7 +79,7 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     auto* frame1 = new QGroupBox(QStringLiteral("人物属性"), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     Look::place(frame1, 120, 600, 3960, 3960);
-    const auto box = [this, frame1](int row, QRect twips) {
+    const auto attributeBox = [this, frame1](int row, QRect twips) {
         auto* box = new SelectAllBox(frame1);
         box->setObjectName(MemberRules::attributeOfRow(row)->name);
         Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
@@ -110,10 +110,10 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int top = 360 + 420 * int(i);
         label(frame1, lines[i].name, lines[i].caption, {120, top + 45, 1680, 255});
-        order << box(lines[i].first, {1800, top, 855, 330});
+        order << attributeBox(lines[i].first, {1800, top, 855, 330});
         if (lines[i].second) {
             label(frame1, "slash", QStringLiteral("/"), {2700, top + 45, 150, 255});
-            order << box(lines[i].second, {2880, top, 855, 330});
+            order << attributeBox(lines[i].second, {2880, top, 855, 330});
         }
     }
 

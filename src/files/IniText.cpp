@@ -10,7 +10,7 @@ bool isBlank(QChar c) {
 
 // The value of a hexadecimal or octal digit, or -1.
 int digitOf(QChar c, int base) {
-    const int value = c.isDigit() ? c.digitValue() : QStringLiteral("abcdef").indexOf(c.toLower()) + 10;
+    const int value = c.isDigit() ? c.digitValue() : int(QStringLiteral("abcdef").indexOf(c.toLower())) + 10;
     return value >= 0 && value < base && (c.isDigit() || value >= 10) ? value : -1;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 // Sizes and fonts as the windows were designed: positions in twips (15 twips are one pixel at 96 dpi)
@@ -115,6 +119,62 @@ inline void setTextColor(QWidget* widget, const QColor& color) {
     palette.setColor(QPalette::ButtonText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
+}
+
+// Frames carry their caption in their top line, as the windows were drawn; the desktop styles put it above
+// the line, where it would crowd the controls placed just under a frame's top. Drawn by the style rather
+// than a style sheet: a style sheet makes every control take its colours from the desktop again.
+class FrameCaptionStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control == CC_GroupBox) {
+            if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
+                const int height = box->fontMetrics.height();
+                switch (part) {
+                case SC_GroupBoxFrame:
+                    return option->rect.adjusted(0, height / 2, 0, 0);
+                case SC_GroupBoxLabel:
+                    return QRect(option->rect.left() + 6, option->rect.top(),
+                                 box->fontMetrics.horizontalAdvance(box->text) + 2, height);
+                case SC_GroupBoxContents:
+                    return option->rect.adjusted(1, height, -1, -1);
+                default:
+                    break;
+                }
+            }
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box =
+            control == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox*>(option) : nullptr;
+        if (!box) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        painter->save();
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->fillRect(label, option->palette.window());
+        painter->setPen(option->palette.color(
+            option->state & State_Enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter->drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, box->text);
+        painter->restore();
+    }
+};
+
+// What the program sets for itself as a whole: the default font (for message boxes; each window sets its
+// own) and the frames' style, over the desktop's own style.
+inline void setUpApplication() {
+    QApplication::setFont(defaultFont());
+    QApplication::setStyle(new FrameCaptionStyle);
 }
 
 } // namespace Look

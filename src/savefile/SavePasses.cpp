@@ -97,12 +97,12 @@ PassResult writePass(const QString& path, qint64 needed, WriteGuard& guard, Writ
 
 } // namespace
 
-PassResult readHeader(const QString& path, Header& header) {
-    return readPass(path, SaveLayout::header.end(), header, headerIn);
+PassResult readHeader(const QString& path, Header& value) {
+    return readPass(path, SaveLayout::header.end(), value, headerIn);
 }
 
-PassResult writeHeader(const QString& path, const Header& header, WriteGuard& guard) {
-    return writePass(path, SaveLayout::header.end(), guard, [&](SaveFile& file) { putHeader(file, header); });
+PassResult writeHeader(const QString& path, const Header& value, WriteGuard& guard) {
+    return writePass(path, SaveLayout::header.end(), guard, [&](SaveFile& file) { putHeader(file, value); });
 }
 
 PassResult readFunds(const QString& path, qint32& value) {
@@ -158,9 +158,9 @@ PassResult writeItems(const QString& path, const QList<ItemEntry>& items, WriteG
 
 PassResult updateHeader(const QString& path, const std::function<bool(Header&)>& edit, WriteGuard& guard) {
     return writePass(path, SaveLayout::header.end(), guard, [&](SaveFile& file) {
-        Header header = headerIn(file);
-        if (file.ok() && edit(header))
-            putHeader(file, header);
+        Header value = headerIn(file);
+        if (file.ok() && edit(value))
+            putHeader(file, value);
     });
 }
 
@@ -315,7 +315,8 @@ PassResult readContents(const QString& path, SaveContents& contents) {
     });
 }
 
-PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& header, qint32& funds) {
+PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Header& headerRead,
+                              qint32& fundsRead) {
     SaveFile file;
     if (!file.openBytes(path, bytes, SaveLayout::funds.end()))
         return file.result();
@@ -323,8 +324,8 @@ PassResult readHeaderAndFunds(const QString& path, const QByteArray& bytes, Head
     const qint32 readFunds = fundsIn(file);
     PassResult result = finish(file, WriteGuard::none());
     if (result.ok()) {
-        header = readHeader;
-        funds = readFunds;
+        headerRead = readHeader;
+        fundsRead = readFunds;
     }
     return result;
 }
