@@ -206,10 +206,20 @@ private Q_SLOTS:
         QCOMPARE(steps[0].changes, QStringList{QStringLiteral("金钱 100 → 1")});
         QCOMPARE(steps[1].id, pinned);
         QVERIFY(steps[1].pinned);
-        // Copies no step names are gone: at most two per step.
-        const int copies =
-            int(QDir(m_history->folderOf(save())).entryList({QStringLiteral("*.copy")}, QDir::Files).size());
-        QVERIFY2(copies <= 2 * steps.size() && copies >= steps.size(), qPrintable(QString::number(copies)));
+        // Copies no step names go once they are a minute old (a fresh one may be another writer's).
+        const QDir dir(m_history->folderOf(save()));
+        for (const QString& name : dir.entryList({QStringLiteral("*.copy")}, QDir::Files)) {
+            QFile copy(dir.filePath(name));
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                     QFileDevice::FileModificationTime));
+        }
+        QVERIFY(writeFunds(save(), 3, *m_history).ok());
+        QSet<QString> named;
+        for (const History::Step& step : m_history->steps(save()))
+            named << step.before + QStringLiteral(".copy") << step.after + QStringLiteral(".copy");
+        const QStringList copies = dir.entryList({QStringLiteral("*.copy")}, QDir::Files);
+        QCOMPARE(QSet<QString>(copies.begin(), copies.end()), named);
     }
 
     // A write that did not land leaves no step; the save and its history stay as they were.

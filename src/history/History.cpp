@@ -25,9 +25,10 @@ namespace {
 
 const QString indexName = QStringLiteral("steps.jsonl");
 const QString copySuffix = QStringLiteral(".copy");
-const QString timeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'");
 // Two writers of one index (the editor and the companion) each retry a replace the other got in before.
 constexpr int indexAttempts = 5;
+// A copy no step names is removed once it is this old.
+constexpr int copyGraceSeconds = 60;
 
 QString hashOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -58,7 +59,7 @@ std::optional<History::Kind> kindFromKey(const QString& key) {
 
 QJsonObject toJson(const History::Step& step) {
     QJsonObject o{{QStringLiteral("step"), step.id},
-                  {QStringLiteral("time"), step.time.toUTC().toString(timeFormat)},
+                  {QStringLiteral("time"), step.time.toUTC().toString(Qt::ISODateWithMs)},
                   {QStringLiteral("source"), step.source},
                   {QStringLiteral("kind"), kindKey(step.kind)},
                   {QStringLiteral("action"), step.action},
@@ -87,8 +88,8 @@ std::optional<History::Step> fromJson(const QByteArray& line) {
     const QJsonObject o = doc.object();
     History::Step step;
     step.id = o.value(QStringLiteral("step")).toInt();
-    step.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), timeFormat);
-    step.time.setTimeZone(QTimeZone::utc());
+    // ISO 8601 in UTC ("2026-12-25T06:07:48.569Z"); the enum is many times faster than a format string.
+    step.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs).toUTC();
     step.source = o.value(QStringLiteral("source")).toString();
     const auto kind = kindFromKey(o.value(QStringLiteral("kind")).toString());
     step.action = o.value(QStringLiteral("action")).toString();
@@ -174,8 +175,13 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes)
+    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes) {
+        // Made fresh again, so that no other writer's clean-up takes it before this step names it.
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         return {};
+    }
     return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
 }
 
@@ -338,8 +344,8 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
         return refused(stored);
 
     FileResult written;
+    Index index;
     for (int attempt = 0; attempt < indexAttempts; ++attempt) {
-        Index index;
         if (FileResult loaded = loadIndex(path, index); !loaded)
             return refused(loaded);
         dropUnlanded(index.steps, step.before);
@@ -364,17 +370,18 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     m_last = step;
     m_lastChanges = changes;
     // Copies no step names any more (pruned, or left by a write that did not land) go.
-    Index index;
-    if (loadIndex(path, index).ok()) {
+    {
         QSet<QString> named;
         for (const Step& s : index.steps) {
             named.insert(s.before + copySuffix);
             named.insert(s.after + copySuffix);
         }
+        // Only copies a while old: a fresh one may be another writer's, whose step is not written yet.
         const QDir dir(folderOf(path));
-        for (const QString& file : dir.entryList({u'*' + copySuffix}, QDir::Files))
-            if (!named.contains(file))
-                QFile::remove(dir.filePath(file));
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-copyGraceSeconds);
+        for (const QFileInfo& file : dir.entryInfoList({u'*' + copySuffix}, QDir::Files))
+            if (!named.contains(file.fileName()) && file.lastModified().toUTC() < old)
+                QFile::remove(file.filePath());
     }
     return {};
 }
