@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds an optimised editor with its benchmark and prints the figures: the save jobs beside a word-by-word
-# yardstick, the calls each tarvolen-save command makes on a save, the folder scan, and start-up.
-# Arguments go to tarvolen-bench (--runs N, --dir FOLDER).
+# Builds an optimised editor with its benchmark and prints one table: every figure (the passes, the writes
+# among other files, the first write of a run, tarvolen-save, listing copies, start-up offscreen and under
+# Xvfb, peak memory) beside its floor measured in the same run, with the ratio and its target; then the
+# system calls behind them. Arguments go to tarvolen-bench (--runs N, --crowds N,N, --copies N,N,
+# --startup-others N, --no-xvfb, --no-count, --dir FOLDER; --help lists them).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh strace

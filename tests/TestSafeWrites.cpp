@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +182,61 @@ private Q_SLOTS:
                  qPrintable(result.message()));
         QCOMPARE(FixtureSave::readFile(save()), before);
         QVERIFY(QFileInfo(lock).isSymLink() || QFile::exists(lock));
+    }
+
+    // Another user's leftover in a folder with the sticky bit cannot be removed by this user, whether it
+    // can be opened or not: the write, run as that user, ends within the lock's wait and says why.
+    void anotherUsersLeftoverInAStickyFolderIsSaid_data() {
+        QTest::addColumn<int>("leftoverMode");
+        QTest::newRow("unreadable to this user") << 0600;
+        QTest::newRow("readable, but not this user's to remove") << 0644;
+    }
+    void anotherUsersLeftoverInAStickyFolderIsSaid() {
+        QFETCH(int, leftoverMode);
+        if (::geteuid() != 0)
+            QSKIP("only root can stage another user's leftover and become a second user");
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7755)));
+        const QString shared = m_dir->filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString save = QDir(shared).filePath(QStringLiteral("1.RPG"));
+        FixtureSave().writeTo(save);
+        QCOMPARE(::chown(QFile::encodeName(save).constData(), 65534, 65534), 0);
+        const QString lock = save + WholeFile::tempSuffix;
+        FixtureSave(100).writeTo(lock);
+        QCOMPARE(::chmod(QFile::encodeName(lock).constData(), mode_t(leftoverMode)), 0);
+        const QByteArray before = FixtureSave::readFile(save);
+        // This test program again, as the other user, for the write alone.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVOLEN_SECOND_USER_SAVE"), save);
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writeAsASecondUser")});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output =
+            QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0 &&
+                     output.contains(QStringLiteral("PASS   : TestSafeWrites::writeAsASecondUser")),
+                 qPrintable(output));
+        QCOMPARE(FixtureSave::readFile(save), before);
+        QVERIFY(QFile::exists(lock));
+    }
+
+    // Run by the test above, as the other user; on its own it has nothing to do.
+    void writeAsASecondUser() {
+        const QString save = qEnvironmentVariable("TARVOLEN_SECOND_USER_SAVE");
+        if (save.isEmpty())
+            QSKIP("runs as a second user, from anotherUsersLeftoverInAStickyFolderIsSaid");
+        WholeFile::setLockWait(600000); // a wait for the lock would outlast the test above
+        const PassResult result = writeFunds(save, 9, WriteGuard::none());
+        QCOMPARE(result.what(), Failure::Leftover);
+        QVERIFY2(result.message().contains(QDir::toNativeSeparators(save + WholeFile::tempSuffix)) &&
+                     result.message().contains(QStringLiteral("无法删除（没有权限）")),
+                 qPrintable(result.message()));
     }
 
     // Another program moves a huge file (sparse: no room taken) over the save while a write is under way.
