@@ -678,8 +678,11 @@ void TestEndToEnd::playerSession() {
         expectSaves();
         answerBox(QStringLiteral("Return"));
 
-        // The menu opens under the selected third tab, not under whichever tab is in the middle.
+        // The menu opens under the selected third tab, not under whichever tab is in the middle. (Not yet
+        // tried under Wine, whose popups the window search may not find.)
         for (const QString& keys : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+            if (m_wine)
+                break;
             step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
             key(bj2, {keys});
             QElapsedTimer clock;
