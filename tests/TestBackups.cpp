@@ -507,7 +507,9 @@ private Q_SLOTS:
         menu->close();
 
         const QString when = Backups::describe(backups.list(second)[0], backups.list(second));
-        QVERIFY2(when.contains(QStringLiteral("金钱")), qPrintable(when));
+        // The save counter by the name the special-edits window and the history give it.
+        QVERIFY2(when.contains(QStringLiteral("存盘次数")) && when.contains(QStringLiteral("金钱")),
+                 qPrintable(when));
         menu = openMenu(bar, 1);
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("%1：%2").arg(bar->tabText(1).trimmed(), second));

@@ -684,8 +684,8 @@ private Q_SLOTS:
         QCOMPARE(bar->count(), 3);
         QVERIFY2(bar->tabToolTip(0).startsWith(QStringLiteral("1.RPG\n最后修改：")),
                  qPrintable(bar->tabToolTip(0)));
-        QVERIFY(bar->tabToolTip(0).contains(QStringLiteral("\n存档次数：31　队伍人数：5\n")));
-        QVERIFY(bar->tabToolTip(1).contains(QStringLiteral("\n存档次数：7　队伍人数：1\n")));
+        QVERIFY(bar->tabToolTip(0).contains(QStringLiteral("\n存盘次数：31　队伍人数：5\n")));
+        QVERIFY(bar->tabToolTip(1).contains(QStringLiteral("\n存盘次数：7　队伍人数：1\n")));
         QVERIFY2(bar->tabToolTip(2).startsWith(QStringLiteral("3.RPG\n读不出这个进度文件")),
                  qPrintable(bar->tabToolTip(2)));
         // Every tip ends with what a player must know before changing a save; without backups no menu

@@ -134,8 +134,8 @@ private Q_SLOTS:
         QTest::addColumn<int>(
             "size"); // bytes of the save; -1 for no file, -2 for a folder, -3 for a link loop
         QTest::addColumn<QString>("says");
-        QTest::newRow("a save") << 4096 << "存档次数：12　队伍人数：3";
-        QTest::newRow("header only") << 10 << "存档次数：12　队伍人数：3";
+        QTest::newRow("a save") << 4096 << "存盘次数：12　队伍人数：3";
+        QTest::newRow("header only") << 10 << "存盘次数：12　队伍人数：3";
         QTest::newRow("too short") << 9 << "读不出这个进度文件：文件只有 9 个字节";
         QTest::newRow("empty") << 0 << "读不出这个进度文件：文件只有 0 个字节";
         QTest::newRow("gone") << -1 << "读不出这个进度文件：文件不存在";

@@ -200,7 +200,13 @@ private Q_SLOTS:
             QVERIFY(window);
             QCOMPARE(find<QTreeWidget>("steps", window)->topLevelItem(0)->text(2), QStringLiteral("试一试"));
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
+            const qsizetype shown = t.m_platform.messages.size();
             QTest::mouseClick(find<QPushButton>("restoreBefore", window), Qt::LeftButton);
+            QVERIFY(t.m_platform.messages.size() > shown);
+            const QString question = t.m_platform.messages[shown].text;
+            QVERIFY2(question.startsWith(QStringLiteral("把进度文件 %1 恢复到“试一试”之前的样子？\r")
+                                             .arg(QDir::toNativeSeparators(t.save()))),
+                     qPrintable(question));
             window->close();
         }) << QStringLiteral("恢复到“试一试”之前")
                                                << QStringLiteral("金钱 2 → 777") << false;
@@ -293,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(m_platform.messages.size(), shown + 2);
         QVERIFY2(m_platform.messages[shown].text.startsWith(QStringLiteral("游戏正在运行")),
                  qPrintable(m_platform.messages[shown].text));
+        // The player chose so: no word of an error.
+        QVERIFY2(m_platform.messages[shown + 1].text.startsWith(QStringLiteral("游戏正在运行，")),
+                 qPrintable(m_platform.messages[shown + 1].text));
         QCOMPARE(FixtureSave::readFile(save()), withItems);
         QCOMPARE(m_history->steps(save()).size(), 1);
         m_platform.answers.enqueue(Platform::Answer::Yes);

@@ -192,7 +192,8 @@ void HistoryWindow::restoreBefore() {
         message(dry.message());
         return;
     }
-    if (!confirm(QStringLiteral("把进度文件 %1 恢复成%2的样子？").arg(m_save, dry.action.mid(2)),
+    // The step's own action reads "恢复到“…”之前", the words the question needs.
+    if (!confirm(QStringLiteral("把进度文件 %1 %2的样子？").arg(m_save, dry.action),
                  SaveDiff::lines(dry.changes)))
         return;
     const History::Outcome done = history->restoreBefore(m_save, step);

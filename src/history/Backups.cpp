@@ -115,7 +115,7 @@ QString Backups::describe(const Entry& entry, const QList<Entry>& entries) {
                         }) > 1;
     QString text = timeText(entry.time, shared);
     if (entry.saveCount && entry.funds)
-        text += QStringLiteral("（存档次数 %1，金钱 %2）").arg(*entry.saveCount).arg(*entry.funds);
+        text += QStringLiteral("（存盘次数 %1，金钱 %2）").arg(*entry.saveCount).arg(*entry.funds);
     if (entry.oldest && entries.size() > 1)
         text += QStringLiteral("（最早的备份）");
     return text;

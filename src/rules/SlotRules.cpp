@@ -65,7 +65,7 @@ QString tabTip(const QString& path) {
         return qFromLittleEndian<qint16>(header.constData() + field.offset);
     };
     const QString changed = info.lastModified().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QStringLiteral("%1\n最后修改：%2\n存档次数：%3　队伍人数：%4")
+    return QStringLiteral("%1\n最后修改：%2\n存盘次数：%3　队伍人数：%4")
         .arg(name, changed)
         .arg(word(SaveLayout::save_count))
         .arg(word(SaveLayout::party_less_one) + 1);

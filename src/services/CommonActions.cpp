@@ -60,6 +60,9 @@ bool openWebPage(Platform& platform, const QString& address) {
 }
 
 QString failureText(const QString& job, const FileResult& failure) {
+    // The player said no while the game runs: nothing went wrong, only nothing was written.
+    if (failure.what() == FileResult::Failure::GameRuns)
+        return failure.message();
     return QStringLiteral("%1时出错。\r%2").arg(job, failure.message());
 }
 
