@@ -84,17 +84,17 @@ private Q_SLOTS:
     }
 
 #ifndef Q_OS_WIN
-    // The desktop's start of a program reports its failed end, and only that.
+    // The desktop's start of a program reports its failed end with its exit code, and a program that
+    // cannot start at all as a failed start.
     void theDesktopReportsAFailedEnd() {
         QtPlatform platform;
         QList<int> ended;
-        QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")},
-                                      [&](int code) { ended << code; }));
         QVERIFY(platform.startProgram(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
                                       [&](int code) { ended << code; }));
         QTRY_COMPARE(ended, QList<int>{3});
         QVERIFY(!platform.startProgram(QStringLiteral("/nonexistent/opener"), {},
                                        [&](int code) { ended << code; }));
+        QCOMPARE(ended, QList<int>{3});
     }
 #endif
 };

@@ -79,6 +79,32 @@ private Q_SLOTS:
         QTEST(GameProcesses::runsGameFrom(process, folder, 1), "counts");
     }
 
+    // Wine names a game on another of its drives only by its name: the folder's own .exe files decide,
+    // in any case, and a file that comes later is seen at the next look.
+    void aGameOnAnotherWineDrive() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine's drives are a Unix matter");
+#else
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile game(dir.filePath(QStringLiteral("Tarvolen.exe")));
+        QVERIFY(game.open(QIODevice::WriteOnly));
+        game.close();
+        const QString wine = QStringLiteral("/usr/bin/wine64-preloader");
+        const auto runs = [&](const char* argument) {
+            return GameProcesses::runsGameFrom(
+                Process{4242, wine, "/home/p", {QString::fromLatin1(argument)}}, dir.path(), 1);
+        };
+        QVERIFY(runs("C:\\Games\\TARVOLEN.EXE"));
+        QVERIFY(!runs("C:\\windows\\system32\\services.exe"));
+        QVERIFY(!runs("D:\\SETUP.EXE"));
+        QFile later(dir.filePath(QStringLiteral("setup.EXE")));
+        QVERIFY(later.open(QIODevice::WriteOnly));
+        later.close();
+        QVERIFY(runs("D:\\SETUP.EXE"));
+#endif
+    }
+
     // A stand-in for the game started from the folder: the title says so within a moment, the first
     // write of the run asks (no writes nothing, yes writes and is not asked again), and the notice goes
     // when the game ends; the next run asks again. A process merely standing in the folder is no game.

@@ -1,6 +1,7 @@
 #include "MemberWindow.h"
 
 #include "editwindows/SelectAllBox.h"
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "rules/HeaderRules.h"
@@ -23,19 +24,11 @@ namespace {
 const QString song = QStringLiteral("宋体");
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(Look::font(song, 10.5));
-    Look::place(label, twips.x(), twips.y(), twips.width(), twips.height());
-    return label;
+    return Controls::plainLabel(parent, {name, caption, twips}, Look::font(song, 10.5));
 }
 
 QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(Look::font(song, 10.5));
-    Look::place(button, twips.x(), twips.y(), twips.width(), twips.height());
-    return button;
+    return Controls::button(parent, {name, caption, twips}, Look::font(song, 10.5));
 }
 
 const QString limitMessage =
@@ -76,9 +69,7 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     setKeyButtons(m_command1, m_command2);
 
     // The attributes, under the status panel's labels; a current value and its maximum share a line.
-    auto* frame1 = new QGroupBox(QStringLiteral("人物属性"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    Look::place(frame1, 120, 600, 3960, 3960);
+    QGroupBox* frame1 = Controls::frame(this, {"Frame1", QStringLiteral("人物属性"), {120, 600, 3960, 3960}});
     const auto attributeBox = [this, frame1](int row, QRect twips) {
         auto* box = new SelectAllBox(frame1);
         box->setObjectName(MemberRules::attributeOfRow(row)->name);
@@ -118,9 +109,7 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     }
 
     // The member's spells: the spell window's list, for this member alone.
-    auto* frame2 = new QGroupBox(QStringLiteral("仙术"), this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    Look::place(frame2, 4200, 600, 4440, 3960);
+    QGroupBox* frame2 = Controls::frame(this, {"Frame2", QStringLiteral("仙术"), {4200, 600, 4440, 3960}});
     m_label1 = label(frame2, "label1", QString(), {120, 300, 4200, 255});
     m_magic = new QListWidget(frame2);
     m_magic->setObjectName(QStringLiteral("magic"));

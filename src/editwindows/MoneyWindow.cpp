@@ -1,5 +1,6 @@
 #include "MoneyWindow.h"
 
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "rules/MoneyRules.h"
@@ -17,19 +18,21 @@ namespace {
 const QString song = QStringLiteral("宋体");
 const QString times = QStringLiteral("Times New Roman");
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
+// The controls, as the window is drawn.
+namespace Drawn {
+// clang-format off
+const Control label1   {"Label1",   QStringLiteral("Do It Yourself !"), {240,  240,  3015, 1335}};
+const Control text1    {"Text1",    QString(),                           {480,  1080, 2775, 405}};
+const Control slider1  {"Slider1",  QString(),                           {600,  1680, 2295, 720}};
+const Control label2   {"Label2",   QStringLiteral("少"),                {240,  1920, 255,  375}};
+const Control label3   {"label3",   QStringLiteral("多"),                {3000, 1920, 375,  375}};
+const Control command1 {"Command1", QStringLiteral("确  定"),            {3480, 120,  1095, 495}};
+const Control command2 {"Command2", QStringLiteral("取  消"),            {3480, 840,  1095, 495}};
+// clang-format on
+} // namespace Drawn
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    Look::place(button, 3480, top, 1095, 495);
-    button->setFont(Look::font(song, 10.5));
+QPushButton* makeButton(QWidget* parent, const Control& control) {
+    QPushButton* button = Controls::button(parent, control, Look::font(song, 10.5));
     button->setAutoDefault(true); // Enter on a focused button presses that button
     return button;
 }
@@ -45,23 +48,17 @@ MoneyWindow::MoneyWindow(Services& services, WindowPlacer& places) : EditorWindo
     setFixedSize(Look::px(4725), Look::px(2475));
 
     // Made first so that it lies behind the amount box it reaches down to.
-    QLabel* label1 =
-        makeLabel(this, "Label1", QStringLiteral("Do It Yourself !"), Look::font(times, 21.75, true, true));
-    Look::place(label1, 240, 240, 3015, 1335);
-    Look::setTextColor(label1, QColor(255, 255, 0));
+    Look::setTextColor(Controls::label(this, Drawn::label1, Look::font(times, 21.75, true, true)),
+                       QColor(255, 255, 0));
 
-    m_text1 = new SelectAllBox(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    Look::place(m_text1, 480, 1080, 2775, 405);
+    m_text1 = Controls::make<SelectAllBox>(this, Drawn::text1);
     m_text1->setFont(Look::font(times, 15.75));
     Look::setTextColor(m_text1, QColor(0, 0, 255));
     m_text1->setToolTip(QStringLiteral("你想要多少？"));
     // Typing and the window's own changes are checked alike.
     m_text1->setCheck(&MoneyRules::checkedAmount);
 
-    m_slider1 = new QSlider(Qt::Horizontal, this);
-    m_slider1->setObjectName(QStringLiteral("Slider1"));
-    Look::place(m_slider1, 600, 1680, 2295, 720);
+    m_slider1 = Controls::make<QSlider>(this, Drawn::slider1, Qt::Horizontal);
     m_slider1->setRange(MoneyRules::sliderMinimum, MoneyRules::sliderMaximum);
     m_slider1->setSingleStep(1);
     m_slider1->setPageStep(5);
@@ -73,14 +70,13 @@ MoneyWindow::MoneyWindow(Services& services, WindowPlacer& places) : EditorWindo
     connect(m_slider1, &QSlider::valueChanged, this, [this] { sliderMoved(); });
     connect(m_slider1, &QSlider::sliderReleased, this, [this] { sliderMoved(); });
 
-    Look::place(makeLabel(this, "Label2", QStringLiteral("少"), Look::font(song, 10.5)), 240, 1920, 255, 375);
-    Look::place(makeLabel(this, "label3", QStringLiteral("多"), Look::font(song, 12, true)), 3000, 1920, 375,
-                375);
+    Controls::label(this, Drawn::label2, Look::font(song, 10.5));
+    Controls::label(this, Drawn::label3, Look::font(song, 12, true));
 
-    m_command1 = makeButton(this, "Command1", QStringLiteral("确  定"), 120);
+    m_command1 = makeButton(this, Drawn::command1);
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
-    m_command2 = makeButton(this, "Command2", QStringLiteral("取  消"), 840);
+    m_command2 = makeButton(this, Drawn::command2);
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
     setKeyButtons(m_command1, nullptr);
 

@@ -1,6 +1,7 @@
 #include "SpecialWindow.h"
 
 #include "SelectAllBox.h"
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "services/Services.h"
@@ -36,37 +37,23 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type) {
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(font);
-    Look::place(label, twips.x(), twips.y(), twips.width(), twips.height());
-    return label;
+    return Controls::label(parent, {name, caption, twips}, font);
 }
 
 template <typename Box> Box* box(QWidget* parent, const char* name, QRect twips) {
-    auto* box = new Box(parent);
-    box->setObjectName(QLatin1String(name));
-    Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
-    return box;
+    return Controls::make<Box>(parent, name, twips);
 }
 
 UpDownButton* spin(QWidget* parent, const char* name, SpinRange range, QRect twips) {
-    auto* spin = new UpDownButton(range, parent);
-    spin->setObjectName(QLatin1String(name));
-    Look::place(spin, twips.x(), twips.y(), twips.width(), twips.height());
-    return spin;
+    return Controls::make<UpDownButton>(parent, name, twips, range);
 }
 
 QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips,
                      const QFont& font) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(font);
+    QPushButton* button = Controls::button(parent, {name, caption, twips}, font);
     // The window has no default button: Enter presses none of them.
     button->setAutoDefault(false);
     button->setDefault(false);
-    Look::place(button, twips.x(), twips.y(), twips.width(), twips.height());
     return button;
 }
 
@@ -147,9 +134,7 @@ SpecialWindow::SpecialWindow(Services& services, WindowPlacer& places) : EditorW
     m_text5 = box<SelectAllBox>(this, "Text5", {1200, 1080, 735, 375});
     m_upDown5 = spin(this, "UpDown5", sceneSpin, {2040, 1080, 270, 375});
 
-    auto* frame = new QGroupBox(QStringLiteral("位置修改"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    Look::place(frame, 120, 1680, 2775, 1335);
+    QGroupBox* frame = Controls::frame(this, {"Frame1", QStringLiteral("位置修改"), {120, 1680, 2775, 1335}});
     label(frame, "Label1", QStringLiteral("横坐标(X轴)"), {120, 360, 1335, 255}, song);
     m_text1 = box<SelectAllBox>(frame, "Text1", {1440, 240, 615, 375});
     m_upDown1 = spin(frame, "UpDown1", xSpin, {2160, 240, 270, 375});

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QComboBox>
+#include "DriveList.h"
+#include "FolderList.h"
+
 #include <QHash>
-#include <QListWidget>
 #include <QWidget>
 
 #include "rules/GameFolder.h"
@@ -20,55 +21,6 @@ class QLabel;
 class QLineEdit;
 class PathLabel;
 class QPushButton;
-
-// `Dir1`: the folder list. It shows the folders from the root down to the current one, then the current
-// folder's subfolders; opening one of them makes it the current folder.
-class FolderList : public QListWidget {
-    Q_OBJECT
-public:
-    explicit FolderList(QWidget* parent = nullptr);
-
-    // The current folder, a full path with native separators; only a root ends with a separator.
-    QString path() const { return m_path; }
-    // Makes `folder` the current folder and reports the change when it differs from the one shown.
-    // A folder that does not exist is refused and nothing changes.
-    bool setPath(const QString& folder);
-
-    // How a folder is shown and stored.
-    static QString normalized(const QString& folder);
-
-    // Hidden folders (names beginning with a dot) are listed when asked for, and always inside one.
-    void setShowHidden(bool show);
-    bool showsHidden() const { return m_showHidden; }
-    // Whether the current folder is a hidden one or lies inside one.
-    bool insideHidden() const;
-
-Q_SIGNALS:
-    void changed(const QString& path);
-
-private:
-    void refresh();
-
-    QString m_path;
-    bool m_showHidden = false;
-};
-
-// `Drive1`: the drive list: the drives on Windows, the mounted file systems' roots elsewhere.
-class DriveList : public QComboBox {
-    Q_OBJECT
-public:
-    explicit DriveList(QWidget* parent = nullptr);
-
-    // The root of the chosen drive, with native separators.
-    QString drive() const { return currentData().toString(); }
-    // The root of the drive that holds `folder`.
-    QString driveOf(const QString& folder) const;
-    // Chooses a drive by its root; a change is reported by driveChanged.
-    void setDrive(const QString& root);
-
-Q_SIGNALS:
-    void driveChanged(const QString& root);
-};
 
 // `bj1`: the game-folder window. Creating it runs its load handling: the stored folder (or the fallback
 // folder when it is gone) becomes the game folder, `rpgmask` and the current directory.

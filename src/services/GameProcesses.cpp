@@ -1,9 +1,11 @@
 #include "GameProcesses.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -85,13 +87,30 @@ QString systemPath(const QString& argument, const QString& cwd) {
     return path;
 }
 
+// The folder's .exe names in lower case. Wine's own services name .exe files too, so the check would
+// list a folder of 100k files for each of them, once a second: the list is read again only when the
+// folder's own time says that an entry came or went.
+const QSet<QString>& exeNames(const QString& folder) {
+    static QString listed;
+    static QDateTime listedChange;
+    static bool settled = false;
+    static QSet<QString> names;
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    if (folder != listed || !changed.isValid() || changed != listedChange || !settled) {
+        names.clear();
+        QDir dir(folder, QStringLiteral("*.exe"), QDir::NoSort, QDir::Files);
+        for (const QString& entry : dir.entryList())
+            names.insert(entry.toLower());
+        listed = folder;
+        listedChange = changed;
+        // A file system with coarse times may show the same time for a later change in the same tick.
+        settled = changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > 2;
+    }
+    return names;
+}
+
 bool folderHolds(const QString& folder, const QString& name) {
-    QDir dir(folder);
-    dir.setFilter(QDir::Files);
-    for (const QString& entry : dir.entryList())
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return exeNames(folder).contains(name.toLower());
 }
 
 } // namespace
