@@ -56,6 +56,16 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME tarvolen-editor.exe)
 set(CPACK_NSIS_MUI_ICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MUI_UNIICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start-menu entry (executable and its caption).
+# Installed over an earlier copy, the installer removes that copy only once it starts copying, so a player
+# who leaves it before keeps the old program (NSIS's own question for this is in English alone). The
+# uninstaller's entry gets a Chinese name, and the uninstaller leaves no empty key of ours behind. The
+# registry key is one for every version, so a new version finds the old one; the scripts name it too.
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Tarvolen Editor")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!include '${WINDOWS_FILES}/nsis/reinstall.nsh'")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include '${WINDOWS_FILES}/nsis/install.nsh'")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!include '${WINDOWS_FILES}/nsis/uninstall.nsh'")
+# The Start-menu entry (executable and its caption); the programs sit in the installation folder itself,
+# not in a bin folder below it.
 set(CPACK_PACKAGE_EXECUTABLES tarvolen-editor "Tarvolen修改器")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)

@@ -4,7 +4,7 @@
 # Extra packages for one script (the benchmark wants strace, the sanitizer and fuzz builds clang,
 # screenshots and packaging their tools) come as arguments. xdg-utils gives the web-page buttons a browser.
 set -eu
-packages="cmake g++ make qt6-base-dev qt6-translations-l10n libgl1-mesa-dev fonts-wqy-zenhei fonts-liberation xvfb xauth xdotool openbox xdg-utils strace $*"
+packages="cmake g++ make qt6-base-dev qt6-translations-l10n libgl1-mesa-dev fonts-wqy-zenhei fonts-liberation xvfb xauth xdotool x11-apps openbox xdg-utils strace $*"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

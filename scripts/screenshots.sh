@@ -2,6 +2,8 @@
 # Takes pictures of every window of the editor into docs/screenshots/, from a game folder of made-up saves:
 # the usage notice, fm1, bj1, bj2, magicf, money, ts and the help box of ts, and bj2 once more at twice the
 # scale. Runs the built program under a private X display with a small window manager and stops all of it.
+#   scripts/screenshots.sh wine   only bj2-wine.png: the Windows program of build-win/'s zip under Wine,
+#                                 in a prefix of its own, on a game folder with a Chinese name
 set -eu
 cd "$(dirname "$0")/.."
 scripts/deps.sh imagemagick
@@ -16,6 +18,7 @@ game=/tmp/Tarvolen
 rm -rf "$game"
 pids=()
 cleanup() {
+  [ -z "${shot_prefix:-}" ] || WINEPREFIX=$shot_prefix wineserver -k 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work" "$game"
@@ -76,7 +79,7 @@ start_app() { # extra environment assignments
 
 # The program's visible window with that title (the UTF-8 title, as the program sets it), once it is active.
 window() { # TITLE
-  for _ in $(seq 100); do
+  for _ in $(seq "${tries:-100}"); do
     for w in $(xdotool search --onlyvisible --pid "$apid" 2>/dev/null); do
       if [ "$(xdotool getwindowname "$w")" = "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; then
         echo "$w"; return 0
@@ -98,6 +101,30 @@ shot() { # WINDOW NAME
 }
 
 main_title="Tarvolen修改器 for Windows 95 beta 2"
+
+if [ "${1:-}" = wine ]; then
+  zip=$(ls "$PWD"/build-win/tarvolen-editor-*-win64.zip 2>/dev/null) || fail "no Windows build: run scripts/windows.sh"
+  shot_prefix=$work/prefix
+  export WINEPREFIX=$shot_prefix LANG=zh_CN.UTF-8 LC_CTYPE=C.UTF-8
+  scripts/wine-run.sh --init-desktop
+  (cd "$WINEPREFIX/drive_c" && cmake -E tar xf "$zip")
+  cp -r "$game" "$WINEPREFIX/drive_c/Zz塔沃伦存档"
+  key='HKCU\Software\VB and VBA Program Settings\MyApp\Tarvolen'
+  scripts/wine-run.sh reg add "$key" /v path /d 'C:\Zz塔沃伦存档' /f >/dev/null 2>&1
+  scripts/wine-run.sh reg add "$key" /v sele /d 1 /f >/dev/null 2>&1
+  start_display 1024x768
+  exe=$(ls "$WINEPREFIX"/drive_c/*/tarvolen-editor.exe)
+  (cd "$(dirname "$exe")" && exec env WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' \
+    wine "$exe" -platform windows >"$work/app.log" 2>&1) &
+  apid=$!
+  pids+=($apid)
+  tries=1200 # Wine starts slowly
+  window "使用提示" >/dev/null; xdotool key Return
+  window "$main_title" >/dev/null; xdotool key space
+  sleep 1
+  w=$(window "$main_title"); shot "$w" bj2-wine
+  exit 0
+fi
 
 start_display 2560x1600 # room for the main window at twice the scale
 start_app

@@ -115,6 +115,38 @@ rm -f "$e2e/prefix/dosdevices/z:"
 WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
     build/tests/e2e/TestEndToEnd
 
+# The companion's Chinese, in a console and redirected to a file. A terminal stands in for the console:
+# Wine gives a program started on one a console in the code page of the prefix's language (936 here).
+companion_check() { # OUTPUT-FILE WHAT ARGUMENTS...
+    local out=$1 what=$2
+    shift 2
+    if [ "$what" = console ]; then
+        # script's own command line is a shell's, so the arguments travel in the environment.
+        TOOL_ARGS=$(printf '%q ' "$@") script -qec 'eval wine $TOOL_ARGS' /dev/null >"$out" || true
+    else
+        wine "$@" >"$out" 2>&1 </dev/null || true
+    fi
+    tr -d '\r' <"$out" >"$out.lf"
+}
+(
+    export WINEPREFIX=$e2e/prefix LANG=zh_CN.UTF-8 LC_CTYPE=C.UTF-8 WINEDEBUG=-all
+    cd "$e2e/prefix/drive_c"
+    tool=$(ls -d "$e2e"/prefix/drive_c/*/tarvolen-save.exe)
+    for what in console file; do
+        companion_check "$e2e/dump-$what" $what "$tool" dump 'C:\Zz塔沃伦存档\2.RPG'
+        companion_check "$e2e/refusal-$what" $what "$tool" set 'C:\Zz塔沃伦存档\2.RPG' funds -1
+        grep -qF '"file": "C:\\Zz塔沃伦存档\\2.RPG"' "$e2e/dump-$what.lf" &&
+            grep -qF '不能把 funds 设为“-1”' "$e2e/refusal-$what.lf" || {
+            echo "the companion's Chinese is garbled in a $what:" >&2
+            head -3 "$e2e/dump-$what.lf" "$e2e/refusal-$what.lf" >&2
+            exit 1
+        }
+    done
+    # Redirected, the bytes are UTF-8 as they are, without a byte-order mark.
+    head -c 1 "$e2e/dump-file" | grep -q '{' || { echo "the companion's file output does not start with its JSON" >&2; exit 1; }
+    echo "the companion's Chinese reads right in a console and in a file"
+)
+
 # The installer, silent as an administrator would run it: files, Start-menu entry, then the uninstaller.
 prefix_c=$e2e/prefix/drive_c
 installed="$prefix_c/Program Files/Tarvolen Editor"
@@ -125,11 +157,74 @@ wineserver -w
 for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
     [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
 done
-ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.lnk >/dev/null
+# Every Start-menu entry starts what it names, as a click on it does: the editor shows its first window, the
+# uninstaller its own, on a display of the test's own.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$e2e/display" 2>/dev/null &
+xvfb=$!
+trap 'stop_wine; kill $xvfb 2>/dev/null || true' EXIT
+deadline=$((SECONDS + 120))
+until [ -s "$e2e/display" ]; do
+    kill -0 $xvfb 2>/dev/null && [ $SECONDS -lt $deadline ] || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+done
+start_entry() { # LINK WINDOW-TITLE (a regular expression)
+    DISPLAY=:$(cat "$e2e/display") LC_CTYPE=C.UTF-8 WINEDEBUG=-all \
+        WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' wine start /unix "$1" </dev/null >/dev/null 2>&1
+    local deadline=$((SECONDS + 180))
+    until DISPLAY=:$(cat "$e2e/display") xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+        if [ $SECONDS -ge $deadline ]; then
+            echo "the Start-menu entry ${1##*/} showed no window \"$2\"" >&2
+            exit 1
+        fi
+        sleep 0.2
+    done
+    wineserver -k
+    wineserver -w
+    echo "the Start-menu entry ${1##*/} shows \"$2\""
+}
+entries=0
+for link in "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.lnk; do
+    [ -f "$link" ] || { echo "the installer made no Start-menu entry" >&2; exit 1; }
+    case ${link##*/} in
+    *卸载* | *Uninstall*) start_entry "$link" '卸载' ;;
+    *) start_entry "$link" '^使用提示$' ;;
+    esac
+    entries=$((entries + 1))
+done
+[ $entries -ge 2 ] || { echo "the installer made $entries Start-menu entries, not the editor's and the uninstaller's" >&2; exit 1; }
+expect_installed() { # WHEN
+    local file
+    for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
+        [ -f "$installed/$file" ] || { echo "$1, $file is missing" >&2; exit 1; }
+    done
+    ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/Tarvolen修改器.lnk >/dev/null ||
+        { echo "$1, the Start-menu entry is missing" >&2; exit 1; }
+}
+# Installed again over the installed copy, and a third time but left while its first page shows: the
+# program is there either way.
+scripts/wine-run.sh 'C:\setup.exe' /S
+wineserver -w
+expect_installed "installed over an installed copy"
+DISPLAY=:$(cat "$e2e/display") LC_CTYPE=C.UTF-8 scripts/wine-run.sh 'C:\setup.exe' &
+setup=$!
+deadline=$((SECONDS + 180))
+until DISPLAY=:$(cat "$e2e/display") xdotool search --onlyvisible --name 'Tarvolen修改器 1' >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { echo "the installer showed no window" >&2; exit 1; }
+    sleep 0.2
+done
+wineserver -k
+wait $setup || true
+expect_installed "after an installer left on its first page"
 scripts/wine-run.sh 'C:\Program Files\Tarvolen Editor\Uninstall.exe' /S
 wineserver -w
 if [ -e "$installed" ] || ls "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"Tarvolen* >/dev/null 2>&1; then
     echo "the uninstaller left the program behind" >&2
     exit 1
 fi
+for key in 'HKLM\Software\Tarvolen editor developers' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarvolen Editor'; do
+    if scripts/wine-run.sh reg query "$key" >/dev/null 2>&1; then
+        echo "the uninstaller left the registry key $key" >&2
+        exit 1
+    fi
+done
 echo "Windows: every test program, the end-to-end run and the installer passed under Wine"

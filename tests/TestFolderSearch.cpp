@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -149,6 +150,87 @@ private Q_SLOTS:
                  QFileInfo(home() + QStringLiteral("/.wine/drive_c/Program Files/Maker/Tarvolen"))
                      .canonicalFilePath());
         QCOMPARE(tree(), before);
+    }
+
+    // A game copied where a player keeps things, or installed by a launcher, is found there; each copy is
+    // the only save the search can meet, in a folder no test shares.
+    void thePlayersOwnAndTheLaunchersFoldersAreSearched_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("below");
+#ifdef Q_OS_WIN
+        const auto place = [](QStandardPaths::StandardLocation location) {
+            return QStandardPaths::writableLocation(location);
+        };
+        const QString drive = QDir::rootPath();
+        QTest::newRow("desktop") << place(QStandardPaths::DesktopLocation) << QStringLiteral("%1");
+        QTest::newRow("downloads") << place(QStandardPaths::DownloadLocation) << QStringLiteral("%1");
+        QTest::newRow("documents") << place(QStandardPaths::DocumentsLocation)
+                                   << QStringLiteral("My Games/%1/Save");
+        QTest::newRow("saved games") << place(QStandardPaths::HomeLocation) + QStringLiteral("/Saved Games")
+                                     << QStringLiteral("%1");
+        QTest::newRow("GOG") << drive + QStringLiteral("GOG Games") << QStringLiteral("%1");
+        QTest::newRow("Epic") << drive + QStringLiteral("Epic Games") << QStringLiteral("%1");
+        QTest::newRow("Steam library")
+            << drive + QStringLiteral("SteamLibrary/steamapps/common") << QStringLiteral("%1");
+#else
+        QTest::newRow("Windows only") << QString() << QString();
+#endif
+    }
+    void thePlayersOwnAndTheLaunchersFoldersAreSearched() {
+#ifndef Q_OS_WIN
+        QSKIP("a Windows user's folders and launchers");
+#endif
+        QFETCH(QString, base);
+        QFETCH(QString, below);
+        QVERIFY(!base.isEmpty());
+        // The game's folder named for this run; afterwards the first folder of the way that this run made
+        // goes again, with everything in it.
+        const QString folder =
+            QDir::cleanPath(base + QLatin1Char('/') +
+                            below.arg(QStringLiteral("Tarvolen%1").arg(QCoreApplication::applicationPid())));
+        QString made = folder;
+        while (QFileInfo::exists(QFileInfo(made).absolutePath()) == false)
+            made = QFileInfo(made).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        QFile save(folder + QStringLiteral("/1.RPG"));
+        QVERIFY(save.open(QIODevice::WriteOnly));
+        save.close();
+        // Wide bounds: this is about where the search looks, not how fast (a benchmark's matter).
+        const QString found = FolderSearch::find(FolderSearch::usualPlaces(), {120000, 1000000});
+        // The folder may be found under another of its names (Wine links Desktop, Documents and Downloads
+        // to one Linux folder), so it is told by its own name and the save in it.
+        const bool isOurs = QFileInfo(found).fileName() == QFileInfo(folder).fileName() &&
+                            QFileInfo(found + QStringLiteral("/1.RPG")).isFile();
+        QDir(made).removeRecursively();
+        QVERIFY2(isOurs, qPrintable(QStringLiteral("found \"%1\", not %2").arg(found, folder)));
+    }
+
+    void steamListsItsLibraries() {
+        const QByteArray vdf = R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"C:\\Program Files (x86)\\Steam"
+		"label"		""
+		"apps"
+		{
+			"228980"		"314248345"
+		}
+	}
+	"1"
+	{
+		"path"		"D:\\SteamLibrary"
+	}
+	"2"
+	{
+		"Path"		"E:\\Games \"old\"\\Steam"
+	}
+})";
+        QCOMPARE(
+            FolderSearch::steamLibraries(vdf),
+            (QStringList{QStringLiteral("C:\\Program Files (x86)\\Steam"), QStringLiteral("D:\\SteamLibrary"),
+                         QStringLiteral("E:\\Games \"old\"\\Steam")}));
+        QVERIFY(FolderSearch::steamLibraries("not a list").isEmpty());
     }
 
     void theSearchKeepsToItsBounds_data() {

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The folder window: what a folder makes of `rpgmask`, the buttons and the current directory, and what
 // each way out stores.
@@ -345,7 +346,7 @@ private Q_SLOTS:
                                               << "withSave";
         QTest::newRow("quoted, with blanks") << "  '~/withSave'  "
                                              << "withSave";
-        QTest::newRow("file address") << "file://%1/withSave"
+        QTest::newRow("file address") << "%url/withSave"
                                       << "withSave";
         QTest::newRow("a save in it") << "%1/withSave/1.rpg"
                                       << "withSave";
@@ -359,6 +360,12 @@ private Q_SLOTS:
     void aTypedPathOpensItsFolder() {
         QFETCH(QString, typed);
         QFETCH(QString, opened);
+#ifdef Q_OS_WIN
+        // The home folder is the user's profile there, which no environment variable moves.
+        if (typed.trimmed().remove(u'\'').startsWith(u'~'))
+            QSKIP("the home folder here cannot be made the temporary one");
+#endif
+        typed.replace(QStringLiteral("%url"), QUrl::fromLocalFile(m_dir->path()).toString());
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral(".wine/drive_c")));
         const QByteArray home = qgetenv("HOME");
         const auto restore = qScopeGuard([home] { qputenv("HOME", home); });

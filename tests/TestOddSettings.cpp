@@ -144,9 +144,17 @@ private Q_SLOTS:
         QFETCH(QString, sele);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen")));
+#ifdef Q_OS_WIN
+        // Where the search looks first on Windows: the Games folder of the system drive.
+        const QString game =
+            QDir::rootPath() + QStringLiteral("Games/TarvolenOdd%1").arg(QCoreApplication::applicationPid());
+        const auto removeGame = qScopeGuard([game] { QDir(game).removeRecursively(); });
+#else
+        const QString game = dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen"));
+#endif
+        QVERIFY(QDir().mkpath(game));
         qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
-        FixtureSave().writeTo(dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen/1.RPG")));
+        FixtureSave().writeTo(game + QStringLiteral("/1.RPG"));
 
         RecordingPlatform platform;
         platform.store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
@@ -160,8 +168,7 @@ private Q_SLOTS:
         QVERIFY(!windows.bj2->isVisible());
         QVERIFY(windows.bj1 && windows.bj1->isVisible());
         QTRY_VERIFY(!windows.bj1->isSearching());
-        const QString found = QDir::toNativeSeparators(
-            QFileInfo(dir.filePath(QStringLiteral("home/.wine/drive_c/Games/Tarvolen"))).canonicalFilePath());
+        const QString found = QDir::toNativeSeparators(QFileInfo(game).canonicalFilePath());
         QCOMPARE(services.state().rpgmask, GameFolder::rpgmaskFor(found));
     }
 

@@ -614,6 +614,11 @@ private:
     // Why this system cannot stage `fault`; null when it can.
     static const char* cannotStage(Fault fault) {
         switch (fault) {
+        case Fault::PlantedCopyLink:
+#ifndef Q_OS_UNIX
+            return "no symbolic links for a user here (QFile::link makes a shortcut)";
+#endif
+            break;
         case Fault::Fifo:
 #ifndef Q_OS_UNIX
             return "no FIFOs here";

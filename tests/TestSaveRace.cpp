@@ -65,8 +65,16 @@ struct Outcome {
 };
 
 Outcome finish(QProcess& process) {
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        qFatal("tarvolen-save did not finish");
+#ifdef Q_OS_WIN
+    // Under Wine on a busy machine a start alone can take many seconds.
+    constexpr int finishMs = 300000;
+#else
+    constexpr int finishMs = 60000;
+#endif
+    if (!process.waitForFinished(finishMs) || process.exitStatus() != QProcess::NormalExit)
+        qFatal("tarvolen-save did not finish: %s, exit status %d, error %s",
+               qPrintable(process.arguments().join(u' ')), int(process.exitStatus()),
+               qPrintable(process.errorString()));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 

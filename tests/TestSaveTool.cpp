@@ -85,17 +85,16 @@ private Q_SLOTS:
     void wrongCommandLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QStringList{} << QStringLiteral("no command");
-        QTest::newRow("unknown command")
-            << QStringList{"show", "x"} << QStringLiteral("unknown command \"show\"");
+        QTest::newRow("nothing") << QStringList{} << QStringLiteral("没有给出命令");
+        QTest::newRow("unknown command") << QStringList{"show", "x"} << QStringLiteral("没有“show”这个命令");
         QTest::newRow("dump without save")
-            << QStringList{"dump"} << QStringLiteral("wrong number of arguments");
+            << QStringList{"dump"} << QStringLiteral("命令 dump 的参数个数不对");
         QTest::newRow("set without value")
-            << QStringList{"set", "x", "funds"} << QStringLiteral("wrong number of arguments");
+            << QStringList{"set", "x", "funds"} << QStringLiteral("命令 set 的参数个数不对");
         QTest::newRow("unknown field")
-            << QStringList{"set", "@", "gold", "1"} << QStringLiteral("unknown field \"gold\"");
+            << QStringList{"set", "@", "gold", "1"} << QStringLiteral("没有“gold”这个字段");
         QTest::newRow("member 6") << QStringList{"set", "@", "spells.6", "300"}
-                                  << QStringLiteral("unknown field \"spells.6\"");
+                                  << QStringLiteral("没有“spells.6”这个字段");
     }
     void wrongCommandLines() {
         QFETCH(QStringList, arguments);
@@ -257,13 +256,13 @@ private Q_SLOTS:
         const QByteArray after = FixtureSave::readFile(save());
         if (offset < 0) {
             QCOMPARE(code, 1);
-            QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+            QVERIFY2(m_err.contains(QStringLiteral("进度文件没有改动")), qPrintable(m_err));
             QCOMPARE(after, before);
             QVERIFY(!QFileInfo::exists(backupRoot()));
             return;
         }
         QCOMPARE(code, 0);
-        QVERIFY(m_err.isEmpty() || m_err.contains(QStringLiteral("note")));
+        QVERIFY(m_err.isEmpty() || m_err.contains(QStringLiteral("注意")));
         QCOMPARE(after.mid(offset, bytes.size()), bytes);
         for (qint64 at : FixtureSave::differences(before, after))
             QVERIFY2(at >= offset && at < offset + bytes.size(), qPrintable(QString::number(at)));
@@ -305,7 +304,7 @@ private Q_SLOTS:
                 QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("member.4.") + key,
                               QStringLiteral("1")}),
                          2);
-                QVERIFY2(m_err.contains(QStringLiteral("not set")), qPrintable(m_err));
+                QVERIFY2(m_err.contains(QStringLiteral("不能设置")), qPrintable(m_err));
                 continue;
             }
             QVERIFY2(help.contains(key), qPrintable(key));
@@ -373,7 +372,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         const QByteArray before = FixtureSave::readFile(save());
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("spells.2"), value}), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("refused")), qPrintable(m_err));
+        QVERIFY2(m_err.contains(QStringLiteral("进度文件没有改动")), qPrintable(m_err));
         QCOMPARE(FixtureSave::readFile(save()), before);
     }
 
@@ -443,7 +442,7 @@ private Q_SLOTS:
 
         const QByteArray before = FixtureSave::readFile(save());
         QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("9")}), 1);
-        QVERIFY2(m_err.contains(QStringLiteral("has no copy 9")), qPrintable(m_err));
+        QVERIFY2(m_err.contains(QStringLiteral("没有第 9 个备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save(), save()}), 1);
         QVERIFY2(m_err.contains(QStringLiteral("不是它的备份")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("restore"), save()}), 2);
@@ -574,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(m_out.trimmed(), QStringLiteral("金钱 123456 → 1"));
         QCOMPARE(run({QStringLiteral("diff"), save() + QStringLiteral("@2"), other}), 0);
         QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("9"), save()}), 2);
-        QVERIFY2(m_err.contains(QStringLiteral("has no step 9")), qPrintable(m_err));
+        QVERIFY2(m_err.contains(QStringLiteral("没有第 9 步")), qPrintable(m_err));
         QCOMPARE(run({QStringLiteral("diff"), save(), m_dir->filePath(QStringLiteral("none.RPG"))}), 2);
         QCOMPARE(run({QStringLiteral("diff"), QStringLiteral("1"), QStringLiteral("2")}), 2);
     }

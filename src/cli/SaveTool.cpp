@@ -105,8 +105,8 @@ int dump(const QString& path, QTextStream& out, QTextStream& err) {
 
 // A refusal: the value and what the field takes. Nothing has been written.
 int refuse(QTextStream& err, const QString& field, const QString& value, const QString& takes) {
-    err << program << ": refused " << field << " = \"" << value << "\": " << takes
-        << ". The save was not changed." << Qt::endl;
+    err << program << ": 不能把 " << field << " 设为“" << value << "”：" << takes << "。进度文件没有改动。"
+        << Qt::endl;
     return failed;
 }
 
@@ -125,7 +125,7 @@ int setFunds(const QString& path, const QString& field, const QString& value, QT
     const std::optional<qint32> amount = TextNumbers::toLong(value);
     if (!amount || MoneyRules::checkedAmount(value).text != value)
         return refuse(err, field, value,
-                      QStringLiteral("the funds take a number from 0 to %1").arg(MoneyRules::maxAmount));
+                      QStringLiteral("金钱只能是 0 到 %1 之间的整数").arg(MoneyRules::maxAmount));
     qint32 before = 0;
     const PassResult result = updateFunds(
         path,
@@ -156,14 +156,14 @@ std::optional<qint16> limited(const QString& text, HeaderRules::Limits limits) {
 const QList<HeaderField>& headerFields() {
     using namespace HeaderRules;
     static const QList<HeaderField> fields{
-        {QStringLiteral("save_count"), QStringLiteral("the save counter takes a number from 1 to 400"),
+        {QStringLiteral("save_count"), QStringLiteral("存盘次数只能是 1 到 400 之间的整数"),
          [](const QString& t) { return limited(t, saveCountLimits); }, &Header::save_count, 0},
-        {QStringLiteral("view_x"), QStringLiteral("the x position takes a number from 1 to 2000"),
+        {QStringLiteral("view_x"), QStringLiteral("X轴只能是 1 到 2000 之间的整数"),
          [](const QString& t) { return limited(t, positionLimits); }, &Header::view_x, 0},
-        {QStringLiteral("view_y"), QStringLiteral("the y position takes a number from 1 to 2000"),
+        {QStringLiteral("view_y"), QStringLiteral("Y轴只能是 1 到 2000 之间的整数"),
          [](const QString& t) { return limited(t, positionLimits); }, &Header::view_y, 0},
         // The window changes the party size only by its spin button, 0 to 10.
-        {QStringLiteral("party_size"), QStringLiteral("the party size takes a number from 0 to 10"),
+        {QStringLiteral("party_size"), QStringLiteral("队伍人数只能是 0 到 10 之间的整数"),
          [](const QString& t) -> std::optional<qint16> {
              const auto size = TextNumbers::toWord(t);
              if (!size || *size < partySizeSpin.minimum || *size > partySizeSpin.maximum)
@@ -171,7 +171,7 @@ const QList<HeaderField>& headerFields() {
              return qint16(*size - 1);
          },
          &Header::party_less_one, 1},
-        {QStringLiteral("scene"), QStringLiteral("the scene takes a whole number from -32768 to 32767"),
+        {QStringLiteral("scene"), QStringLiteral("场景只能是 -32768 到 32767 之间的整数"),
          [](const QString& t) { return TextNumbers::toWord(t); }, &Header::scene, 0},
     };
     return fields;
@@ -192,7 +192,7 @@ int setHeaderWord(const QString& path, const HeaderField& field, const QString& 
         },
         guard);
     if (result.ok() && field.name == QStringLiteral("scene") && *word > 294)
-        err << program << ": note: a scene above 294 may make the game hang." << Qt::endl;
+        err << program << ": 注意：场景大于 294 时游戏可能会卡住。" << Qt::endl;
     return report(out, err, result, path, field.name, before + field.shownOffset, *word + field.shownOffset);
 }
 
@@ -201,8 +201,7 @@ int setHeaderWord(const QString& path, const HeaderField& field, const QString& 
 int setSpells(const QString& path, const QString& field, int member, const QString& value, QTextStream& out,
               QTextStream& err, WriteGuard& guard) {
     const QString takes =
-        QStringLiteral("the spells are a comma-separated list of spell numbers from %1 to %2 or the "
-                       "spells' names, at most %3, or \"none\"")
+        QStringLiteral("法术是用英文逗号隔开的法术编号（%1 到 %2）或法术名称，最多 %3 个，或者“none”")
             .arg(GameNames::firstSpell)
             .arg(GameNames::lastSpell)
             .arg(SpellRules::limit);
@@ -231,8 +230,8 @@ int setSpells(const QString& path, const QString& field, int member, const QStri
     if (tooMany)
         return refuse(
             err, field, value,
-            QStringLiteral("the game keeps at most %1 spells per member (here %2, beside the spells "
-                           "without a box that the save keeps)")
+            QStringLiteral(
+                "游戏里每个队员最多记得 %1 个法术（这里只能有 %2 个，因为进度里还有不在法术窗口里的法术）")
                 .arg(SpellRules::limit)
                 .arg(*tooMany));
     out << native(path) << ": " << field << " " << before << " -> " << boxes.size() << " spells" << Qt::endl;
@@ -247,7 +246,7 @@ int setMemberAttribute(const QString& path, const QString& field, int member,
     const std::optional<qint16> word = MemberRules::wordOf(value);
     if (!word)
         return refuse(err, field, value,
-                      QStringLiteral("%1 takes a whole number from %2 to %3")
+                      QStringLiteral("%1 只能是 %2 到 %3 之间的整数")
                           .arg(attribute.name)
                           .arg(MemberRules::lowest)
                           .arg(MemberRules::highest));
@@ -262,7 +261,7 @@ int setMemberAttribute(const QString& path, const QString& field, int member,
             const MemberRules::Values values = MemberRules::valuesOf(attrs, member);
             for (const MemberRules::Attribute& a : MemberRules::attributes())
                 if (a.maximumOf == current && values[current] > values[a.row])
-                    aboveMaximum = QStringLiteral("the current %1 (%2) may not stand above %3 (%4)")
+                    aboveMaximum = QStringLiteral("当前的 %1（%2）不能大于 %3（%4）")
                                        .arg(MemberRules::attributeOfRow(current)->name)
                                        .arg(values[current])
                                        .arg(a.name)
@@ -273,8 +272,8 @@ int setMemberAttribute(const QString& path, const QString& field, int member,
     if (result.ok() && !aboveMaximum.isEmpty())
         return refuse(err, field, value, aboveMaximum);
     if (result.ok() && *word > attribute.top)
-        err << program << ": note: " << attribute.name << " above " << attribute.top
-            << " (what the boost writes) may be more than the game expects." << Qt::endl;
+        err << program << ": 注意：" << attribute.name << " 大于 " << attribute.top
+            << "（全体加强写入的值），可能超出游戏所能处理的范围。" << Qt::endl;
     return report(out, err, result, path, field, before, *word);
 }
 
@@ -285,8 +284,8 @@ int setMember(const QString& path, const QString& field, const QString& value, Q
     bool ok = false;
     const int member = parts.value(1).toInt(&ok);
     if (parts.size() != 3 || !ok || member < 1 || member > SaveLayout::members) {
-        err << program << ": unknown field \"" << field << "\"; members are member.1 to member."
-            << SaveLayout::members << "; see " << program << " --help" << Qt::endl;
+        err << program << ": 没有“" << field << "”这个字段；队员是 member.1 到 member." << SaveLayout::members
+            << "；请看 " << program << " --help" << Qt::endl;
         return usage;
     }
     const QString& name = parts[2];
@@ -296,12 +295,11 @@ int setMember(const QString& path, const QString& field, const QString& value, Q
         return setMemberAttribute(path, field, member, *attribute, value, out, err, guard);
     if (name == QStringLiteral("name") || name == QStringLiteral("member") ||
         name == QStringLiteral("attr_rows") || name == QStringLiteral("spell_slots")) {
-        err << program << ": " << field << " is printed by dump but not set: the name and number are the "
-            << "game's own, and the raw rows and slots are set through the named fields and spells"
-            << Qt::endl;
+        err << program << ": " << field << " 只由 dump 列出，不能设置：名字和编号是游戏自己的，"
+            << "原始的行和法术栏请通过有名字的字段和 spells 来设置。" << Qt::endl;
         return usage;
     }
-    err << program << ": unknown field \"" << field << "\"; see " << program << " --help" << Qt::endl;
+    err << program << ": 没有“" << field << "”这个字段；请看 " << program << " --help" << Qt::endl;
     return usage;
 }
 
@@ -320,7 +318,7 @@ int set(const QString& path, const QString& field, const QString& value, QTextSt
         if (ok && member >= 1 && member <= SaveLayout::members)
             return setSpells(path, field, member, value, out, err, guard);
     }
-    err << program << ": unknown field \"" << field << "\"; see " << program << " --help" << Qt::endl;
+    err << program << ": 没有“" << field << "”这个字段；请看 " << program << " --help" << Qt::endl;
     return usage;
 }
 
@@ -365,8 +363,8 @@ const History::Step* stepNumbered(const QList<History::Step>& steps, int number)
 }
 
 int noStep(QTextStream& err, const QString& path, const QString& number, qsizetype count) {
-    err << program << ": " << native(path) << " has no step " << number << " (it has " << count << "; see "
-        << program << " history SAVE)." << Qt::endl;
+    err << program << ": " << native(path) << " 没有第 " << number << " 步（它有 " << count << " 步；请看 "
+        << program << " history SAVE）。" << Qt::endl;
     return failed;
 }
 
@@ -392,8 +390,8 @@ int restoreBackup(const QString& path, const QString& copy, bool dryRun, QTextSt
         const int number = copy.toInt(&isNumber);
         if (isNumber) {
             if (number < 1 || number > entries.size()) {
-                err << program << ": " << native(path) << " has no copy " << copy << " (it has "
-                    << entries.size() << "; see " << program << " backups SAVE)." << Qt::endl;
+                err << program << ": " << native(path) << " 没有第 " << copy << " 个备份（它有 "
+                    << entries.size() << " 个；请看 " << program << " backups SAVE）。" << Qt::endl;
                 return failed;
             }
             chosen = entries[number - 1].path;
@@ -555,7 +553,7 @@ int diff(const QString& a, const QString& b, QTextStream& out, QTextStream& err,
     if (right->save.isEmpty())
         right->save = left->save;
     if (left->save.isEmpty()) {
-        err << program << ": diff needs a save to take the step numbers from." << Qt::endl;
+        err << program << ": diff 需要一个进度文件，步数才有所指。" << Qt::endl;
         return trouble;
     }
     QByteArray before;
@@ -784,14 +782,14 @@ int run(const QStringList& given, QTextStream& out, QTextStream& err, Backups& b
         }
     }
     if (command.isEmpty())
-        err << program << ": no command given.\n";
+        err << program << ": 没有给出命令。\n";
     else if (which < 0)
-        err << program << ": unknown command \"" << command << "\".\n";
+        err << program << ": 没有“" << command << "”这个命令。\n";
     else if (!optionsFit)
-        err << program << ": " << options.join(u' ') << " does not go with " << command << ".\n";
+        err << program << ": " << options.join(u' ') << " 不能和命令 " << command << " 一起用。\n";
     else
-        err << program << ": wrong number of arguments for " << command << ".\n";
-    err << "Usage: " << program
+        err << program << ": 命令 " << command << " 的参数个数不对。\n";
+    err << "用法：" << program
         << " dump SAVE | set SAVE FIELD VALUE | backups SAVE | restore SAVE COPY | history SAVE | undo SAVE |"
            " redo SAVE | diff A B | --help | --version"
         << Qt::endl;

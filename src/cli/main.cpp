@@ -1,3 +1,4 @@
+#include "ConsoleOutput.h"
 #include "SaveTool.h"
 #include "files/NativeSettingsStore.h"
 #include "history/Backups.h"
@@ -11,8 +12,9 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    ConsoleOutput outDevice(stdout), errDevice(stderr);
+    QTextStream out(&outDevice);
+    QTextStream err(&errDevice);
     QStringList arguments = app.arguments().mid(1);
     QList<bool> exact;
 #ifndef Q_OS_WIN

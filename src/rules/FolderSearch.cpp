@@ -2,10 +2,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <shlobj.h>
+#endif
 
 namespace FolderSearch {
 
@@ -27,6 +36,18 @@ void addPlace(QList<Place>& places, QSet<QString>& seen, const QString& folder, 
     seen.insert(canonical);
     places.append({QDir::toNativeSeparators(canonical), depth});
 }
+
+#ifdef Q_OS_WIN
+// Saved Games has no QStandardPaths name; the shell knows where it is, moved or not.
+QString savedGamesFolder() {
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_SavedGames, KF_FLAG_DONT_VERIFY, nullptr, &path)))
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return folder;
+}
+#endif
 
 #ifndef Q_OS_WIN
 QStringList subfolders(const QString& folder) {
@@ -67,6 +88,16 @@ void addDrive(QList<Place>& places, QSet<QString>& seen, const QString& root) {
 
 } // namespace
 
+QStringList steamLibraries(const QByteArray& libraryFolders) {
+    QStringList libraries;
+    static const QRegularExpression entry(QStringLiteral("\"path\"\\s+\"((?:[^\"\\\\]|\\\\.)*)\""),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+    for (auto it = entry.globalMatch(QString::fromUtf8(libraryFolders)); it.hasNext();)
+        libraries.append(it.next().captured(1).replace(escape, QStringLiteral("\\1")));
+    return libraries;
+}
+
 QStringList mountFolders() {
 #ifdef Q_OS_WIN
     return {};
@@ -79,21 +110,47 @@ QList<Place> usualPlaces(const QStringList& mounts) {
     QList<Place> places;
     QSet<QString> seen;
 #ifdef Q_OS_WIN
+    Q_UNUSED(mounts); // the drives are Windows' own
+    QStringList roots;
     for (const QFileInfo& drive : QDir::drives()) {
         const QStorageInfo volume(drive.absoluteFilePath());
-        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly())
-            continue; // CD drives and network shares may take seconds to answer
-        const QString root = drive.absoluteFilePath();
+        // CD drives and network shares may take seconds to answer.
+        if (volume.isValid() && volume.isReady() && !volume.isReadOnly())
+            roots.append(drive.absoluteFilePath());
+    }
+    for (const QString& root : roots)
         for (const QString& folder : {QStringLiteral("Program Files (x86)"), QStringLiteral("Program Files"),
                                       QStringLiteral("Games")})
             addPlace(places, seen, root + folder, 4);
+    // The launchers' own folders, on whichever drive the player chose; Steam's other libraries are in its
+    // list of them.
+    for (const QString& root : roots)
+        for (const QString& folder :
+             {QStringLiteral("GOG Games"), QStringLiteral("Epic Games"),
+              QStringLiteral("SteamLibrary/steamapps/common"), QStringLiteral("Steam/steamapps/common")})
+            addPlace(places, seen, root + folder, 2);
+    const QString steam =
+        QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Valve\\Steam"), QSettings::NativeFormat)
+            .value(QStringLiteral("SteamPath"))
+            .toString();
+    for (const QString& install : {steam, roots.value(0) + QStringLiteral("Program Files (x86)/Steam")}) {
+        if (install.isEmpty())
+            continue;
+        QFile list(install + QStringLiteral("/steamapps/libraryfolders.vdf"));
+        if (list.size() > 1 << 20 || !list.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& library : steamLibraries(list.readAll()))
+            addPlace(places, seen, QDir::fromNativeSeparators(library) + QStringLiteral("/steamapps/common"),
+                     2);
     }
+    // A game copied somewhere of the player's own: Documents\My Games\Tarvolen\Save is depth 3.
+    addPlace(places, seen, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), 2);
+    addPlace(places, seen, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), 2);
+    addPlace(places, seen, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), 3);
+    addPlace(places, seen, savedGamesFolder(), 2);
     // Games of the 1990s often installed straight into a folder of the drive's root.
-    for (const QFileInfo& drive : QDir::drives()) {
-        const QStorageInfo volume(drive.absoluteFilePath());
-        if (volume.isValid() && volume.isReady() && !volume.isReadOnly())
-            addPlace(places, seen, drive.absoluteFilePath(), 1);
-    }
+    for (const QString& root : roots)
+        addPlace(places, seen, root, 1);
 #else
     const QString home = QDir::homePath();
     const QString prefix = qEnvironmentVariable("WINEPREFIX");

@@ -2,15 +2,17 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
-// Looks for a folder that holds saves in the places the game is usually installed: on Windows the
-// program folders and C:\Games of each fixed drive (and the top folders of each drive), elsewhere the
-// drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine, winetricks, Bottles, Lutris, Heroic, PlayOnLinux,
-// CrossOver) and of Steam's Proton prefixes (steamapps/compatdata/*/pfx), then the drives of Windows
-// mounted under /media, /run/media and /mnt. Only lists folders, never writes, follows no links and
-// stops at its bounds. Needs no window, so it can run on a thread of its own.
+// Looks for a folder that holds saves in the places the game is usually installed. On Windows: the
+// program folders and Games of each fixed drive, the launchers' folders (GOG Games, Epic Games, every
+// Steam library), the player's Desktop, Downloads, Documents and Saved Games, then the top folders of
+// each drive. Elsewhere: the drive_c of the Wine prefixes ($WINEPREFIX, ~/.wine, winetricks, Bottles,
+// Lutris, Heroic, PlayOnLinux, CrossOver) and of Steam's Proton prefixes (steamapps/compatdata/*/pfx),
+// then the drives of Windows mounted under /media, /run/media and /mnt. Only lists folders, never
+// writes, follows no links and stops at its bounds. Needs no window, so it can run on a thread of its own.
 namespace FolderSearch {
 
 struct Place {
@@ -24,6 +26,9 @@ struct Bounds {
 };
 
 inline constexpr int prefixDepth = 5; // drive_c/Program Files/Maker/Game/Save is depth 4
+
+// The library folders that Steam's libraryfolders.vdf names ("path" entries), as written there.
+QStringList steamLibraries(const QByteArray& libraryFolders);
 
 // Where other systems' drives are mounted: /media, /run/media and /mnt.
 QStringList mountFolders();

@@ -8,6 +8,7 @@
 
 #include "FixtureSave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +26,9 @@
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,7 +42,7 @@ struct StepFailed {
     throw StepFailed{what};
 }
 
-int waitMs = 10000;                  // for a window or a write that should come at once; Wine takes longer
+int waitMs = 20000;                  // for a window or a write that should come at once; Wine takes longer
 constexpr int quietMs = 700;         // for something that must not happen
 constexpr int helperStartMs = 60000; // for Xvfb and openbox to say they are ready, on a loaded machine
 constexpr char wmReady[] = "tarvolen-test-window-manager-ready";
@@ -66,6 +69,7 @@ const QSize bj2Size(px(8730), px(5100));
 const Place bj1Dir1{2400, 1080, 2535, 1350};
 const Place bj1Command1{5640, 360, 1215, 375};
 const Place bj1Exit{5640, 840, 1215, 375};
+const Place bj1File1{240, 1080, 1935, 1350};
 
 const Place bj2Frame1{360, 960, 1935, 2295};
 const Place bj2Frame2{2400, 960, 4215, 3015};
@@ -145,6 +149,13 @@ private:
     void expectNoWindow(const QString& title, const QString& what);
     void click(qulonglong window, int x, int y);
     void click(qulonglong window, const Place& place) { click(window, place.x(), place.y()); }
+    void clickAndWait(qulonglong window, const Place& place);
+    bool showsSomething(qulonglong window, const Place& place);
+    void waitUntilShows(qulonglong window, const Place& place, const QString& what);
+    QByteArray looks(qulonglong window);
+    void waitUntilTaken(qulonglong window, const QByteArray& before, const QString& input);
+    void waitUntilActive(qulonglong window, const QString& input);
+    void sendKeys(qulonglong window, const QStringList& keys);
     void key(qulonglong window, const QStringList& keys);
     void type(qulonglong window, const QString& text);
 
@@ -169,6 +180,9 @@ private:
     void putLong(int digit, int offset, qint32 value);
 
     void step(const QString& name) { m_step = name; }
+    QString failedStep(const StepFailed& failed);
+    void endProgram();
+    void companionStep();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_home, m_game, m_gameShown, m_ini, m_executable;
@@ -187,9 +201,9 @@ void TestEndToEnd::initTestCase() {
         QVERIFY2(qEnvironmentVariableIsSet("WINEPREFIX"), "WINEPREFIX must name the prefix to run in");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty(),
                  "wine is missing; scripts/windows.sh installs it");
-        waitMs = 30000;
+        waitMs = 60000;
     }
-    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwd"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing; scripts/deps.sh installs it").arg(tool)));
 
@@ -263,13 +277,7 @@ void TestEndToEnd::desktopIsUp() {
 }
 
 void TestEndToEnd::cleanupTestCase() {
-    stop(m_program);
-    if (m_wine) {
-        QProcess server;
-        server.setProcessEnvironment(m_env);
-        server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
-        server.waitForFinished(10000);
-    }
+    endProgram();
     stop(m_wm);
     stop(m_xvfb);
 }
@@ -452,21 +460,170 @@ void TestEndToEnd::click(qulonglong window, int x, int y) {
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void TestEndToEnd::key(qulonglong window, const QStringList& keys) {
-    if (activeWindow() != window)
-        fail(QStringLiteral("keys %1 meant for \"%2\", but \"%3\" is active")
-                 .arg(keys.join(QLatin1Char(' ')), titleOf(window), titleOf(activeWindow())));
-    // Wine passes a key on only once the one before it has gone through its own message loop.
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                        m_wine ? QStringLiteral("250") : QStringLiteral("60")} +
-            keys);
+// The window's picture as the X server holds it (xwd's dump: a header, a colour map, then the pixels).
+QByteArray TestEndToEnd::looks(qulonglong window) {
+    QProcess tool;
+    tool.setProcessEnvironment(m_env);
+    tool.start(QStringLiteral("xwd"),
+               {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
+    if (!tool.waitForFinished(waitMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        fail(QStringLiteral("xwd hung"));
+    }
+    return tool.exitCode() == 0 ? tool.readAllStandardOutput() : QByteArray();
 }
 
+namespace {
+
+// Whether two dumps of one window differ by more than a text cursor blinking: pixels that differ
+// outside one column two pixels wide.
+bool differs(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size() || a.size() < 100)
+        return a != b;
+    const auto field = [&](int index) { return qFromBigEndian<quint32>(a.constData() + 4 * index); };
+    const quint32 headerSize = field(0), height = field(5), bitsPerPixel = field(11),
+                  bytesPerLine = field(12), colours = field(19);
+    const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
+    if (bitsPerPixel % 8 != 0 || pixels + qint64(bytesPerLine) * height > a.size())
+        return a != b;
+    if (a.left(pixels) != b.left(pixels))
+        return true;
+    const int pixelBytes = int(bitsPerPixel / 8);
+    qint64 left = -1, right = -1;
+    for (quint32 row = 0; row < height; ++row) {
+        const qint64 start = pixels + qint64(row) * bytesPerLine;
+        if (std::memcmp(a.constData() + start, b.constData() + start, bytesPerLine) == 0)
+            continue;
+        for (quint32 byte = 0; byte < bytesPerLine; ++byte)
+            if (a[start + byte] != b[start + byte]) {
+                const qint64 x = byte / pixelBytes;
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right - left >= 2)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Waits until the window shows that it has taken the input sent to it: its picture changed (beyond a
+// blinking text cursor) and holds still, or the window closed. A busy machine or Wine only makes this
+// longer; nothing is sent before the window has caught up.
+void TestEndToEnd::waitUntilTaken(qulonglong window, const QByteArray& before, const QString& input) {
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray seen;
+    while (clock.elapsed() < waitMs) {
+        if (!visibleWindows(QString()).contains(window))
+            return;
+        const QByteArray now = looks(window);
+        if (!now.isEmpty() && differs(now, before)) {
+            // Two dumps alike in a row: the window has drawn all it draws for that input.
+            if (!seen.isEmpty() && !differs(now, seen))
+                return;
+            seen = now;
+        }
+        QThread::msleep(30);
+    }
+    // The pictures stay for a look (xwud -in FILE, or convert xwd:FILE out.png).
+    const QString kept =
+        QDir::temp().filePath(QStringLiteral("tarvolen-e2e-%1").arg(QCoreApplication::applicationPid()));
+    for (const auto& [name, picture] : {std::pair{QStringLiteral("-before.xwd"), before},
+                                        std::pair{QStringLiteral("-after.xwd"), looks(window)}}) {
+        QFile file(kept + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(picture);
+    }
+    fail(QStringLiteral("\"%1\" showed no change after %2 (pictures in %3-*.xwd)")
+             .arg(titleOf(window), input, kept));
+}
+
+// A click whose effect shows in the window (a focus mark at least) before anything else is sent.
+void TestEndToEnd::clickAndWait(qulonglong window, const Place& place) {
+    const QByteArray before = looks(window);
+    click(window, place);
+    waitUntilTaken(window, before, QStringLiteral("a click"));
+}
+
+// Whether the control's place shows anything but its background: all but a frame of 3 pixels is one
+// colour when it is empty.
+bool TestEndToEnd::showsSomething(qulonglong window, const Place& place) {
+    const QByteArray dump = looks(window);
+    if (dump.size() < 100)
+        return false;
+    const auto field = [&](int index) { return qFromBigEndian<quint32>(dump.constData() + 4 * index); };
+    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
+                  bytesPerLine = field(12), colours = field(19);
+    const qint64 pixels = qint64(headerSize) + 12 * qint64(colours);
+    const int pixelBytes = int(bitsPerPixel / 8);
+    const int left = px(place.left) + 3, top = px(place.top) + 3;
+    const int right = std::min<int>(px(place.left + place.width) - 3, int(width));
+    const int bottom = std::min<int>(px(place.top + place.height) - 3, int(height));
+    if (pixelBytes < 1 || pixels + qint64(bytesPerLine) * height > dump.size() || left >= right ||
+        top >= bottom)
+        fail(QStringLiteral("the window's picture does not cover the place looked at"));
+    const QByteArray background =
+        dump.mid(pixels + qint64(top) * bytesPerLine + left * pixelBytes, pixelBytes);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (dump.mid(pixels + qint64(y) * bytesPerLine + x * pixelBytes, pixelBytes) != background)
+                return true;
+    return false;
+}
+
+void TestEndToEnd::waitUntilShows(qulonglong window, const Place& place, const QString& what) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!showsSomething(window, place)) {
+        if (clock.elapsed() > waitMs)
+            fail(QStringLiteral("\"%1\" does not show %2").arg(titleOf(window), what));
+        QThread::msleep(50);
+    }
+}
+
+// Waits until the window is the active one, as it becomes when a box over it or an editor beside it has
+// closed: keys go to the active window.
+void TestEndToEnd::waitUntilActive(qulonglong window, const QString& input) {
+    QElapsedTimer clock;
+    clock.start();
+    qulonglong active = 0;
+    while ((active = activeWindow()) != window) {
+        if (clock.elapsed() > waitMs)
+            fail(QStringLiteral("%1 meant for \"%2\" (%3), but \"%4\" (%5) is active")
+                     .arg(input, titleOf(window))
+                     .arg(window)
+                     .arg(titleOf(active))
+                     .arg(active));
+        QThread::msleep(50);
+    }
+}
+
+// Keys whose effect cannot be seen (or must not happen), sent as they are.
+void TestEndToEnd::sendKeys(qulonglong window, const QStringList& keys) {
+    waitUntilActive(window, QStringLiteral("keys ") + keys.join(QLatin1Char(' ')));
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
+}
+
+// Keys one at a time, each once the window shows the one before it taken.
+void TestEndToEnd::key(qulonglong window, const QStringList& keys) {
+    for (const QString& name : keys) {
+        const QByteArray before = looks(window);
+        sendKeys(window, {name});
+        waitUntilTaken(window, before, QStringLiteral("the key ") + name);
+    }
+}
+
+// Text a character at a time, each once the one before it shows.
 void TestEndToEnd::type(qulonglong window, const QString& text) {
-    if (activeWindow() != window)
-        fail(QStringLiteral("typing meant for \"%1\", but \"%2\" is active")
-                 .arg(titleOf(window), titleOf(activeWindow())));
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    for (const QChar c : text) {
+        waitUntilActive(window, QStringLiteral("typing"));
+        const QByteArray before = looks(window);
+        xdotool({QStringLiteral("type"), QString(c)});
+        waitUntilTaken(window, before, QStringLiteral("typing ") + c);
+    }
 }
 
 void TestEndToEnd::startProgram() {
@@ -484,6 +641,38 @@ void TestEndToEnd::startProgram() {
     }
     if (!m_program.waitForStarted(waitMs))
         fail(QStringLiteral("the program did not start"));
+}
+
+// The failure with its step and what the program printed; the program is ended, so the next test starts
+// it afresh.
+QString TestEndToEnd::failedStep(const StepFailed& failed) {
+    const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
+    endProgram();
+    return QStringLiteral("step \"%1\": %2%3")
+        .arg(m_step, failed.what,
+             output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output);
+}
+
+void TestEndToEnd::endProgram() {
+    stop(m_program);
+    if (m_wine) {
+        QProcess server;
+        server.setProcessEnvironment(m_env);
+        server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        server.waitForFinished(waitMs);
+    }
+}
+
+void TestEndToEnd::companionStep() {
+    step(QStringLiteral("the Windows companion sets the money of the second save"));
+    const QString tool = QFileInfo(m_executable).absolutePath() + QStringLiteral("/tarvolen-save.exe");
+    int code = 0;
+    runWine({tool, QStringLiteral("set"), shownPath(2), QStringLiteral("funds"), QStringLiteral("777")},
+            &code);
+    if (code != 0)
+        fail(QStringLiteral("tarvolen-save.exe ended with code %1").arg(code));
+    putLong(2, 40, 777);
+    expectSaves();
 }
 
 void TestEndToEnd::waitForExit() {
@@ -630,19 +819,21 @@ void TestEndToEnd::playerSession() {
         expectSaves();
 
         step(QStringLiteral("folder window: game folder chosen, skip box ticked from the keyboard, OK"));
-        // The list stands on the home folder (under Wine on c:\, or on the game folder that the search
-        // found there); the game folder is the last entry, below it.
-        click(bj1, bj1Dir1);
-        if (m_wine) {
-            // The folder's first letters pick it from the list (Wine takes the End key for Home).
-            type(bj1, QStringLiteral("Zz"));
-            key(bj1, {QStringLiteral("Return")});
-            QThread::msleep(quietMs); // the list and the tick box take their time to follow
-        } else {
-            // Typed, as in file dialogs: Ctrl+L, the path from the home folder, Enter.
-            key(bj1, {QStringLiteral("ctrl+l")});
-            type(bj1, QStringLiteral("~/game"));
-            key(bj1, {QStringLiteral("Return")});
+        // The list stands on the home folder (under Wine on c:\), or on the game folder when the search
+        // found it in time; the saves in the file list tell which. The game folder is an entry below.
+        clickAndWait(bj1, bj1Dir1);
+        if (!showsSomething(bj1, bj1File1)) {
+            if (m_wine) {
+                // The folder's first letter picks it from the list (Wine takes the End key for Home).
+                type(bj1, QStringLiteral("Z"));
+                key(bj1, {QStringLiteral("Return")});
+            } else {
+                // Typed, as in file dialogs: Ctrl+L, the path from the home folder, Enter.
+                key(bj1, {QStringLiteral("ctrl+l")});
+                type(bj1, QStringLiteral("~/game"));
+                key(bj1, {QStringLiteral("Return")});
+            }
+            waitUntilShows(bj1, bj1File1, QStringLiteral("the saves of the game folder"));
         }
         // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
         // (OK, exit, forum, about), the box comes next.
@@ -684,27 +875,37 @@ void TestEndToEnd::playerSession() {
             if (m_wine)
                 break;
             step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
-            key(bj2, {keys});
+            // The menu is a window of its own. Another may show meanwhile (a tooltip of the button under
+            // the pointer, gone again at the key), and Wine maps a menu before it moves it to its place, so
+            // what is waited for is a new window under the third tab.
+            const QList<qulonglong> before = visibleWindows(QString());
+            sendKeys(bj2, {keys});
             QElapsedTimer clock;
             clock.start();
-            QList<qulonglong> menus;
-            while (menus.isEmpty() && clock.elapsed() < waitMs) {
-                menus = visibleWindows(QString());
-                menus.removeAll(bj2);
-                if (menus.isEmpty())
+            qulonglong menu = 0;
+            while (!menu && clock.elapsed() < waitMs) {
+                for (qulonglong w : visibleWindows(QString()))
+                    if (w != bj2 && !before.contains(w) &&
+                        qAbs(positionOf(w).x() - positionOf(bj2).x() - tab3X) <= 30)
+                        menu = w;
+                if (!menu)
                     QThread::msleep(50);
             }
-            if (menus.size() != 1)
-                fail(QStringLiteral("%1 windows showed beside the main window, not one menu")
-                         .arg(menus.size()));
-            const int x = positionOf(menus.first()).x() - positionOf(bj2).x();
-            if (qAbs(x - tab3X) > 30)
-                fail(QStringLiteral(
-                         "the menu opened %1 pixels from the window's left, not under the third tab at %2")
-                         .arg(x)
-                         .arg(tab3X));
-            key(bj2, {QStringLiteral("Escape")});
-            waitUntilGone(menus.first());
+            if (!menu) {
+                QString seen;
+                for (qulonglong w : visibleWindows(QString()))
+                    seen += QStringLiteral(" [\"%1\" %2x%3 at %4 from the window's left]")
+                                .arg(titleOf(w))
+                                .arg(sizeOf(w).width())
+                                .arg(sizeOf(w).height())
+                                .arg(positionOf(w).x() - positionOf(bj2).x());
+                fail(QStringLiteral("no menu opened under the third tab, %1 pixels from the window's left;"
+                                    " windows:%2")
+                         .arg(tab3X)
+                         .arg(seen));
+            }
+            sendKeys(bj2, {QStringLiteral("Escape")});
+            waitUntilGone(menu);
         }
         expectSaves();
 
@@ -789,18 +990,7 @@ void TestEndToEnd::playerSession() {
             click(bj2, bj2Command2);
             waitForExit();
             expectSaves();
-
-            step(QStringLiteral("the Windows companion sets the money of the second save"));
-            const QString tool =
-                QFileInfo(m_executable).absolutePath() + QStringLiteral("/tarvolen-save.exe");
-            int code = 0;
-            runWine(
-                {tool, QStringLiteral("set"), shownPath(2), QStringLiteral("funds"), QStringLiteral("777")},
-                &code);
-            if (code != 0)
-                fail(QStringLiteral("tarvolen-save.exe ended with code %1").arg(code));
-            putLong(2, 40, 777);
-            expectSaves();
+            companionStep();
             return;
         }
 
@@ -813,7 +1003,7 @@ void TestEndToEnd::playerSession() {
         type(ts, QStringLiteral("900"));
         click(ts, tsText5);
         type(ts, QStringLiteral("123"));
-        key(ts, {QStringLiteral("Return")});
+        sendKeys(ts, {QStringLiteral("Return")});
         expectNoWindow(boxTitle, QStringLiteral("Enter pressed a button of the special edits window"));
         click(ts, tsCommand1);
         answerBox(QStringLiteral("y"));
@@ -878,11 +1068,7 @@ void TestEndToEnd::playerSession() {
         expectSaves();
 
     } catch (const StepFailed& failed) {
-        const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
-        QFAIL(qPrintable(
-            QStringLiteral("step \"%1\": %2%3")
-                .arg(m_step, failed.what,
-                     output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output)));
+        QFAIL(qPrintable(failedStep(failed)));
     }
 }
 
@@ -916,7 +1102,9 @@ void TestEndToEnd::editorsStayInFront() {
         click(bj2, bj2Moneyb);
         qulonglong money = waitForWindow(moneyTitle);
         key(money, {QStringLiteral("Tab"), QStringLiteral("Tab")});
-        type(money, QStringLiteral("200000000"));
+        type(money, QStringLiteral("20000000"));
+        // The ninth digit leaves the box at the limit it already shows, so there is nothing to wait for.
+        sendKeys(money, {QStringLiteral("0")});
 
         // Under Wine the click leaves the disabled main window active, and the editor is not brought back;
         // that check runs on Linux alone.
@@ -945,7 +1133,8 @@ void TestEndToEnd::editorsStayInFront() {
             const qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
             click(ts, tsText1);
             // Text1, UpDown1, Text2, UpDown2, then Command1.
-            key(ts, QStringList(4, QStringLiteral("Tab")) << QStringLiteral("Return"));
+            key(ts, QStringList(4, QStringLiteral("Tab")));
+            sendKeys(ts, {QStringLiteral("Return")}); // its box is waited for
             answerBox(QStringLiteral("n"));
             waitUntilGone(ts);
             bj2 = waitForWindow(mainTitle, bj2Size);
@@ -956,11 +1145,7 @@ void TestEndToEnd::editorsStayInFront() {
         waitForExit();
         expectSaves();
     } catch (const StepFailed& failed) {
-        const QString output = QString::fromLocal8Bit(m_program.readAll()).trimmed();
-        QFAIL(qPrintable(
-            QStringLiteral("step \"%1\": %2%3")
-                .arg(m_step, failed.what,
-                     output.isEmpty() ? QString() : QStringLiteral("\nprogram output: ") + output)));
+        QFAIL(qPrintable(failedStep(failed)));
     }
 }
 
