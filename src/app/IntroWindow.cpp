@@ -1,6 +1,7 @@
 #include "IntroWindow.h"
 
 #include "files/SettingsStore.h"
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
@@ -248,30 +249,30 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
 
     const auto leave = [this] { jr(); };
 
+    // The texts, as the intro is drawn; every one of them leads on as a click on the window does.
+    struct Text {
+        Control control;
+        QFont font;
+        QColor colour;
+    };
     const QFont title = Look::font(QStringLiteral("楷体_GB2312"), 24, true, true);
-    auto* label1 = new ClickLabel(QStringLiteral("进度"), this, leave);
-    label1->setObjectName(QStringLiteral("Label1"));
-    Look::place(label1, 3960, 240, 1095, 495);
-    label1->setFont(title);
-    Look::setTextColor(label1, Qt::blue);
-
-    auto* label2 = new ClickLabel(QStringLiteral("编辑器"), this, leave);
-    label2->setObjectName(QStringLiteral("Label2"));
-    Look::place(label2, 4200, 840, 1575, 495);
-    label2->setFont(title);
-    Look::setTextColor(label2, Qt::blue);
-
-    auto* label3 = new ClickLabel(QStringLiteral("V 1.0"), this, leave);
-    label3->setObjectName(QStringLiteral("Label3"));
-    Look::place(label3, 5280, 360, 615, 255);
-    label3->setFont(Look::font(QStringLiteral("Times New Roman"), 12));
-    Look::setTextColor(label3, Qt::black);
-
-    auto* label4 = new ClickLabel(QString(), this, leave);
-    label4->setObjectName(QStringLiteral("Label4"));
-    Look::place(label4, 3960, 1440, 3375, 735);
-    label4->setFont(Look::font(QStringLiteral("新宋体"), 15.75, true, true));
-    Look::setTextColor(label4, Qt::red);
+    // clang-format off
+    const Text texts[] = {
+        {{"Label1", QStringLiteral("进度"),   {3960, 240,  1095, 495}}, title, Qt::blue},
+        {{"Label2", QStringLiteral("编辑器"), {4200, 840,  1575, 495}}, title, Qt::blue},
+        {{"Label3", QStringLiteral("V 1.0"),  {5280, 360,  615,  255}}, Look::font(QStringLiteral("Times New Roman"), 12), Qt::black},
+        {{"Label4", QString(),                {3960, 1440, 3375, 735}}, Look::font(QStringLiteral("新宋体"), 15.75, true, true), Qt::red},
+    };
+    // clang-format on
+    QLabel* label4 = nullptr;
+    for (const Text& text : texts) {
+        auto* label = new ClickLabel(text.control.caption, this, leave);
+        Controls::name(label, text.control.name, text.control.twips);
+        label->setFont(text.font);
+        Look::setTextColor(label, text.colour);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label4 = label;
+    }
     // Lines at most half the label's height apart: the fallback fonts space their lines wider than the
     // designed font, and the second line would be cut off at the label's foot.
     const int spacing = qMin(100, 100 * label4->height() / 2 / QFontMetrics(label4->font()).lineSpacing());
@@ -279,44 +280,47 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
         QStringLiteral("<p style=\"line-height:%1%\">简体中文Win95版<br>磁盘进度专用</p>").arg(spacing));
     label4->setAutoFillBackground(true);
 
-    for (QLabel* label : {static_cast<QLabel*>(label1), static_cast<QLabel*>(label2),
-                          static_cast<QLabel*>(label3), static_cast<QLabel*>(label4)})
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The pictures, each leading to its page.
+    struct Picture {
+        const char* name;
+        QImage (*drawn)();
+        const QString& page;
+        QRect twips;
+    };
+    // clang-format off
+    const Picture pictures[] = {
+        {"Picture1", forumBanner, CommonActions::forumPage,  {240, 120,  3495, 975}},
+        {"Picture2", landscape,   CommonActions::threadPage, {240, 2280, 6975, 2055}},
+        {"Picture3", homeBanner,  CommonActions::homePage,   {240, 1200, 3495, 975}},
+    };
+    // clang-format on
+    for (const Picture& picture : pictures) {
+        const QString page = picture.page;
+        auto* box = new PictureBox(picture.drawn(), this,
+                                   [this, page] { CommonActions::openWebPage(m_services.platform(), page); });
+        Controls::name(box, picture.name, picture.twips);
+    }
 
-    auto* picture1 = new PictureBox(forumBanner(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::forumPage);
-    });
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    Look::place(picture1, 240, 120, 3495, 975);
-
-    auto* picture2 = new PictureBox(landscape(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::threadPage);
-    });
-    picture2->setObjectName(QStringLiteral("Picture2"));
-    Look::place(picture2, 240, 2280, 6975, 2055);
-
-    auto* picture3 = new PictureBox(homeBanner(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::homePage);
-    });
-    picture3->setObjectName(QStringLiteral("Picture3"));
-    Look::place(picture3, 240, 1200, 3495, 975);
-
-    auto* command1 = new QPushButton(QStringLiteral("交流论坛"), this);
-    command1->setObjectName(QStringLiteral("Command1"));
-    Look::place(command1, 6000, 600, 1095, 375);
-    connect(command1, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_services.platform()); });
-
-    auto* command2 = new QPushButton(QStringLiteral("关于我们"), this);
-    command2->setObjectName(QStringLiteral("Command2"));
-    Look::place(command2, 6000, 960, 1095, 375);
-    connect(command2, &QPushButton::clicked, this,
-            [this] { CommonActions::aboutBox(m_services.platform()); });
-
-    auto* command3 = new QPushButton(QStringLiteral("进入修改"), this);
-    command3->setObjectName(QStringLiteral("Command3"));
-    Look::place(command3, 6000, 120, 1095, 375);
-    connect(command3, &QPushButton::clicked, this, &IntroWindow::jr);
+    // clang-format off
+    const Control buttons[] = {
+        {"Command1", QStringLiteral("交流论坛"), {6000, 600, 1095, 375}},
+        {"Command2", QStringLiteral("关于我们"), {6000, 960, 1095, 375}},
+        {"Command3", QStringLiteral("进入修改"), {6000, 120, 1095, 375}},
+    };
+    // clang-format on
+    const std::function<void()> pressed[] = {
+        [this] { CommonActions::forumCommand(m_services.platform()); },
+        [this] { CommonActions::aboutBox(m_services.platform()); },
+        [this] { jr(); },
+    };
+    QPushButton* command[3];
+    for (int i = 0; i < 3; ++i) {
+        command[i] = Controls::make<QPushButton>(this, buttons[i], buttons[i].caption);
+        connect(command[i], &QPushButton::clicked, this, pressed[i]);
+    }
+    QPushButton* command1 = command[0];
+    QPushButton* command2 = command[1];
+    QPushButton* command3 = command[2];
 
     for (QPushButton* button : {command1, command2, command3})
         button->setAutoDefault(false);
