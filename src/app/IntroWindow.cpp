@@ -83,13 +83,23 @@ QImage blankImage(int width, int height) {
     return image;
 }
 
-void drawCentred(QPainter& p, const QRect& area, const QString& text, const QFont& font, const QColor& colour,
-                 const QColor& shadow) {
-    p.setFont(font);
-    p.setPen(shadow);
-    p.drawText(area.translated(1, 1), Qt::AlignCenter, text);
-    p.setPen(colour);
-    p.drawText(area, Qt::AlignCenter, text);
+// A line of a picture's lettering: centred in its area, with a shadow one pixel down and right.
+struct Lettering {
+    QRect area;
+    QString text;
+    QFont font;
+    QColor colour;
+    QColor shadow;
+};
+
+void draw(QPainter& p, std::initializer_list<Lettering> lines) {
+    for (const Lettering& line : lines) {
+        p.setFont(line.font);
+        p.setPen(line.shadow);
+        p.drawText(line.area.translated(1, 1), Qt::AlignCenter, line.text);
+        p.setPen(line.colour);
+        p.drawText(line.area, Qt::AlignCenter, line.text);
+    }
 }
 
 // The banner of the players' forum: a crest of crossed swords on a deep green field.
@@ -119,10 +129,13 @@ QImage forumBanner() {
     p.drawLine(QPointF(19, 17), QPointF(39, 43));
     p.drawLine(QPointF(39, 17), QPointF(19, 43));
 
-    drawCentred(p, QRect(50, 6, 176, 30), QStringLiteral("Tarvolen 玩家论坛"),
-                Look::font(QStringLiteral("宋体"), 14, true), QColor(250, 235, 160), QColor(0, 30, 20));
-    drawCentred(p, QRect(50, 34, 176, 20), QStringLiteral("攻略 · 进度 · 交流"),
-                Look::font(QStringLiteral("宋体"), 9), Qt::white, QColor(0, 30, 20));
+    const QColor shade(0, 30, 20);
+    draw(p, {
+                {QRect(50, 6, 176, 30), QStringLiteral("Tarvolen 玩家论坛"),
+                 Look::font(QStringLiteral("宋体"), 14, true), QColor(250, 235, 160), shade},
+                {QRect(50, 34, 176, 20), QStringLiteral("攻略 · 进度 · 交流"),
+                 Look::font(QStringLiteral("宋体"), 9), Qt::white, shade},
+            });
     return image;
 }
 
@@ -148,10 +161,13 @@ QImage homeBanner() {
     p.setPen(QPen(QColor(90, 30, 20), 1));
     p.drawLine(QPointF(12, 50), QPointF(36, 18));
 
-    drawCentred(p, QRect(46, 4, 184, 32), QStringLiteral("Tarvolen修改器"),
-                Look::font(QStringLiteral("宋体"), 15, true), Qt::white, QColor(70, 10, 10));
-    drawCentred(p, QRect(46, 36, 184, 20), QStringLiteral("官方主页  最新版本下载"),
-                Look::font(QStringLiteral("宋体"), 9), QColor(255, 245, 210), QColor(70, 10, 10));
+    const QColor shade(70, 10, 10);
+    draw(p, {
+                {QRect(46, 4, 184, 32), QStringLiteral("Tarvolen修改器"),
+                 Look::font(QStringLiteral("宋体"), 15, true), Qt::white, shade},
+                {QRect(46, 36, 184, 20), QStringLiteral("官方主页  最新版本下载"),
+                 Look::font(QStringLiteral("宋体"), 9), QColor(255, 245, 210), shade},
+            });
     return image;
 }
 
@@ -201,19 +217,23 @@ QImage landscape() {
     hill.quadTo(300, 88, 420, 135);
     hill.closeSubpath();
     p.fillPath(hill, QColor(25, 30, 55));
-    const QColor wall(20, 22, 40);
-    p.setBrush(wall);
-    p.drawRect(QRectF(262, 86, 76, 26));
-    p.drawRect(QRectF(252, 66, 16, 46));
-    p.drawRect(QRectF(332, 66, 16, 46));
-    p.drawRect(QRectF(290, 58, 20, 30));
-    for (double x : {252.0, 290.0, 332.0})
+    // The walls and towers, the battlements on each tower (left, top, and the step between them), the
+    // windows.
+    const QRectF walls[] = {{262, 86, 76, 26}, {252, 66, 16, 46}, {332, 66, 16, 46}, {290, 58, 20, 30}};
+    struct Battlements {
+        double left, top, step;
+    };
+    const Battlements battlements[] = {{252, 61, 6}, {290, 53, 8}, {332, 61, 6}};
+    const QRectF windows[] = {{297, 70, 5, 8}, {257, 80, 4, 6}, {338, 80, 4, 6}};
+    p.setBrush(QColor(20, 22, 40));
+    for (const QRectF& wall : walls)
+        p.drawRect(wall);
+    for (const Battlements& row : battlements)
         for (int k = 0; k < 3; ++k)
-            p.drawRect(QRectF(x + k * (x == 290.0 ? 8 : 6), (x == 290.0 ? 53 : 61), 4, 5));
+            p.drawRect(QRectF(row.left + k * row.step, row.top, 4, 5));
     p.setBrush(QColor(255, 210, 110));
-    p.drawRect(QRectF(297, 70, 5, 8));
-    p.drawRect(QRectF(257, 80, 4, 6));
-    p.drawRect(QRectF(338, 80, 4, 6));
+    for (const QRectF& window : windows)
+        p.drawRect(window);
 
     QPainterPath near;
     near.moveTo(0, 135);
@@ -225,13 +245,15 @@ QImage landscape() {
     near.closeSubpath();
     p.fillPath(near, QColor(12, 14, 28));
 
-    drawCentred(p, QRect(14, 8, 220, 44), QStringLiteral("TARVOLEN"),
-                Look::font(QStringLiteral("Times New Roman"), 26, true), QColor(245, 215, 120),
-                QColor(0, 0, 0));
-    drawCentred(p, QRect(14, 48, 220, 22), QStringLiteral("进度编辑器 使用心得"),
-                Look::font(QStringLiteral("宋体"), 11), Qt::white, QColor(0, 0, 0));
-    drawCentred(p, QRect(470, 96, 236, 30), QStringLiteral("点击进入讨论帖 »"),
-                Look::font(QStringLiteral("宋体"), 11, true), Qt::white, QColor(0, 0, 0));
+    const QColor shade(0, 0, 0);
+    draw(p, {
+                {QRect(14, 8, 220, 44), QStringLiteral("TARVOLEN"),
+                 Look::font(QStringLiteral("Times New Roman"), 26, true), QColor(245, 215, 120), shade},
+                {QRect(14, 48, 220, 22), QStringLiteral("进度编辑器 使用心得"),
+                 Look::font(QStringLiteral("宋体"), 11), Qt::white, shade},
+                {QRect(470, 96, 236, 30), QStringLiteral("点击进入讨论帖 »"),
+                 Look::font(QStringLiteral("宋体"), 11, true), Qt::white, shade},
+            });
     return image;
 }
 
