@@ -643,9 +643,9 @@ void benchStartup(const Options& options, const QString& base) {
                 // Finding the saves means reading every name in the folder: the hello-world does not.
                 const double names =
                     medianOf(5, 1,
-                             [&] {
+                             [&, folder = game, count = others] {
                                  const auto start = Clock::now();
-                                 return readNamesOnly(game) >= others ? microsSince(start) : -1;
+                                 return readNamesOnly(folder) >= count ? microsSince(start) : -1;
                              }) /
                     1000;
                 second += QStringLiteral("; hello-world + readdir of the folder %1")

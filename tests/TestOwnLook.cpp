@@ -19,11 +19,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +163,39 @@ private Q_SLOTS:
         const QImage before = plain.grab().toImage();
         setDesktop(darkDesktopPalette(), largeDesktopFont());
         QVERIFY(differingPixels(before, plain.grab().toImage()) > 0);
+    }
+
+    // A frame's caption stands on what lies behind the frame (the tab's page in the main window), with a
+    // little gap in the frame's line on either side, as the windows were drawn.
+    void frameCaptionsStandOnTheirBackground() {
+        Scene scene(m_dir.path());
+        QWidget* window = scene.show(QStringLiteral("bj2"));
+        QVERIFY(window);
+        const QImage picture = window->grab().toImage();
+        for (const char* name : {"frame1", "Frame2", "Frame3"}) {
+            auto* frame = window->findChild<QGroupBox*>(QLatin1String(name));
+            QVERIFY(frame);
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+            const QRect line =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+            const QPoint at = frame->mapTo(window, QPoint(0, 0));
+            // Above the line, beside the caption, and in the caption's top row: the same background.
+            const QRgb behind = picture.pixel(at + QPoint(label.left() - 3, label.top()));
+            const QRgb caption = picture.pixel(at + QPoint(label.left() + 1, label.top()));
+            QVERIFY2(caption == behind, qPrintable(QStringLiteral("%1: caption %2, behind %3")
+                                                       .arg(QLatin1String(name))
+                                                       .arg(caption, 0, 16)
+                                                       .arg(behind, 0, 16)));
+            // The line stops short of the caption's first and last pixels.
+            const QRgb lineColour = picture.pixel(at + QPoint(label.left() - 4, line.top()));
+            QVERIFY2(picture.pixel(at + QPoint(label.left(), line.top())) != lineColour, name);
+            QVERIFY2(picture.pixel(at + QPoint(label.right(), line.top())) != lineColour, name);
+        }
     }
 
 private:

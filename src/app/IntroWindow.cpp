@@ -1,6 +1,7 @@
 #include "IntroWindow.h"
 
 #include "files/SettingsStore.h"
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
@@ -82,13 +83,23 @@ QImage blankImage(int width, int height) {
     return image;
 }
 
-void drawCentred(QPainter& p, const QRect& area, const QString& text, const QFont& font, const QColor& colour,
-                 const QColor& shadow) {
-    p.setFont(font);
-    p.setPen(shadow);
-    p.drawText(area.translated(1, 1), Qt::AlignCenter, text);
-    p.setPen(colour);
-    p.drawText(area, Qt::AlignCenter, text);
+// A line of a picture's lettering: centred in its area, with a shadow one pixel down and right.
+struct Lettering {
+    QRect area;
+    QString text;
+    QFont font;
+    QColor colour;
+    QColor shadow;
+};
+
+void draw(QPainter& p, std::initializer_list<Lettering> lines) {
+    for (const Lettering& line : lines) {
+        p.setFont(line.font);
+        p.setPen(line.shadow);
+        p.drawText(line.area.translated(1, 1), Qt::AlignCenter, line.text);
+        p.setPen(line.colour);
+        p.drawText(line.area, Qt::AlignCenter, line.text);
+    }
 }
 
 // The banner of the players' forum: a crest of crossed swords on a deep green field.
@@ -118,10 +129,13 @@ QImage forumBanner() {
     p.drawLine(QPointF(19, 17), QPointF(39, 43));
     p.drawLine(QPointF(39, 17), QPointF(19, 43));
 
-    drawCentred(p, QRect(50, 6, 176, 30), QStringLiteral("Tarvolen 玩家论坛"),
-                Look::font(QStringLiteral("宋体"), 14, true), QColor(250, 235, 160), QColor(0, 30, 20));
-    drawCentred(p, QRect(50, 34, 176, 20), QStringLiteral("攻略 · 进度 · 交流"),
-                Look::font(QStringLiteral("宋体"), 9), Qt::white, QColor(0, 30, 20));
+    const QColor shade(0, 30, 20);
+    draw(p, {
+                {QRect(50, 6, 176, 30), QStringLiteral("Tarvolen 玩家论坛"),
+                 Look::font(QStringLiteral("宋体"), 14, true), QColor(250, 235, 160), shade},
+                {QRect(50, 34, 176, 20), QStringLiteral("攻略 · 进度 · 交流"),
+                 Look::font(QStringLiteral("宋体"), 9), Qt::white, shade},
+            });
     return image;
 }
 
@@ -147,10 +161,13 @@ QImage homeBanner() {
     p.setPen(QPen(QColor(90, 30, 20), 1));
     p.drawLine(QPointF(12, 50), QPointF(36, 18));
 
-    drawCentred(p, QRect(46, 4, 184, 32), QStringLiteral("Tarvolen修改器"),
-                Look::font(QStringLiteral("宋体"), 15, true), Qt::white, QColor(70, 10, 10));
-    drawCentred(p, QRect(46, 36, 184, 20), QStringLiteral("官方主页  最新版本下载"),
-                Look::font(QStringLiteral("宋体"), 9), QColor(255, 245, 210), QColor(70, 10, 10));
+    const QColor shade(70, 10, 10);
+    draw(p, {
+                {QRect(46, 4, 184, 32), QStringLiteral("Tarvolen修改器"),
+                 Look::font(QStringLiteral("宋体"), 15, true), Qt::white, shade},
+                {QRect(46, 36, 184, 20), QStringLiteral("官方主页  最新版本下载"),
+                 Look::font(QStringLiteral("宋体"), 9), QColor(255, 245, 210), shade},
+            });
     return image;
 }
 
@@ -200,19 +217,23 @@ QImage landscape() {
     hill.quadTo(300, 88, 420, 135);
     hill.closeSubpath();
     p.fillPath(hill, QColor(25, 30, 55));
-    const QColor wall(20, 22, 40);
-    p.setBrush(wall);
-    p.drawRect(QRectF(262, 86, 76, 26));
-    p.drawRect(QRectF(252, 66, 16, 46));
-    p.drawRect(QRectF(332, 66, 16, 46));
-    p.drawRect(QRectF(290, 58, 20, 30));
-    for (double x : {252.0, 290.0, 332.0})
+    // The walls and towers, the battlements on each tower (left, top, and the step between them), the
+    // windows.
+    const QRectF walls[] = {{262, 86, 76, 26}, {252, 66, 16, 46}, {332, 66, 16, 46}, {290, 58, 20, 30}};
+    struct Battlements {
+        double left, top, step;
+    };
+    const Battlements battlements[] = {{252, 61, 6}, {290, 53, 8}, {332, 61, 6}};
+    const QRectF windows[] = {{297, 70, 5, 8}, {257, 80, 4, 6}, {338, 80, 4, 6}};
+    p.setBrush(QColor(20, 22, 40));
+    for (const QRectF& wall : walls)
+        p.drawRect(wall);
+    for (const Battlements& row : battlements)
         for (int k = 0; k < 3; ++k)
-            p.drawRect(QRectF(x + k * (x == 290.0 ? 8 : 6), (x == 290.0 ? 53 : 61), 4, 5));
+            p.drawRect(QRectF(row.left + k * row.step, row.top, 4, 5));
     p.setBrush(QColor(255, 210, 110));
-    p.drawRect(QRectF(297, 70, 5, 8));
-    p.drawRect(QRectF(257, 80, 4, 6));
-    p.drawRect(QRectF(338, 80, 4, 6));
+    for (const QRectF& window : windows)
+        p.drawRect(window);
 
     QPainterPath near;
     near.moveTo(0, 135);
@@ -224,13 +245,15 @@ QImage landscape() {
     near.closeSubpath();
     p.fillPath(near, QColor(12, 14, 28));
 
-    drawCentred(p, QRect(14, 8, 220, 44), QStringLiteral("TARVOLEN"),
-                Look::font(QStringLiteral("Times New Roman"), 26, true), QColor(245, 215, 120),
-                QColor(0, 0, 0));
-    drawCentred(p, QRect(14, 48, 220, 22), QStringLiteral("进度编辑器 使用心得"),
-                Look::font(QStringLiteral("宋体"), 11), Qt::white, QColor(0, 0, 0));
-    drawCentred(p, QRect(470, 96, 236, 30), QStringLiteral("点击进入讨论帖 »"),
-                Look::font(QStringLiteral("宋体"), 11, true), Qt::white, QColor(0, 0, 0));
+    const QColor shade(0, 0, 0);
+    draw(p, {
+                {QRect(14, 8, 220, 44), QStringLiteral("TARVOLEN"),
+                 Look::font(QStringLiteral("Times New Roman"), 26, true), QColor(245, 215, 120), shade},
+                {QRect(14, 48, 220, 22), QStringLiteral("进度编辑器 使用心得"),
+                 Look::font(QStringLiteral("宋体"), 11), Qt::white, shade},
+                {QRect(470, 96, 236, 30), QStringLiteral("点击进入讨论帖 »"),
+                 Look::font(QStringLiteral("宋体"), 11, true), Qt::white, shade},
+            });
     return image;
 }
 
@@ -248,30 +271,30 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
 
     const auto leave = [this] { jr(); };
 
+    // The texts, as the intro is drawn; every one of them leads on as a click on the window does.
+    struct Text {
+        Control control;
+        QFont font;
+        QColor colour;
+    };
     const QFont title = Look::font(QStringLiteral("楷体_GB2312"), 24, true, true);
-    auto* label1 = new ClickLabel(QStringLiteral("进度"), this, leave);
-    label1->setObjectName(QStringLiteral("Label1"));
-    Look::place(label1, 3960, 240, 1095, 495);
-    label1->setFont(title);
-    Look::setTextColor(label1, Qt::blue);
-
-    auto* label2 = new ClickLabel(QStringLiteral("编辑器"), this, leave);
-    label2->setObjectName(QStringLiteral("Label2"));
-    Look::place(label2, 4200, 840, 1575, 495);
-    label2->setFont(title);
-    Look::setTextColor(label2, Qt::blue);
-
-    auto* label3 = new ClickLabel(QStringLiteral("V 1.0"), this, leave);
-    label3->setObjectName(QStringLiteral("Label3"));
-    Look::place(label3, 5280, 360, 615, 255);
-    label3->setFont(Look::font(QStringLiteral("Times New Roman"), 12));
-    Look::setTextColor(label3, Qt::black);
-
-    auto* label4 = new ClickLabel(QString(), this, leave);
-    label4->setObjectName(QStringLiteral("Label4"));
-    Look::place(label4, 3960, 1440, 3375, 735);
-    label4->setFont(Look::font(QStringLiteral("新宋体"), 15.75, true, true));
-    Look::setTextColor(label4, Qt::red);
+    // clang-format off
+    const Text texts[] = {
+        {{"Label1", QStringLiteral("进度"),   {3960, 240,  1095, 495}}, title, Qt::blue},
+        {{"Label2", QStringLiteral("编辑器"), {4200, 840,  1575, 495}}, title, Qt::blue},
+        {{"Label3", QStringLiteral("V 1.0"),  {5280, 360,  615,  255}}, Look::font(QStringLiteral("Times New Roman"), 12), Qt::black},
+        {{"Label4", QString(),                {3960, 1440, 3375, 735}}, Look::font(QStringLiteral("新宋体"), 15.75, true, true), Qt::red},
+    };
+    // clang-format on
+    QLabel* label4 = nullptr;
+    for (const Text& text : texts) {
+        auto* label = new ClickLabel(text.control.caption, this, leave);
+        Controls::name(label, text.control.name, text.control.twips);
+        label->setFont(text.font);
+        Look::setTextColor(label, text.colour);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label4 = label;
+    }
     // Lines at most half the label's height apart: the fallback fonts space their lines wider than the
     // designed font, and the second line would be cut off at the label's foot.
     const int spacing = qMin(100, 100 * label4->height() / 2 / QFontMetrics(label4->font()).lineSpacing());
@@ -279,44 +302,47 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
         QStringLiteral("<p style=\"line-height:%1%\">简体中文Win95版<br>磁盘进度专用</p>").arg(spacing));
     label4->setAutoFillBackground(true);
 
-    for (QLabel* label : {static_cast<QLabel*>(label1), static_cast<QLabel*>(label2),
-                          static_cast<QLabel*>(label3), static_cast<QLabel*>(label4)})
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The pictures, each leading to its page.
+    struct Picture {
+        const char* name;
+        QImage (*drawn)();
+        const QString& page;
+        QRect twips;
+    };
+    // clang-format off
+    const Picture pictures[] = {
+        {"Picture1", forumBanner, CommonActions::forumPage,  {240, 120,  3495, 975}},
+        {"Picture2", landscape,   CommonActions::threadPage, {240, 2280, 6975, 2055}},
+        {"Picture3", homeBanner,  CommonActions::homePage,   {240, 1200, 3495, 975}},
+    };
+    // clang-format on
+    for (const Picture& picture : pictures) {
+        const QString page = picture.page;
+        auto* box = new PictureBox(picture.drawn(), this,
+                                   [this, page] { CommonActions::openWebPage(m_services.platform(), page); });
+        Controls::name(box, picture.name, picture.twips);
+    }
 
-    auto* picture1 = new PictureBox(forumBanner(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::forumPage);
-    });
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    Look::place(picture1, 240, 120, 3495, 975);
-
-    auto* picture2 = new PictureBox(landscape(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::threadPage);
-    });
-    picture2->setObjectName(QStringLiteral("Picture2"));
-    Look::place(picture2, 240, 2280, 6975, 2055);
-
-    auto* picture3 = new PictureBox(homeBanner(), this, [this] {
-        CommonActions::openWebPage(m_services.platform(), CommonActions::homePage);
-    });
-    picture3->setObjectName(QStringLiteral("Picture3"));
-    Look::place(picture3, 240, 1200, 3495, 975);
-
-    auto* command1 = new QPushButton(QStringLiteral("交流论坛"), this);
-    command1->setObjectName(QStringLiteral("Command1"));
-    Look::place(command1, 6000, 600, 1095, 375);
-    connect(command1, &QPushButton::clicked, this,
-            [this] { CommonActions::forumCommand(m_services.platform()); });
-
-    auto* command2 = new QPushButton(QStringLiteral("关于我们"), this);
-    command2->setObjectName(QStringLiteral("Command2"));
-    Look::place(command2, 6000, 960, 1095, 375);
-    connect(command2, &QPushButton::clicked, this,
-            [this] { CommonActions::aboutBox(m_services.platform()); });
-
-    auto* command3 = new QPushButton(QStringLiteral("进入修改"), this);
-    command3->setObjectName(QStringLiteral("Command3"));
-    Look::place(command3, 6000, 120, 1095, 375);
-    connect(command3, &QPushButton::clicked, this, &IntroWindow::jr);
+    // clang-format off
+    const Control buttons[] = {
+        {"Command1", QStringLiteral("交流论坛"), {6000, 600, 1095, 375}},
+        {"Command2", QStringLiteral("关于我们"), {6000, 960, 1095, 375}},
+        {"Command3", QStringLiteral("进入修改"), {6000, 120, 1095, 375}},
+    };
+    // clang-format on
+    const std::function<void()> pressed[] = {
+        [this] { CommonActions::forumCommand(m_services.platform()); },
+        [this] { CommonActions::aboutBox(m_services.platform()); },
+        [this] { jr(); },
+    };
+    QPushButton* command[3];
+    for (int i = 0; i < 3; ++i) {
+        command[i] = Controls::make<QPushButton>(this, buttons[i], buttons[i].caption);
+        connect(command[i], &QPushButton::clicked, this, pressed[i]);
+    }
+    QPushButton* command1 = command[0];
+    QPushButton* command2 = command[1];
+    QPushButton* command3 = command[2];
 
     for (QPushButton* button : {command1, command2, command3})
         button->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #include "SpellWindow.h"
 
+#include "look/Controls.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/WindowPlacer.h"
@@ -83,33 +84,36 @@ SpellWindow::SpellWindow(Services& services, WindowPlacer& places) : EditorWindo
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
 
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    Look::place(m_label2, 120, 105, 1005, 330);
-    m_label2->setFont(Look::font(QStringLiteral("楷体_GB2312"), 15, true, true));
+    // The window's controls, as it is drawn.
+    struct {
+        Control label2, label1, label3, command1, command2;
+    } const drawn{
+        // clang-format off
+        {"Label2",   QString(),                          {120,  105, 1005, 330}},
+        {"label1",   QStringLiteral("共拥有法术    种"), {1155, 135, 1755, 240}},
+        {"Label3",   QStringLiteral("1"),                {2280, 90,  315,  300}},
+        {"Command1", QStringLiteral("确  定"),           {4800, 90,  1095, 375}},
+        {"Command2", QStringLiteral("取  消"),           {6120, 90,  1095, 375}},
+        // clang-format on
+    };
+
+    m_label2 =
+        Controls::plainLabel(this, drawn.label2, Look::font(QStringLiteral("楷体_GB2312"), 15, true, true));
     Look::setTextColor(m_label2, QColor(0, 0, 255));
-
-    m_label1 = new HalfWidthBlanksLabel(QStringLiteral("共拥有法术    种"), this);
-    m_label1->setObjectName(QStringLiteral("label1"));
-    Look::place(m_label1, 1155, 135, 1755, 240);
+    m_label1 = Controls::make<HalfWidthBlanksLabel>(this, drawn.label1, drawn.label1.caption);
     m_label1->setFont(Look::font(song, 10.5));
-
-    m_label3 = new QLabel(QStringLiteral("1"), this);
-    m_label3->setObjectName(QStringLiteral("Label3"));
-    Look::place(m_label3, 2280, 90, 315, 300);
-    m_label3->setFont(Look::font(QStringLiteral("Times New Roman"), 12, true));
+    m_label3 =
+        Controls::plainLabel(this, drawn.label3, Look::font(QStringLiteral("Times New Roman"), 12, true));
     Look::setTextColor(m_label3, QColor(0, 192, 0));
 
     QWidget* previous = nullptr;
     for (int k = 1; k <= SpellRules::boxes; ++k) {
         auto* box = new QCheckBox(GameNames::spellName(k), this);
-        box->setObjectName(QStringLiteral("magic(%1)").arg(k));
-        if (k <= 102) {
-            const int column = (k - 1) / 17, row = (k - 1) % 17;
-            Look::place(box, 120 + 1560 * column, 600 + 360 * row, 1335, 255);
-        } else {
-            Look::place(box, 7920, 240, 1335, 255);
-        }
+        // Six columns of 17, and the last box on its own at the top right.
+        const int column = (k - 1) / 17, row = (k - 1) % 17;
+        Controls::name(box, QStringLiteral("magic(%1)").arg(k),
+                       k <= 102 ? QRect(120 + 1560 * column, 600 + 360 * row, 1335, 255)
+                                : QRect(7920, 240, 1335, 255));
         box->setFont(boxFont(k));
         if (k == 100)
             Look::setTextColor(box, palette().color(QPalette::WindowText));
@@ -121,18 +125,12 @@ SpellWindow::SpellWindow(Services& services, WindowPlacer& places) : EditorWindo
         m_magic[k] = box;
     }
 
-    m_command1 = new QPushButton(QStringLiteral("确  定"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    Look::place(m_command1, 4800, 90, 1095, 375);
-    m_command1->setFont(Look::font(song, 10.5));
+    m_command1 = Controls::button(this, drawn.command1, Look::font(song, 10.5));
     m_command1->setDefault(true);
     m_command1->setAutoDefault(true);
     connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
 
-    m_command2 = new QPushButton(QStringLiteral("取  消"), this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    Look::place(m_command2, 6120, 90, 1095, 375);
-    m_command2->setFont(Look::font(song, 10.5));
+    m_command2 = Controls::button(this, drawn.command2, Look::font(song, 10.5));
     m_command2->setAutoDefault(true); // Enter on the focused cancel button cancels
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
 

@@ -9,7 +9,11 @@
 namespace Controls {
 
 void name(QWidget* widget, const char* objectName, QRect twips) {
-    widget->setObjectName(QLatin1String(objectName));
+    name(widget, QString::fromLatin1(objectName), twips);
+}
+
+void name(QWidget* widget, const QString& objectName, QRect twips) {
+    widget->setObjectName(objectName);
     Look::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
 }
 

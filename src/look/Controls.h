@@ -25,6 +25,7 @@ namespace Controls {
 
 // Names `widget` and places it at `twips`; what every control gets.
 void name(QWidget* widget, const char* objectName, QRect twips);
+void name(QWidget* widget, const QString& objectName, QRect twips);
 
 // Made, named and placed; a widget that takes no caption.
 template <class Widget, class... Arguments>

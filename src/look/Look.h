@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QStringList>
 #include <QStyleOptionGroupBox>
@@ -135,9 +136,9 @@ public:
                 const int height = box->fontMetrics.height();
                 switch (part) {
                 case SC_GroupBoxFrame:
-                    return option->rect.adjusted(0, height / 2, 0, 0);
+                    return option->rect.adjusted(0, 6, 0, 0); // the line 6 pixels down, as drawn
                 case SC_GroupBoxLabel:
-                    return QRect(option->rect.left() + 6, option->rect.top(),
+                    return QRect(option->rect.left() + 8, option->rect.top(),
                                  box->fontMetrics.horizontalAdvance(box->text) + 2, height);
                 case SC_GroupBoxContents:
                     return option->rect.adjusted(1, height, -1, -1);
@@ -160,9 +161,18 @@ public:
         const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
         const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
         painter->save();
-        painter->setPen(option->palette.color(QPalette::Mid));
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
-        painter->fillRect(label, option->palette.window());
+        // The line breaks for the caption, which then stands on whatever lies behind the frame (a tab's
+        // page is lighter than the window).
+        QRegion around(option->rect);
+        around -= label.adjusted(-1, 0, 1, 0);
+        painter->setClipRegion(around);
+        // Four bands one pixel wide rather than a pen's line, which a scaled screen draws thinner and off.
+        const QColor mid = option->palette.color(QPalette::Mid);
+        painter->fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), mid);
+        painter->fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), mid);
+        painter->fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), mid);
+        painter->fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), mid);
+        painter->setClipping(false);
         painter->setPen(option->palette.color(
             option->state & State_Enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter->drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, box->text);
