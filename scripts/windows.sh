@@ -186,7 +186,7 @@ entries=0
 for link in "$prefix_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*/*.lnk; do
     [ -f "$link" ] || { echo "the installer made no Start-menu entry" >&2; exit 1; }
     case ${link##*/} in
-    *卸载* | *Uninstall*) start_entry "$link" '卸载' ;;
+    *卸载* | *Uninstall*) start_entry "$link" 'Tarvolen修改器 1' ;; # the uninstaller's own window, in the system's language
     *) start_entry "$link" '^使用提示$' ;;
     esac
     entries=$((entries + 1))
