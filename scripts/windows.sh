@@ -101,7 +101,7 @@ stop_wine() {
 trap stop_wine EXIT
 # Every test program, from the build folder; Qt and the mingw runtime come from their own places.
 scripts/wine-run.sh --init
-ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300
+ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300 ${TARVOLEN_WIN_CTEST_EXCLUDE:+-E "$TARVOLEN_WIN_CTEST_EXCLUDE"}
 
 # The player's way: the zip unpacked onto drive C: of a fresh prefix, the editor on the test's own display,
 # then the command-line companion. The prefix loses its drive Z: (all of Linux), so the program sees what a

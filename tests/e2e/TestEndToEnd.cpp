@@ -175,6 +175,7 @@ private:
     bool settingsStored();
     QString runWine(const QStringList& args, int* exitCode = nullptr);
     void expectSaves();
+    void expectSettings(const QString& path, const QString& sele);
     QString setting(const QString& key);
     void putWord(int digit, int offset, qint16 value);
     void putLong(int digit, int offset, qint32 value);
@@ -746,6 +747,21 @@ void TestEndToEnd::expectSaves() {
     }
 }
 
+// The stored settings, read again until they are what they should be: under Wine each read is a
+// program of its own that may fail on a busy machine.
+void TestEndToEnd::expectSettings(const QString& path, const QString& sele) {
+    QElapsedTimer clock;
+    clock.start();
+    QString storedPath, storedSele;
+    while ((storedPath = setting(QStringLiteral("path"))) != path ||
+           (storedSele = setting(QStringLiteral("sele"))) != sele) {
+        if (clock.elapsed() > waitMs)
+            fail(QStringLiteral("stored path \"%1\" and sele \"%2\", not \"%3\" and \"%4\"")
+                     .arg(storedPath, storedSele, path, sele));
+        QThread::msleep(100);
+    }
+}
+
 QString TestEndToEnd::runWine(const QStringList& args, int* exitCode) {
     QProcess wine;
     wine.setProcessEnvironment(m_env);
@@ -842,10 +858,7 @@ void TestEndToEnd::playerSession() {
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
-        if (setting(QStringLiteral("path")) != m_gameShown ||
-            setting(QStringLiteral("sele")) != QLatin1String("1"))
-            fail(QStringLiteral("stored path \"%1\" and sele \"%2\", not \"%3\" and \"1\"")
-                     .arg(setting(QStringLiteral("path")), setting(QStringLiteral("sele")), m_gameShown));
+        expectSettings(m_gameShown, QStringLiteral("1"));
         expectSaves();
 
         step(QStringLiteral("ending the program from the main window"));
