@@ -64,6 +64,7 @@ constexpr Target targets[] = {
     {"startup", 1.5, "start-up to the filled main window, over a Qt Widgets hello-world"},
     {"memory", 1.3, "peak memory, over the Qt Widgets hello-world"},
     {"scan", 1.2, "the main window's folder scan, over readdir of the names alone"},
+    {"history", 1.5, "listing a save's 100 steps, and undoing or redoing one, over its floor"},
 };
 
 const Target* target(const char* id) {
@@ -432,6 +433,50 @@ void benchTool(const Options& options, const QString& base) {
                    .arg(on ? QStringLiteral("on") : QStringLiteral("off")),
                "ms", set, QStringLiteral("Qt Core hello-world"), "tool",
                QStringLiteral("the same set in C %1").arg(figure(plainSet, "ms")));
+    }
+
+    // A save with a history of 100 steps: listing it beside the Qt Core hello-world, and undoing or
+    // redoing one step beside the same set in C (one durable write).
+    {
+        const int steps = options.smoke ? 5 : 100;
+        const ToolHome kept = makeToolHome(base + QStringLiteral("/history"), fixture);
+        setBackups(kept, true);
+        for (int i = 1; i <= steps; ++i)
+            check(runProcess(
+                      {tool, QStringLiteral("set"), kept.save, QStringLiteral("funds"), QString::number(i)},
+                      kept.environment, false)
+                      .ok,
+                  QStringLiteral("tarvolen-save set did not make the history's steps"));
+        const QStringList listing{tool, QStringLiteral("history"), kept.save};
+        const ProcessRun once = runProcess(listing, kept.environment, true);
+        check(once.ok && once.output.count('\n') >= steps,
+              QStringLiteral("tarvolen-save history did not list the %1 steps").arg(steps));
+        const Pairs history = alternate(options.processPairs, 1, process(listing, kept.environment),
+                                        process({core}, kept.environment));
+        addRow(QStringLiteral("tarvolen-save history, %1 steps").arg(steps), "ms", history,
+               QStringLiteral("Qt Core hello-world"), "history");
+        bool undo = true;
+        int plainValue = 0;
+        const QString plain = base + QStringLiteral("/history-plain.RPG");
+        writeBytes(plain, fixture);
+        const Pairs undoing = alternate(
+            options.processPairs, 1,
+            [&] {
+                const ProcessRun run =
+                    runProcess({tool, undo ? QStringLiteral("undo") : QStringLiteral("redo"), kept.save},
+                               kept.environment, false);
+                undo = !undo;
+                return run.ok ? run.ms : -1;
+            },
+            [&] {
+                const ProcessRun run =
+                    runProcess({floorTool, QStringLiteral("set"), plain, QString::number(++plainValue)},
+                               kept.environment, false);
+                return run.ok ? run.ms : -1;
+            });
+        addRow(QStringLiteral("tarvolen-save undo / redo, %1 steps").arg(steps), "ms", undoing,
+               QStringLiteral("the same set in C, one durable write"), "history");
+        QDir(base + QStringLiteral("/history")).removeRecursively();
     }
 
     for (int count : options.copies) {

@@ -1,6 +1,6 @@
-// Arbitrary bytes as a save, through one read pass. The pass must refuse exactly the files shorter than
-// its last field, with a message that names the file; otherwise return the words where they lie; and
-// never change the file.
+// Arbitrary bytes as a save, through one read pass. The pass must refuse exactly the files too short to
+// be a save or to hold its last field, with a message that names the file; otherwise return the words where
+// they lie; and never change the file.
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PassResult result;
     if (!readMatches(path, bytes, result))
         broken("the read gives the words where they lie, or nothing", bytes.size());
-    if (result.ok() != (bytes.size() >= field.end()))
-        broken("exactly the files shorter than the last field are refused", bytes.size());
+    if (result.ok() != (bytes.size() >= std::max(field.end(), smallestSave)))
+        broken("exactly the files too short to be a save or to hold the field are refused", bytes.size());
     if (!result.ok() && !result.message().contains(QDir::toNativeSeparators(path)))
         broken("a refusal names the file", bytes.size());
     QFile back(path);

@@ -11,7 +11,8 @@ cmake --build build-fuzz --target fuzzers -j"$(nproc)"
 
 out=build-fuzz
 mkdir -p "$out/findings" "$out/logs"
-# Seeds: texts that the number boxes see, and saves of the lengths around each pass's last field.
+# Seeds: texts that the number boxes see, and saves of the lengths around each pass's last field and
+# around the shortest save (the end of the spell table).
 seeds="$out/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/text"
@@ -27,9 +28,9 @@ save_seeds() { # folder, then the lengths
     head -c "$n" /dev/zero | tr '\0' '\377' > "$dir/ff-$n"
   done
 }
-save_seeds header 0 9 10 64
-save_seeds funds 0 43 44 64
-save_seeds attrs 0 771 772 800
+save_seeds header 0 9 10 64 1275 1276
+save_seeds funds 0 43 44 64 1275 1276
+save_seeds attrs 0 771 772 800 1275 1276
 save_seeds spells 0 1275 1276 1300
 
 declare -A seed=([fuzz_leading_number]=text [fuzz_text_integers]=text [fuzz_read_header]=header
