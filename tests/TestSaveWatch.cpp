@@ -1,4 +1,5 @@
 #include "FixtureSave.h"
+#include "PlatformFiles.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
@@ -71,6 +72,12 @@ class TestSaveWatch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        // Wine's change notifications did not reach Qt's watcher in the test prefixes (the main window
+        // never saw another program's write); the watch is tried on Linux here and left to Windows itself.
+        if (PlatformFiles::underWine())
+            QSKIP("Wine delivers no change notifications to the watcher");
+    }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());

@@ -54,4 +54,14 @@ inline bool hide(const QString& path) {
 #endif
 }
 
+// Whether the test runs under Wine rather than on Windows itself: Wine's ntdll has a function of its own.
+inline bool underWine() {
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
 } // namespace PlatformFiles
