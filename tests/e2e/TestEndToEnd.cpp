@@ -865,9 +865,9 @@ void TestEndToEnd::playerSession() {
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
-        // Under Wine the registry read back after OK has come up empty since the last changes of this
-        // round, while the registry holds the values at the end; not yet understood, so the Wine run
-        // leaves this one check to the native run until it is.
+        // Under Wine, `reg export` while the program runs has come up empty since the last changes of
+        // this round, though the program stored both values: the second start below goes straight to the
+        // main window. Until that is understood, the Wine run tells the stored settings by that start.
         if (!m_wine)
             expectSettings(m_gameShown, QStringLiteral("1"));
         expectSaves();
