@@ -865,11 +865,7 @@ void TestEndToEnd::playerSession() {
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
-        // Under Wine, `reg export` while the program runs has come up empty since the last changes of
-        // this round, though the program stored both values: the second start below goes straight to the
-        // main window. Until that is understood, the Wine run tells the stored settings by that start.
-        if (!m_wine)
-            expectSettings(m_gameShown, QStringLiteral("1"));
+        expectSettings(m_gameShown, QStringLiteral("1"));
         expectSaves();
 
         step(QStringLiteral("ending the program from the main window"));
