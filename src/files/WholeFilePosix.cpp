@@ -478,6 +478,67 @@ qint64 ownFileSize(const QString& path) {
     return qint64(st.st_size);
 }
 
+QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QString&)>& named,
+                        const std::function<bool(qint64)>& sized, qint64 headSize) {
+    QList<OwnFile> found;
+    const int folderFd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return found;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return found;
+    }
+    const QDir at(folder);
+    const uid_t user = Native::effectiveUser();
+    const auto fits = [&](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_uid == user && sized(qint64(st.st_size));
+    };
+    while (const dirent* entry = ::readdir(dir)) {
+        // A link, a folder or a pipe is never one of ours; the folder says so without a look at each.
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        // A name the locale cannot give back would lead elsewhere when it is used again.
+        if (!named(name) || encoded(name) != raw)
+            continue;
+        OwnFile file{name, at.filePath(name), -1, {}};
+        struct stat st {};
+        if (headSize > 0) {
+            const int fd = ::openat(folderFd, raw.constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::fstat(fd, &st) == 0 && fits(st)) {
+                    file.size = qint64(st.st_size);
+                    QByteArray head(qMin(headSize, file.size), Qt::Uninitialized);
+                    qint64 done = 0;
+                    while (done < head.size()) {
+                        const ssize_t got = ::pread(fd, head.data() + done, size_t(head.size() - done), done);
+                        if (got < 0 && errno == EINTR)
+                            continue;
+                        if (got <= 0)
+                            break;
+                        done += got;
+                    }
+                    if (done == head.size())
+                        file.head = head;
+                    found.append(file);
+                }
+                ::close(fd);
+                continue;
+            }
+        }
+        // Not opened (nothing to read, or the open was refused): listed by what the folder says of it.
+        if (::fstatat(folderFd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fits(st)) {
+            file.size = qint64(st.st_size);
+            found.append(file);
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 FileResult checkOwnFolder(const QString& folder, Role role) {
     struct stat st {};
     if (::lstat(encoded(folder).constData(), &st) != 0)
