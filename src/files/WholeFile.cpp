@@ -169,6 +169,8 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
     if (error)
         return FileResult::failed(role, path, Failure::Rename, error);
     // The new name is durable only once its folder is.
+    if (!how.syncFolder)
+        return {};
     error = hookSays(Step::SyncFolder, path);
     if (!error)
         error = Native::syncFolder(target.folder);

@@ -61,6 +61,9 @@ struct Replace {
     const QByteArray* expected = nullptr;
     // The permission bits of a file that does not exist yet; -1 for the usual ones (0666 less the umask).
     int newFileMode = -1;
+    // false leaves the folder unsynced: for a file whose new name is made durable by the next replace in
+    // the same folder, which syncs it for both, or whose old contents would serve as well after a crash.
+    bool syncFolder = true;
 };
 
 // Replaces `path` by `bytes`. The file keeps its permission bits, owner and group; where a rename would
