@@ -104,7 +104,7 @@ MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
     m_watcher = new SaveWatcher(&GameFolder::listSaves, this);
-    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
+    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::followChangedSaves);
     m_gameProbe = new QTimer(this);
     m_gameProbe->setInterval(gameProbeMs);
     connect(m_gameProbe, &QTimer::timeout, this, &MainWindow::probeGame);
@@ -467,7 +467,7 @@ void MainWindow::probeGame() {
     m_services.setGameRunning(running);
 }
 
-void MainWindow::savesChanged(const QStringList& saves) {
+void MainWindow::followChangedSaves(const QStringList& saves) {
     // What the game wrote is a step of its own in a save's history, there to see at once.
     if (History* history = m_services.history())
         for (const QString& save : saves)

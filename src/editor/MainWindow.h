@@ -48,7 +48,7 @@ private:
     void openMemberWindow(int k);
     // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
     // member; an open editor window of a changed save says so instead.
-    void savesChanged(const QStringList& saves);
+    void followChangedSaves(const QStringList& saves);
     // Looks whether the game runs from the game folder, and says so after the title.
     void probeGame();
     bool eventFilter(QObject* watched, QEvent* event) override;
