@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(level->text(), QStringLiteral("60"));
         level->setText(QStringLiteral("61"));
         window->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_editor);
+        QVERIFY(!m_editor->isVisible() && !m_places->openEditor() && m_bj2->isEnabled()); // closed
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(path(QStringLiteral("2.RPG"))),
                                      attr_table.offsetOf(SaveLayout::level, 4)),
                  qint16(61));
