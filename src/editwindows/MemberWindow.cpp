@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 using namespace SaveLayout;
 
@@ -47,10 +46,6 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     setFixedSize(Look::px(8760), Look::px(5160));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The menu colour of the desktop's scheme, as the spell window has it.
-    QPalette back = palette();
-    back.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
-    setPalette(back);
     setAutoFillBackground(true);
 
     m_label2 = new QLabel(GameNames::member(member), this);
