@@ -177,6 +177,14 @@ WINEPREFIX=$e2e/prefix scripts/wine-run.sh --init-desktop
 WINEPREFIX=$e2e/prefix wineserver -w
 rm -f "$e2e/prefix/dosdevices/z:"
 (cd "$e2e/prefix/drive_c" && cmake -E tar xf "$root"/build-win/tarvolen-editor-*-win64.zip)
+# The notes for the player lie beside the program, as written.
+notes_beside() { # FOLDER WHAT
+    local source
+    for source in build-win/player-notes.md packaging/windows/说明.txt; do
+        cmp -s "$source" "$1/${source##*/}" || { echo "$2 holds no ${source##*/} as written" >&2; exit 1; }
+    done
+}
+notes_beside "$(dirname "$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe)")" "the zip"
 WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
     build/tests/e2e/TestEndToEnd
 
@@ -222,6 +230,7 @@ wineserver -w
 for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
     [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
 done
+notes_beside "$installed" "the installed folder"
 # Every Start-menu entry starts what it names, as a click on it does: the editor shows its first window, the
 # uninstaller its own, on a display of the test's own.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$e2e/display" 2>/dev/null &
