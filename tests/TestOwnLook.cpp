@@ -73,6 +73,11 @@ private Q_SLOTS:
         WindowPictures::writeSaves(m_dir.path());
     }
 
+    void cleanupTestCase() {
+        // The scenes made the fixture folder the current one, which Windows would not let go.
+        QDir::setCurrent(QDir::tempPath());
+    }
+
     void windowsKeepTheirLook_data() {
         QTest::addColumn<QString>("window");
         for (const QString& name : WindowPictures::windowNames())

@@ -102,6 +102,8 @@ private Q_SLOTS:
         m_places.reset();
         m_services.reset();
         m_platform.reset();
+        // Windows keeps a process's current folder from being removed.
+        QDir::setCurrent(QDir::tempPath());
         m_dir.reset();
     }
 
