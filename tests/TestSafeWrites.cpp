@@ -121,6 +121,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(),
                  0);
     }
+#endif
 
     // A crash between the write and the rename leaves our temporary file; its name says whose it is and
     // never matches the saves' pattern. The next write of that save takes it over at once when no writer
@@ -151,6 +152,7 @@ private Q_SLOTS:
         QVERIFY(!savePattern.match(QStringLiteral("1.RPG") + WholeFile::tempSuffix).hasMatch());
     }
 
+#ifdef Q_OS_UNIX
     // A leftover that cannot be taken over ends the write within the lock's wait, with a message naming
     // it and why, and nothing written: never a wait for ever, never "another program".
     void aLeftoverThatCannotBeRemovedIsSaid_data() {
@@ -459,7 +461,6 @@ private Q_SLOTS:
 #endif
 
 private:
-#ifdef Q_OS_UNIX
     // An editor's temporary file for `saveName`, made `age` seconds ago.
     QString leftover(const QString& saveName, int seconds) {
         const QString path = m_dir->filePath(saveName + WholeFile::tempSuffix);
@@ -468,6 +469,13 @@ private:
             age(path, seconds);
         return path;
     }
+    static void age(const QString& path, int seconds) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                                 QFileDevice::FileModificationTime));
+    }
+#ifdef Q_OS_UNIX
     // Sets or clears the immutable flag; false where the system will not.
     static bool makeImmutable(const QString& path, bool on) {
 #ifndef Q_OS_LINUX
@@ -482,12 +490,6 @@ private:
             ::close(fd);
         return done;
 #endif
-    }
-    static void age(const QString& path, int seconds) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
-                                 QFileDevice::FileModificationTime));
     }
 #endif
     QString save() const {

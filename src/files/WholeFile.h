@@ -53,6 +53,12 @@ struct Replace {
 // A link is followed only into a file its owner may write.
 FileResult replace(const QString& path, const QByteArray& bytes, const Replace& how);
 
+// Takes over every temporary file of ours in `folder` that no writer holds, as the next write of its own
+// file would: for a folder of the program's own, where that write may never come (a backup copy's name is
+// written once). A live writer's is left alone, and so is anything under such a name that is not ours to
+// remove.
+void sweepLeftovers(const QString& folder);
+
 // The steps of a replacement, in their order. The in-place write has no rename and no folder sync.
 enum class Step { Lock, Write, Sync, ReadBack, Compare, Rename, SyncFolder };
 

@@ -322,6 +322,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     // The steps trust only a folder of the user's own, as the copies do.
     if (FileResult own = WholeFile::checkOwnFolder(folderOf(path), Role::Backup); !own)
         return refused(own);
+    m_backups.sweepOnce(folderOf(path));
     Step step;
     step.time = QDateTime::currentDateTimeUtc();
     step.source = m_source;
