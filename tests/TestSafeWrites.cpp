@@ -3,6 +3,7 @@
 #include "files/FileResult.h"
 #include "files/ReplaceLock.h"
 #include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
@@ -277,7 +278,8 @@ private Q_SLOTS:
     }
 
     // Root is never led by another user's link into a file that user could not write; the link's owner
-    // may still have a link to their own file written through, and so may the player to theirs.
+    // may still have a link to their own file written through, and so may the player to theirs. A write
+    // refused so copies nothing into the player's backups either.
     void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite_data() {
         QTest::addColumn<uint>("linkOwner");
         QTest::addColumn<uint>("fileOwner");
@@ -304,12 +306,15 @@ private Q_SLOTS:
         QVERIFY(QFile::link(victim, link));
         QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
         const QByteArray before = FixtureSave::readFile(victim);
-        const PassResult result = writeFunds(link, 9, WriteGuard::none());
+        Backups backups(m_dir->filePath(QStringLiteral("backups")));
+        const PassResult result = writeFunds(link, 9, backups);
         if (written) {
             QVERIFY2(result.ok(), qPrintable(result.message()));
             QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(victim), SaveLayout::funds.offset), 9);
+            QCOMPARE(backups.list(link).size(), 1);
             return;
         }
+        QVERIFY(!QFileInfo::exists(backups.root()));
         QCOMPARE(result.what(), Failure::ForeignLink);
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) &&
                      result.message().contains(QStringLiteral("nobody")),

@@ -47,6 +47,11 @@ struct Replace {
     int newFileMode = -1;
 };
 
+// Whether replace() would write `path` at all, as far as can be told before it is tried: its name, what
+// it leads to (no link its owner could not follow, nothing but a regular file). A write asks this before
+// it backs the file up, so that a refused write leaves no copy behind.
+FileResult mayReplace(const QString& path, FileResult::Role role);
+
 // Replaces `path` by `bytes`. The file keeps its permission bits, owner and group; where a rename would
 // change the owner or group, or the file has more than one name (a hard link), the bytes are written
 // into the file itself instead, and put back as they were if that fails. Either way they are read back.

@@ -289,6 +289,8 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
     const bool exists = read.ok();
     if (!read && read.what() != Failure::Missing)
         return refused(read);
+    if (FileResult writable = WholeFile::mayReplace(save, Role::Save); !writable)
+        return refused(writable);
     QString made;
     bool madeNow = false;
     if (exists) {
