@@ -34,6 +34,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -277,14 +278,15 @@ private Q_SLOTS:
 #endif
 
 #ifdef Q_OS_UNIX
-    // Only the user's own regular files, as long as the save, are its copies: a link or another user's
-    // file planted among them under a newer copy's name is not listed and not restored, so no other
-    // file's bytes reach the save.
+    // Only the user's own regular files, as long as the save, are its copies: a link, a pipe or another
+    // user's file planted among them under a newer copy's name is not listed and not restored, so no other
+    // file's bytes reach the save, and nothing waits on a pipe for a writer.
     void onlyTheUsersOwnCopiesCount_data() {
         QTest::addColumn<QString>("planted");
         QTest::newRow("a link to another file") << "link";
         QTest::newRow("another user's file") << "foreign";
         QTest::newRow("a file of another size") << "size";
+        QTest::newRow("a pipe") << "pipe";
     }
     void onlyTheUsersOwnCopiesCount() {
         QFETCH(QString, planted);
@@ -304,6 +306,8 @@ private Q_SLOTS:
                 QSKIP("only root can give a file to another user");
             withFunds(777).writeTo(newer);
             QCOMPARE(::chown(QFile::encodeName(newer).constData(), 65534, 65534), 0);
+        } else if (planted == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(newer).constData(), 0600), 0);
         } else {
             FixtureSave(FixtureSave::defaultSize + 2).longAt(fundsOffset, 777).writeTo(newer);
         }

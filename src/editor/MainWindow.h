@@ -38,8 +38,8 @@ protected:
 
 private:
     void buildWindow();
-    QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                        int width, int height, bool songti = true);
+    // What the buttons and the window's keys do.
+    void connectButtons();
 
     void activation();
     // Shows the slot of `place`'s save and its member, when a tab still leads to that save.

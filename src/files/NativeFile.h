@@ -27,20 +27,25 @@ public:
 
     NativeFile() = default;
     ~NativeFile() { close(); }
-    NativeFile(NativeFile&& other) noexcept : m_handle(other.m_handle) { other.m_handle = invalid; }
+    NativeFile(NativeFile&& other) noexcept : m_handle(other.m_handle), m_openedSize(other.m_openedSize) {
+        other.m_handle = invalid;
+        other.m_openedSize = -1;
+    }
     NativeFile& operator=(NativeFile&& other) noexcept {
         if (this != &other) {
             close();
             m_handle = other.m_handle;
+            m_openedSize = other.m_openedSize;
             other.m_handle = invalid;
+            other.m_openedSize = -1;
         }
         return *this;
     }
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
 
-    // Opens the regular file at `path` without ever blocking: its type is looked at before the open and
-    // again on the open file, and anything but a regular file is refused.
+    // Opens the regular file at `path` without ever blocking (the open cannot wait, and nothing is read
+    // before the open file's type is known): anything but a regular file is refused.
     static FileResult open(const QString& path, const QString& shown, Role role, Access access,
                            NativeFile& file);
 
@@ -51,11 +56,14 @@ public:
     void adopt(qintptr handle) {
         close();
         m_handle = handle;
+        m_openedSize = -1;
     }
 
     FileId id() const;
     // Its size now; -1 when the system does not say.
     qint64 size() const;
+    // Its size as the open looked at it, until this object writes it; otherwise size().
+    qint64 sizeAtOpen() const { return m_openedSize >= 0 ? m_openedSize : size(); }
     // From its first byte to its end, refusing to read past `limit` (TooLarge).
     FileResult readAll(const QString& shown, Role role, qint64 limit, QByteArray& bytes) const;
     // Makes it hold exactly `bytes`; 0, or the errno of the first failure.
@@ -66,6 +74,7 @@ public:
 private:
     static constexpr qintptr invalid = -1;
     qintptr m_handle = invalid;
+    qint64 m_openedSize = -1; // what the open's own look at the file said, so that no read asks again
 };
 
 // The file a replacement is for, as it stands before the lock is taken.

@@ -31,7 +31,7 @@ FileResult stillHolds(const QString& path, const QString& shown, Role role, cons
     NativeFile now;
     if (FileResult opened = NativeFile::open(path, shown, role, NativeFile::Access::Read, now); !opened)
         return opened;
-    if (now.size() != expected.size())
+    if (now.sizeAtOpen() != expected.size())
         return FileResult::failed(role, shown, Failure::Changed);
     QByteArray current;
     if (FileResult read = now.readAll(shown, role, expected.size(), current); !read)
@@ -109,8 +109,8 @@ FileResult read(const QString& path, QByteArray& bytes, Role role, qint64 limit)
     NativeFile file;
     if (FileResult opened = NativeFile::open(path, path, role, NativeFile::Access::Read, file); !opened)
         return opened;
-    if (file.size() > limit)
-        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.size(), 0);
+    if (file.sizeAtOpen() > limit)
+        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
     return file.readAll(path, role, limit, bytes);
 }
 
@@ -118,8 +118,8 @@ FileResult readOwn(const QString& path, QByteArray& bytes, Role role, qint64 lim
     NativeFile file;
     if (FileResult opened = NativeFile::open(path, path, role, NativeFile::Access::ReadOwn, file); !opened)
         return opened;
-    if (file.size() > limit)
-        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.size(), 0);
+    if (file.sizeAtOpen() > limit)
+        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
     return file.readAll(path, role, limit, bytes);
 }
 
@@ -176,6 +176,8 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
     if (error)
         return FileResult::failed(role, path, Failure::Rename, error);
     // The new name is durable only once its folder is.
+    if (!how.syncFolder)
+        return {};
     error = hookSays(Step::SyncFolder, path);
     if (!error)
         error = Native::syncFolder(target.folder);

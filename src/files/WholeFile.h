@@ -3,6 +3,7 @@
 #include "FileResult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,21 @@ FileResult readOwn(const QString& path, QByteArray& bytes, FileResult::Role role
 // The size of `path` when it is a regular file of the user's own, not a link; otherwise -1.
 qint64 ownFileSize(const QString& path);
 
+// One of the user's own regular files in a folder, as ownFiles() finds it.
+struct OwnFile {
+    QString name;
+    QString path;
+    qint64 size = -1;
+    QByteArray head; // its first bytes, as many as asked for; empty when they could not be read
+};
+
+// The regular files of the user's own in `folder` (never a link) whose name `named` takes and whose size
+// `sized` takes, in no order; with `headSize` above 0, the first `headSize` bytes of each (or all of a
+// shorter one) as readOwn would read them. Each file is asked of the folder once it is open, so a long
+// folder costs a look at each name it holds and no more.
+QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QString& name)>& named,
+                        const std::function<bool(qint64 size)>& sized, qint64 headSize = 0);
+
 // Refuses (Failure::UnsafeFolder) a folder that is a link, is not the user's own, or that others may write
 // into, where no one else may put files for the program to trust; a folder that is not there is no error.
 FileResult checkOwnFolder(const QString& folder, FileResult::Role role);
@@ -45,6 +61,9 @@ struct Replace {
     const QByteArray* expected = nullptr;
     // The permission bits of a file that does not exist yet; -1 for the usual ones (0666 less the umask).
     int newFileMode = -1;
+    // false leaves the folder unsynced: for a file whose new name is made durable by the next replace in
+    // the same folder, which syncs it for both, or whose old contents would serve as well after a crash.
+    bool syncFolder = true;
 };
 
 // Whether replace() would write `path` at all, as far as can be told before it is tried: its name, what

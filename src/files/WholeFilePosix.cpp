@@ -71,6 +71,12 @@ bool leadsTo(const QByteArray& name, int fd) {
            held.st_ino == named.st_ino;
 }
 
+// The program never changes its user; the system would be asked for every file otherwise.
+uid_t effectiveUser() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 int currentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -118,7 +124,7 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
         struct stat st {};
         if (::lstat(encoded(at).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return std::nullopt;
-        if (st.st_uid != ::geteuid() && !userMayWrite(st.st_uid, final))
+        if (st.st_uid != effectiveUser() && !userMayWrite(st.st_uid, final))
             return std::pair{at, st.st_uid};
         char next[PATH_MAX];
         const ssize_t length = ::readlink(encoded(at).constData(), next, sizeof next - 1);
@@ -137,29 +143,46 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
     file.close();
     const QByteArray name = encoded(path);
     const bool own = access == Access::ReadOwn;
-    struct stat before {};
-    if ((own ? ::lstat(name.constData(), &before) : ::stat(name.constData(), &before)) != 0)
-        return openFailure(role, shown, errno);
-    if (FileResult type = checkType(shown, role, before); !type)
-        return type;
+    const auto look = [&](struct stat& st) {
+        return own ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st);
+    };
+    // A folder cannot be opened for writing, and the error would not say that it is one.
+    if (access == Access::ReadWrite) {
+        struct stat before {};
+        if (look(before) != 0)
+            return openFailure(role, shown, errno);
+        if (FileResult type = checkType(shown, role, before); !type)
+            return type;
+    }
+    // O_NONBLOCK: opening a pipe or a device does not wait; nothing is read before fstat has said what it is.
     const int flags = access == Access::ReadWrite ? O_RDWR : O_RDONLY | (own ? O_NOFOLLOW : 0);
     const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return openFailure(role, shown, errno);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket or a link (for ReadOwn) cannot be opened at all: its type says why better than the error.
+        struct stat st {};
+        if (error != ENOENT && look(st) == 0)
+            if (FileResult type = checkType(shown, role, st); !type)
+                return type;
+        return openFailure(role, shown, error);
+    }
     file.adopt(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return FileResult::failed(role, shown, Failure::Open, errno);
-    if (own && st.st_uid != ::geteuid())
+    if (FileResult type = checkType(shown, role, st); !type)
+        return type;
+    if (own && st.st_uid != effectiveUser())
         return FileResult::failed(role, shown, Failure::Open, EACCES);
-    // Something else may have been put there between the look and the open.
-    return checkType(shown, role, st);
+    file.m_openedSize = qint64(st.st_size);
+    return {};
 }
 
 void NativeFile::close() {
     if (m_handle != invalid)
         ::close(int(m_handle));
     m_handle = invalid;
+    m_openedSize = -1;
 }
 
 FileId NativeFile::id() const {
@@ -176,7 +199,7 @@ qint64 NativeFile::size() const {
 
 // In one call when the size is as fstat said, since a regular file reads short only at its end.
 FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QByteArray& bytes) const {
-    const qint64 expected = qMax<qint64>(size(), 0);
+    const qint64 expected = qMax<qint64>(sizeAtOpen(), 0);
     bytes.resize(qMin(expected, limit) + 1);
     qint64 offset = 0;
     for (;;) {
@@ -200,6 +223,7 @@ FileResult NativeFile::readAll(const QString& shown, Role role, qint64 limit, QB
 }
 
 int NativeFile::writeAll(const QByteArray& bytes) {
+    m_openedSize = -1;
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t put =
@@ -264,7 +288,7 @@ bool takesThePlaceOf(const Target& target, NativeFile& temp, int newFileMode) {
     }
     if (target.links > 1)
         return false;
-    if ((target.owner != ::geteuid() || target.group != ::getegid()) &&
+    if ((target.owner != effectiveUser() || target.group != ::getegid()) &&
         ::fchown(fd, target.owner, target.group) != 0)
         return false;
     // A new file left with the temporary's private mode would lock the game out of its save.
@@ -462,9 +486,71 @@ int makeFolder(const QString& folder, int mode) {
 
 qint64 ownFileSize(const QString& path) {
     struct stat st {};
-    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != Native::effectiveUser())
         return -1;
     return qint64(st.st_size);
+}
+
+QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QString&)>& named,
+                        const std::function<bool(qint64)>& sized, qint64 headSize) {
+    QList<OwnFile> found;
+    const int folderFd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return found;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return found;
+    }
+    const QDir at(folder);
+    const uid_t user = Native::effectiveUser();
+    const auto fits = [&](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_uid == user && sized(qint64(st.st_size));
+    };
+    while (const dirent* entry = ::readdir(dir)) {
+        // A link, a folder or a pipe is never one of ours; the folder says so without a look at each.
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        // A name the locale cannot give back would lead elsewhere when it is used again.
+        if (!named(name) || encoded(name) != raw)
+            continue;
+        OwnFile file{name, at.filePath(name), -1, {}};
+        struct stat st {};
+        if (headSize > 0) {
+            const int fd = ::openat(folderFd, raw.constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::fstat(fd, &st) == 0 && fits(st)) {
+                    file.size = qint64(st.st_size);
+                    QByteArray head(qMin(headSize, file.size), Qt::Uninitialized);
+                    qint64 done = 0;
+                    while (done < head.size()) {
+                        const ssize_t got = ::pread(fd, head.data() + done, size_t(head.size() - done), done);
+                        if (got < 0 && errno == EINTR)
+                            continue;
+                        if (got <= 0)
+                            break;
+                        done += got;
+                    }
+                    if (done == head.size())
+                        file.head = head;
+                    found.append(file);
+                }
+                ::close(fd);
+                continue;
+            }
+        }
+        // Not opened (nothing to read, or the open was refused): listed by what the folder says of it.
+        if (::fstatat(folderFd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && fits(st)) {
+            file.size = qint64(st.st_size);
+            found.append(file);
+        }
+    }
+    ::closedir(dir);
+    return found;
 }
 
 FileResult checkOwnFolder(const QString& folder, Role role) {
@@ -476,7 +562,7 @@ FileResult checkOwnFolder(const QString& folder, Role role) {
         why = QStringLiteral("它是一个符号链接");
     else if (!S_ISDIR(st.st_mode))
         return FileResult::failed(role, folder, Failure::NoFolder, ENOTDIR).withOther(folder);
-    else if (st.st_uid != ::geteuid())
+    else if (st.st_uid != Native::effectiveUser())
         why = QStringLiteral("它属于用户 %1").arg(Native::userName(st.st_uid));
     else if (st.st_mode & (S_IWGRP | S_IWOTH))
         why = QStringLiteral("别的用户也能写入它（权限 %1）").arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));

@@ -383,6 +383,25 @@ qint64 ownFileSize(const QString& path) {
     return info.isFile() && !info.isSymLink() ? info.size() : -1;
 }
 
+QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QString&)>& named,
+                        const std::function<bool(qint64)>& sized, qint64 headSize) {
+    QList<OwnFile> found;
+    const QDir at(folder);
+    for (const QString& name : at.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!named(name))
+            continue;
+        OwnFile file{name, at.filePath(name), ownFileSize(at.filePath(name)), {}};
+        if (file.size < 0 || !sized(file.size))
+            continue;
+        if (headSize > 0 && readOwn(file.path, file.head, Role::Backup).ok())
+            file.head.truncate(headSize);
+        else
+            file.head.clear();
+        found.append(file);
+    }
+    return found;
+}
+
 FileResult checkOwnFolder(const QString&, Role) {
     return {};
 }

@@ -140,33 +140,30 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
     const QFileInfo saveInfo(save);
     const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
     const QString name = nameOf(save);
-    const QDir folder(folderFor(save));
+    // What a copy holds is read from its first bytes alone: the header and the funds.
+    const qint64 head = contents ? SaveLayout::funds.end() : 0;
     QList<Entry> found;
-    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const std::optional<QDateTime> time = timeOfCopy(file, name);
-        if (!time)
-            continue;
-        const QString path = folder.filePath(file);
-        if (!isCopySize(WholeFile::ownFileSize(path), saveSize))
-            continue;
-        found.append({path, *time, false, std::nullopt, std::nullopt});
+    for (const WholeFile::OwnFile& file : WholeFile::ownFiles(
+             folderFor(save), [&](const QString& listed) { return timeOfCopy(listed, name).has_value(); },
+             [&](qint64 size) { return isCopySize(size, saveSize); }, head)) {
+        Entry entry{file.path, *timeOfCopy(file.name, name), false, std::nullopt, std::nullopt};
+        // A copy is read by the copies' rules, and what it holds by the save's own reads; the bytes past
+        // the head stand as zeros, so that the save's rule on length still sees the copy's own.
+        Header header;
+        qint32 funds = 0;
+        if (contents && !file.head.isEmpty()) {
+            QByteArray bytes(file.size, '\0');
+            bytes.replace(0, file.head.size(), file.head);
+            if (readHeaderAndFunds(file.path, bytes, header, funds).ok()) {
+                entry.saveCount = header.save_count;
+                entry.funds = funds;
+            }
+        }
+        found.append(entry);
     }
     std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
     if (!found.isEmpty())
         found.last().oldest = true;
-    for (Entry& entry : found) {
-        if (!contents)
-            break;
-        // A copy is read by the copies' rules, and what it holds by the save's own reads.
-        QByteArray bytes;
-        Header header;
-        qint32 funds = 0;
-        if (WholeFile::readOwn(entry.path, bytes, Role::Backup).ok() &&
-            readHeaderAndFunds(entry.path, bytes, header, funds).ok()) {
-            entry.saveCount = header.save_count;
-            entry.funds = funds;
-        }
-    }
     return found;
 }
 

@@ -163,12 +163,13 @@ FileResult History::loadIndex(const QString& save, Index& index) const {
     return {};
 }
 
-FileResult History::saveIndex(const QString& save, const Index& index) const {
+FileResult History::saveIndex(const QString& save, const Index& index, bool syncFolder) const {
     QByteArray bytes;
     for (const Step& step : index.steps)
         bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
-    return WholeFile::replace(QDir(folderOf(save)).filePath(indexName), bytes,
-                              {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save)});
+    return WholeFile::replace(
+        QDir(folderOf(save)).filePath(indexName), bytes,
+        {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save), syncFolder});
 }
 
 FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
@@ -182,7 +183,9 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
             file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         return {};
     }
-    return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save)});
+    // Synced, but its name is made durable by the index's replace in the same folder, which comes next
+    // and syncs the folder once for both; a crash before that leaves no step that needs the copy.
+    return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save), false});
 }
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
@@ -441,7 +444,9 @@ void History::confirm(const QString& path, int recorded) {
             }
         if (!found)
             return;
-        const FileResult written = saveIndex(path, index);
+        // The index left as it was by a crash still counts the step, since the save moved on from what
+        // the step found: the folder's sync can wait for the next index.
+        const FileResult written = saveIndex(path, index, false);
         if (written || (written.what() != Failure::Changed && written.what() != Failure::Busy))
             return;
     }

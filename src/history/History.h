@@ -22,11 +22,11 @@ class Backups;
 //
 // On disk, in the save's folder of the backups: "NAME.history/steps.jsonl", one JSON object a line,
 // oldest first, and the copies "HASH.copy", each named by the SHA-256 of its bytes and so stored once.
-// Every file goes the careful way (a temporary file, synced, renamed), the copies first, then the index,
-// then the save; so after a kill at any moment the save is whole, the index is the old one or the new
-// one, and a write that landed always has its step. A step whose write did not land (the save still
-// holds what it held before) is dropped. A line that does not parse is skipped. A copy is used only
-// when its bytes still have its hash.
+// Every file goes the careful way (a temporary file, synced, renamed), the copies first, then the index
+// (with one sync of their folder for all three), then the save; so after a kill at any moment the save is
+// whole, the index is the old one or the new one, and a write that landed always has its step. A step whose
+// write did not land (the save still holds what it held before) is dropped. A line that does not parse is
+// skipped. A copy is used only when its bytes still have its hash.
 class History : public WriteGuard {
 public:
     // Besides the first step (the save before its first edit) and the pinned ones, the newest this many.
@@ -158,7 +158,7 @@ private:
         QList<Step> steps;
     };
     FileResult loadIndex(const QString& save, Index& index) const;
-    FileResult saveIndex(const QString& save, const Index& index) const;
+    FileResult saveIndex(const QString& save, const Index& index, bool syncFolder = true) const;
     FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
