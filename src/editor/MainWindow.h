@@ -38,6 +38,12 @@ protected:
 
 private:
     void buildWindow();
+    // The slot tabs, with the menu of a slot's copies.
+    void makeTabs();
+    // rw(1) to rw(5), with each member's own menu.
+    void makeMemberButtons();
+    // The status panel `zt`, and the note under the frames that tells what a write changed.
+    void makePanel();
     // What the buttons and the window's keys do.
     void connectButtons();
 
@@ -48,7 +54,7 @@ private:
     void openMemberWindow(int k);
     // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
     // member; an open editor window of a changed save says so instead.
-    void savesChanged(const QStringList& saves);
+    void followChangedSaves(const QStringList& saves);
     // Looks whether the game runs from the game folder, and says so after the title.
     void probeGame();
     bool eventFilter(QObject* watched, QEvent* event) override;

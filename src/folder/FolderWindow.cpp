@@ -41,21 +41,21 @@ const QString songti = QStringLiteral("宋体");
 // The controls, as the window is drawn.
 namespace Drawn {
 // clang-format off
-const Control command1 {"Command1", QStringLiteral("确  定"), {5640, 360,  1215, 375}};
-const Control exit     {"exit",     QStringLiteral("退  出"), {5640, 840,  1215, 375}};
-const Control command4 {"Command4", QStringLiteral("交  流"), {5640, 1320, 1215, 375}};
-const Control command2 {"Command2", QStringLiteral("关  于"), {5640, 1800, 1215, 375}};
-const Control label1   {"Label1",   QStringLiteral("Win 95版 Tarvolen所在文件夹:"), {1440, 120, 3255, 255}};
-const Control label5   {"Label5",   QString(),                 {360,  480,  1695, 495}};
-const Control path     {"path",     QString(),                 {2400, 480,  2175, 495}};
-const Control file1    {"File1",    QString(),                 {240,  1080, 1935, 1350}};
-const Control dir1     {"Dir1",     QString(),                 {2400, 1080, 2535, 1350},
-                        QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹")};
-const Control check1   {"Check1",   QStringLiteral("下次运行跳过这一屏"), {5160, 2280, 2175, 255}};
-const Control label4   {"Label4",   QStringLiteral("驱动器(&V):"), {2280, 2640, 975, 255}};
-const Control drive1   {"Drive1",   QString(),                 {2400, 2880, 2535, 300}};
+const Control command1   {"Command1", QStringLiteral("确  定"), {5640, 360,  1215, 375}};
+const Control exitButton {"exit",     QStringLiteral("退  出"), {5640, 840,  1215, 375}};
+const Control command4   {"Command4", QStringLiteral("交  流"), {5640, 1320, 1215, 375}};
+const Control command2   {"Command2", QStringLiteral("关  于"), {5640, 1800, 1215, 375}};
+const Control label1     {"Label1",   QStringLiteral("Win 95版 Tarvolen所在文件夹:"), {1440, 120, 3255, 255}};
+const Control label5     {"Label5",   QString(),                 {360,  480,  1695, 495}};
+const Control path       {"path",     QString(),                 {2400, 480,  2175, 495}};
+const Control file1      {"File1",    QString(),                 {240,  1080, 1935, 1350}};
+const Control dir1       {"Dir1",     QString(),                 {2400, 1080, 2535, 1350},
+                          QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹")};
+const Control check1     {"Check1",   QStringLiteral("下次运行跳过这一屏"), {5160, 2280, 2175, 255}};
+const Control label4     {"Label4",   QStringLiteral("驱动器(&V):"), {2280, 2640, 975, 255}};
+const Control drive1     {"Drive1",   QString(),                 {2400, 2880, 2535, 300}};
 // Over the path while one is typed (Ctrl+L); its caption is the box's hint.
-const Control pathEdit {"pathEdit", QStringLiteral("输入或粘贴文件夹的路径，按回车打开"), {2400, 480, 2535, 330}};
+const Control pathEdit   {"pathEdit", QStringLiteral("输入或粘贴文件夹的路径，按回车打开"), {2400, 480, 2535, 330}};
 // clang-format on
 } // namespace Drawn
 
@@ -150,7 +150,7 @@ void FolderWindow::makeControls() {
     };
     m_command1 = button(Drawn::command1);
     m_command1->setEnabled(false);
-    m_exit = button(Drawn::exit);
+    m_exit = button(Drawn::exitButton);
     m_dir1 = Controls::make<FolderList>(this, Drawn::dir1);
     m_drive1 = Controls::make<DriveList>(this, Drawn::drive1);
     QLabel* label1 = Controls::label(this, Drawn::label1, song);
