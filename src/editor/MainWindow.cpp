@@ -9,6 +9,7 @@
 #include "files/WholeFile.h"
 #include "history/Backups.h"
 #include "history/History.h"
+#include "look/Controls.h"
 #include "look/DisplayText.h"
 #include "look/Look.h"
 #include "look/PathLabel.h"
@@ -68,6 +69,28 @@ protected:
     }
 };
 
+// The controls other than the buttons, as the window is drawn.
+namespace Drawn {
+// clang-format off
+const Control label1   {"Label1",   QStringLiteral("当前修改的文件："), {600,  120,  1695, 255}};
+const Control label2   {"Label2",   QStringLiteral("Label2"),           {2520, 120,  4095, 255}};
+const Control tab1     {"tab1",     QString(),                          {240,  480,  6495, 3855}};
+const Control file1    {"File1",    QString(),                          {1080, 4320, 1695, 1170}};
+const Control frame1   {"frame1",   QStringLiteral("物品编辑"),         {360,  960,  1935, 2295}};
+const Control frame2   {"Frame2",   QStringLiteral("人物属性编辑"),     {2400, 960,  4215, 3015}};
+const Control frame3   {"Frame3",   QStringLiteral("干什么？"),         {1440, 240,  2535, 2655}}; // in Frame2
+const Control zt       {"zt",       QString(),                          {6840, 1080, 1695, 2775},
+                        QStringLiteral("双击（或按 F2）编辑这位队员的属性和法术")};
+const Control stepNote {"stepNote", QString(),                          {240,  4380, 2580, 660}};
+// clang-format on
+
+// The member buttons rw(1) to rw(5) in Frame2, one under the other; member 5 stands above member 4.
+QRect rw(int k) {
+    constexpr std::array<int, 6> top{0, 360, 840, 1320, 2280, 1800};
+    return {240, top[size_t(k)], 1095, 375};
+}
+} // namespace Drawn
+
 } // namespace
 
 MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent)
@@ -81,7 +104,7 @@ MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent
     resize(Look::px(8730), Look::px(5100));
     buildWindow();
     m_watcher = new SaveWatcher(&GameFolder::listSaves, this);
-    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::savesChanged);
+    connect(m_watcher, &SaveWatcher::savesChanged, this, &MainWindow::followChangedSaves);
     m_gameProbe = new QTimer(this);
     m_gameProbe->setInterval(gameProbeMs);
     connect(m_gameProbe, &QTimer::timeout, this, &MainWindow::probeGame);
@@ -93,32 +116,63 @@ MainWindow::MainWindow(Services& services, WindowPlacer& places, QWidget* parent
     m_places.activation().track(this, [this] { activation(); });
 }
 
-QPushButton* MainWindow::button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                                int width, int height, bool songtiFont) {
-    auto* b = new WrappingButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    Look::place(b, left, top, width, height);
-    if (songtiFont)
-        b->setFont(Look::font(songti, 10.5));
-    return b;
-}
-
 void MainWindow::buildWindow() {
-    m_label1 = new QLabel(QStringLiteral("当前修改的文件："), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    Look::place(m_label1, 600, 120, 1695, 255);
-    m_label1->setFont(Look::font(songti, 10.5));
+    // The window's buttons, as it is drawn, and the member each one is kept in.
+    struct Button {
+        QPushButton* MainWindow::*member;
+        Control control;
+        bool song = true; // the reset button keeps the window's default font
+    };
+    // clang-format off
+    const Button itemButtons[] = { // in frame1
+        {&MainWindow::m_allt,   {"allt",   QStringLiteral("拥有所有物品"), {240, 360,  1455, 495},
+                                 QStringLiteral("使主角拥有游戏可能出现的所有物品")}},
+        {&MainWindow::m_moneyb, {"moneyb", QStringLiteral("修改金钱"),     {240, 960,  1455, 495},
+                                 QStringLiteral("钱不是万能的，但没钱是万万不能的") + QLatin1Char('(') +
+                                     GameNames::spellName(100) + QStringLiteral("? )")}},
+        {&MainWindow::m_diy,    {"diy",    QStringLiteral("自 定 义"),     {240, 1560, 1455, 495},
+                                 QStringLiteral("如果以上两条还不能满足您的要求的话")}},
+    };
+    const Button specialButton[] = {
+        {&MainWindow::m_command4, {"Command4", QStringLiteral("特殊修改"), {600, 3480, 1455, 495},
+                                   QStringLiteral("修改人数、坐标、场景等，不要轻用")}},
+    };
+    const Button doButtons[] = { // in Frame3
+        {&MainWindow::m_bcsm,     {"bcsm",     QStringLiteral("  变 成 超 人 ！"), {240, 240,  2055, 495},
+                                   QStringLiteral("这点小事由小的来办即可！")}},
+        {&MainWindow::m_mksm,     {"mksm",     QStringLiteral("  制 造 超 人 ！"), {240, 840,  2055, 495},
+                                   QStringLiteral("怎么？您一定要自己动手，这怎么好意思！")}},
+        {&MainWindow::m_dress,    {"dress",    QStringLiteral("穿 圣 衣"),         {240, 1440, 2055, 495},
+                                   QStringLiteral("快快快，把我的红斗篷拿来！")}},
+        {&MainWindow::m_command5, {"Command5", QStringLiteral("仙 术 编 辑"),      {240, 2040, 2055, 495},
+                                   QStringLiteral("想让%1学会“%2”，还是想让%3玩一玩“%4”？")
+                                       .arg(GameNames::member(1), withoutBlanks(GameNames::spellName(1)),
+                                            GameNames::member(2), withoutBlanks(GameNames::spellName(76)))}},
+    };
+    const Button bottomButtons[] = {
+        {&MainWindow::m_command3, {"Command3", QStringLiteral("关于本软件"),           {2880, 4440, 1395, 480}}},
+        {&MainWindow::m_command6, {"Command6", QStringLiteral("交流论坛"),             {4320, 4440, 1335, 495}}},
+        {&MainWindow::m_command1, {"Command1", QStringLiteral("下次运行重新选择路径"), {5760, 4440, 1335, 495}},
+         false},
+        {&MainWindow::m_command2, {"Command2", QStringLiteral("退   出"),              {7200, 4440, 1335, 495}}},
+    };
+    // clang-format on
+    const auto makeButtons = [this](QWidget* parent, const auto& rows) {
+        for (const Button& row : rows) {
+            auto* b = Controls::captioned<WrappingButton>(parent, row.control);
+            if (row.song)
+                b->setFont(Look::font(songti, 10.5));
+            this->*row.member = b;
+        }
+    };
 
-    m_label2 = new PathLabel(QStringLiteral("Label2"), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    Look::place(m_label2, 2520, 120, 4095, 255);
+    m_label1 = Controls::plainLabel(this, Drawn::label1, Look::font(songti, 10.5));
+    m_label2 = Controls::captioned<PathLabel>(this, Drawn::label2);
     m_label2->setFont(Look::font(songti, 10.5));
     Look::setTextColor(m_label2, Qt::blue);
 
     // Made first so that the frames and buttons standing in its area lie in front of it.
-    m_tab1 = new QTabWidget(this);
-    m_tab1->setObjectName(QStringLiteral("tab1"));
-    Look::place(m_tab1, 240, 480, 6495, 3855);
+    m_tab1 = Controls::make<QTabWidget>(this, Drawn::tab1);
     m_tab1->setFont(Look::font(songti, 12, true));
     connect(m_tab1, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_scanning)
@@ -137,34 +191,17 @@ void MainWindow::buildWindow() {
         });
     }
 
-    m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
-    Look::place(m_file1, 1080, 4320, 1695, 1170);
+    m_file1 = Controls::make<QListWidget>(this, Drawn::file1);
     m_file1->hide(); // only lists the saves for the scan
 
-    m_frame1 = new QGroupBox(QStringLiteral("物品编辑"), this);
-    m_frame1->setObjectName(QStringLiteral("frame1"));
-    Look::place(m_frame1, 360, 960, 1935, 2295);
-    m_allt = button(m_frame1, "allt", QStringLiteral("拥有所有物品"), 240, 360, 1455, 495);
-    m_allt->setToolTip(QStringLiteral("使主角拥有游戏可能出现的所有物品"));
-    m_moneyb = button(m_frame1, "moneyb", QStringLiteral("修改金钱"), 240, 960, 1455, 495);
-    m_moneyb->setToolTip(QStringLiteral("钱不是万能的，但没钱是万万不能的") + QLatin1Char('(') +
-                         GameNames::spellName(100) + QStringLiteral("? )"));
-    m_diy = button(m_frame1, "diy", QStringLiteral("自 定 义"), 240, 1560, 1455, 495);
-    m_diy->setToolTip(QStringLiteral("如果以上两条还不能满足您的要求的话"));
+    m_frame1 = Controls::frame(this, Drawn::frame1);
+    makeButtons(m_frame1, itemButtons);
+    makeButtons(this, specialButton);
 
-    m_command4 = button(this, "Command4", QStringLiteral("特殊修改"), 600, 3480, 1455, 495);
-    m_command4->setToolTip(QStringLiteral("修改人数、坐标、场景等，不要轻用"));
-
-    m_frame2 = new QGroupBox(QStringLiteral("人物属性编辑"), this);
-    m_frame2->setObjectName(QStringLiteral("Frame2"));
-    Look::place(m_frame2, 2400, 960, 4215, 3015);
-    // Member 5 stands above member 4.
-    const std::array<int, 6> rwTop{0, 360, 840, 1320, 2280, 1800};
+    m_frame2 = Controls::frame(this, Drawn::frame2);
     for (int k = 1; k <= 5; ++k) {
         m_rw[k] = new QRadioButton(GameNames::member(k), m_frame2);
-        m_rw[k]->setObjectName(QStringLiteral("rw(%1)").arg(k));
-        Look::place(m_rw[k], 240, rwTop[k], 1095, 375);
+        Controls::name(m_rw[k], QStringLiteral("rw(%1)").arg(k), Drawn::rw(k));
         // A click selects the member again even when it is on already, so the panel is redrawn.
         connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
         // One member's own values: the member buttons' menu.
@@ -181,31 +218,15 @@ void MainWindow::buildWindow() {
         });
     }
 
-    m_frame3 = new QGroupBox(QStringLiteral("干什么？"), m_frame2);
-    m_frame3->setObjectName(QStringLiteral("Frame3"));
-    Look::place(m_frame3, 1440, 240, 2535, 2655);
-    m_bcsm = button(m_frame3, "bcsm", QStringLiteral("  变 成 超 人 ！"), 240, 240, 2055, 495);
-    m_bcsm->setToolTip(QStringLiteral("这点小事由小的来办即可！"));
-    m_mksm = button(m_frame3, "mksm", QStringLiteral("  制 造 超 人 ！"), 240, 840, 2055, 495);
-    m_mksm->setToolTip(QStringLiteral("怎么？您一定要自己动手，这怎么好意思！"));
-    m_dress = button(m_frame3, "dress", QStringLiteral("穿 圣 衣"), 240, 1440, 2055, 495);
-    m_dress->setToolTip(QStringLiteral("快快快，把我的红斗篷拿来！"));
-    m_command5 = button(m_frame3, "Command5", QStringLiteral("仙 术 编 辑"), 240, 2040, 2055, 495);
-    m_command5->setToolTip(QStringLiteral("想让%1学会“%2”，还是想让%3玩一玩“%4”？")
-                               .arg(GameNames::member(1), withoutBlanks(GameNames::spellName(1)),
-                                    GameNames::member(2), withoutBlanks(GameNames::spellName(76))));
+    m_frame3 = Controls::frame(m_frame2, Drawn::frame3);
+    makeButtons(m_frame3, doButtons);
 
-    m_zt = new QLabel(this);
-    m_zt->setObjectName(QStringLiteral("zt"));
-    Look::place(m_zt, 6840, 1080, 1695, 2775);
-    m_zt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_zt = Controls::label(this, Drawn::zt);
     m_zt->setWordWrap(true);
     m_zt->setProperty("caption", QString());
 
     // What the newest write changed, and the key that takes it back; hidden until a write.
-    m_stepNote = new QLabel(this);
-    m_stepNote->setObjectName(QStringLiteral("stepNote"));
-    Look::place(m_stepNote, 240, 4380, 2580, 660);
+    m_stepNote = Controls::make<QLabel>(this, Drawn::stepNote);
     m_stepNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Look::setTextColor(m_stepNote, QColor(0, 0, 128));
     m_stepNote->hide();
@@ -218,13 +239,8 @@ void MainWindow::buildWindow() {
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setObjectName(QStringLiteral("editMemberKey"));
     connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_services.state().selectedMember); });
-    m_zt->setToolTip(QStringLiteral("双击（或按 F2）编辑这位队员的属性和法术"));
 
-    m_command3 = button(this, "Command3", QStringLiteral("关于本软件"), 2880, 4440, 1395, 480);
-    m_command6 = button(this, "Command6", QStringLiteral("交流论坛"), 4320, 4440, 1335, 495);
-    m_command1 =
-        button(this, "Command1", QStringLiteral("下次运行重新选择路径"), 5760, 4440, 1335, 495, false);
-    m_command2 = button(this, "Command2", QStringLiteral("退   出"), 7200, 4440, 1335, 495);
+    makeButtons(this, bottomButtons);
 
     m_frame1->raise();
     m_frame2->raise();
@@ -241,6 +257,10 @@ void MainWindow::buildWindow() {
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    connectButtons();
+}
+
+void MainWindow::connectButtons() {
     connect(m_allt, &QPushButton::clicked, this, [this] { allt(); });
     connect(m_bcsm, &QPushButton::clicked, this, [this] { bcsm(); });
     connect(m_moneyb, &QPushButton::clicked, this, [this] {
@@ -447,7 +467,7 @@ void MainWindow::probeGame() {
     m_services.setGameRunning(running);
 }
 
-void MainWindow::savesChanged(const QStringList& saves) {
+void MainWindow::followChangedSaves(const QStringList& saves) {
     // What the game wrote is a step of its own in a save's history, there to see at once.
     if (History* history = m_services.history())
         for (const QString& save : saves)

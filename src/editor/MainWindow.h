@@ -38,8 +38,8 @@ protected:
 
 private:
     void buildWindow();
-    QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                        int width, int height, bool songti = true);
+    // What the buttons and the window's keys do.
+    void connectButtons();
 
     void activation();
     // Shows the slot of `place`'s save and its member, when a tab still leads to that save.
@@ -48,7 +48,7 @@ private:
     void openMemberWindow(int k);
     // Saves changed on disk by another program: the tabs and the panel follow, on the same save and
     // member; an open editor window of a changed save says so instead.
-    void savesChanged(const QStringList& saves);
+    void followChangedSaves(const QStringList& saves);
     // Looks whether the game runs from the game folder, and says so after the title.
     void probeGame();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,19 +17,58 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <iterator>
+
 using namespace SaveLayout;
 
 namespace {
 
 const QString song = QStringLiteral("宋体");
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return Controls::plainLabel(parent, {name, caption, twips}, Look::font(song, 10.5));
-}
+// The window's controls, as it is drawn.
+namespace Drawn {
+// clang-format off
+const Control label2   {"Label2",   QString(),                  {120,  105,  1800, 330}}; // the member's name
+const Control command1 {"Command1", QStringLiteral("确  定"),   {6000, 90,   1095, 375}};
+const Control command2 {"Command2", QStringLiteral("取  消"),   {7440, 90,   1095, 375}};
+const Control frame1   {"Frame1",   QStringLiteral("人物属性"), {120,  600,  3960, 3960}};
+const Control frame2   {"Frame2",   QStringLiteral("仙术"),     {4200, 600,  4440, 3960}};
+const Control label1   {"label1",   QString(),                  {120,  300,  4200, 255}};  // in Frame2
+const Control magic    {"magic",    QString(),                  {120,  600,  4200, 3240}}; // in Frame2
+const Control warning  {"warning",  QString(),                  {120,  4680, 8520, 375}};
+// clang-format on
 
-QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return Controls::button(parent, {name, caption, twips}, Look::font(song, 10.5));
+// The attributes in Frame1, under the status panel's labels, a line each; a current value and its maximum
+// share a line. A box is named after its attribute.
+struct Line {
+    const char* name;
+    QString caption;
+    int first;  // the row of the box after the label
+    int second; // the maximum after the slash, or 0
+};
+// clang-format off
+const Line lines[] = {
+    {"Label10", QStringLiteral("修行等级："),       level,       0},
+    {"Label11", QStringLiteral("体力 当前/最大："), hitPoints,   maxHitPoints},
+    {"Label12", QStringLiteral("真气 当前/最大："), magicPoints, maxMagicPoints},
+    {"Label13", QStringLiteral("武术："),           martialArts, 0},
+    {"Label14", QStringLiteral("灵力："),           spiritPower, 0},
+    {"Label15", QStringLiteral("防御："),           defence,     0},
+    {"Label16", QStringLiteral("身法："),           agility,     0},
+    {"Label17", QStringLiteral("吉运："),           luck,        0},
+};
+// Within line i, which stands lineTop + i * lineStep twips down Frame1.
+constexpr int lineTop = 360, lineStep = 420;
+Control down(Control control, int top) {
+    control.twips.translate(0, top);
+    return control;
 }
+const QRect lineLabel   {120,  45, 1680, 255};
+const QRect firstBox    {1800, 0,  855,  330};
+const Control slash     {"slash", QStringLiteral("/"), {2700, 45, 150, 255}};
+const QRect secondBox   {2880, 0,  855,  330};
+// clang-format on
+} // namespace Drawn
 
 const QString limitMessage =
     QStringLiteral("由于游戏本身程序限制，每人最多只能拥有%1种法术！").arg(SpellRules::limit);
@@ -53,27 +92,24 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     setPalette(back);
     setAutoFillBackground(true);
 
-    m_label2 = new QLabel(GameNames::member(member), this);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    Look::place(m_label2, 120, 105, 1800, 330);
+    const QFont font = Look::font(song, 10.5);
+    m_label2 = Controls::make<QLabel>(this, Drawn::label2, GameNames::member(member));
     m_label2->setFont(Look::font(QStringLiteral("楷体_GB2312"), 15, true, true));
     Look::setTextColor(m_label2, QColor(0, 0, 255));
 
-    m_command1 = command(this, "Command1", QStringLiteral("确  定"), {6000, 90, 1095, 375});
+    m_command1 = Controls::button(this, Drawn::command1, font);
     m_command1->setDefault(true);
     m_command1->setAutoDefault(true);
-    m_command2 = command(this, "Command2", QStringLiteral("取  消"), {7440, 90, 1095, 375});
+    m_command2 = Controls::button(this, Drawn::command2, font);
     m_command2->setAutoDefault(true); // Enter on the focused cancel button cancels
     connect(m_command1, &QPushButton::clicked, this, [this] { command1(); });
     connect(m_command2, &QPushButton::clicked, this, [this] { close(); });
     setKeyButtons(m_command1, m_command2);
 
-    // The attributes, under the status panel's labels; a current value and its maximum share a line.
-    QGroupBox* frame1 = Controls::frame(this, {"Frame1", QStringLiteral("人物属性"), {120, 600, 3960, 3960}});
+    QGroupBox* frame1 = Controls::frame(this, Drawn::frame1);
     const auto attributeBox = [this, frame1](int row, QRect twips) {
         auto* box = new SelectAllBox(frame1);
-        box->setObjectName(MemberRules::attributeOfRow(row)->name);
-        Look::place(box, twips.x(), twips.y(), twips.width(), twips.height());
+        Controls::name(box, MemberRules::attributeOfRow(row)->name, twips);
         box->setCheck([](const QString& text) {
             return HeaderRules::limitChecked(text, {MemberRules::lowest, MemberRules::highest});
         });
@@ -81,39 +117,22 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
         m_boxes[row] = box;
         return box;
     };
-    struct Line {
-        const char* name;
-        QString caption;
-        int first;  // the row of the box after the label
-        int second; // the maximum after the slash, or 0
-    };
-    const QList<Line> lines{
-        {"Label10", QStringLiteral("修行等级："), level, 0},
-        {"Label11", QStringLiteral("体力 当前/最大："), hitPoints, maxHitPoints},
-        {"Label12", QStringLiteral("真气 当前/最大："), magicPoints, maxMagicPoints},
-        {"Label13", QStringLiteral("武术："), martialArts, 0},
-        {"Label14", QStringLiteral("灵力："), spiritPower, 0},
-        {"Label15", QStringLiteral("防御："), defence, 0},
-        {"Label16", QStringLiteral("身法："), agility, 0},
-        {"Label17", QStringLiteral("吉运："), luck, 0},
-    };
     QList<QWidget*> order;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int top = 360 + 420 * int(i);
-        label(frame1, lines[i].name, lines[i].caption, {120, top + 45, 1680, 255});
-        order << attributeBox(lines[i].first, {1800, top, 855, 330});
-        if (lines[i].second) {
-            label(frame1, "slash", QStringLiteral("/"), {2700, top + 45, 150, 255});
-            order << attributeBox(lines[i].second, {2880, top, 855, 330});
+    for (size_t i = 0; i < std::size(Drawn::lines); ++i) {
+        const Drawn::Line& line = Drawn::lines[i];
+        const int top = Drawn::lineTop + Drawn::lineStep * int(i);
+        Controls::plainLabel(frame1, Drawn::down({line.name, line.caption, Drawn::lineLabel}, top), font);
+        order << attributeBox(line.first, Drawn::firstBox.translated(0, top));
+        if (line.second) {
+            Controls::plainLabel(frame1, Drawn::down(Drawn::slash, top), font);
+            order << attributeBox(line.second, Drawn::secondBox.translated(0, top));
         }
     }
 
     // The member's spells: the spell window's list, for this member alone.
-    QGroupBox* frame2 = Controls::frame(this, {"Frame2", QStringLiteral("仙术"), {4200, 600, 4440, 3960}});
-    m_label1 = label(frame2, "label1", QString(), {120, 300, 4200, 255});
-    m_magic = new QListWidget(frame2);
-    m_magic->setObjectName(QStringLiteral("magic"));
-    Look::place(m_magic, 120, 600, 4200, 3240);
+    QGroupBox* frame2 = Controls::frame(this, Drawn::frame2);
+    m_label1 = Controls::plainLabel(frame2, Drawn::label1, font);
+    m_magic = Controls::make<QListWidget>(frame2, Drawn::magic);
     m_magic->setFont(Look::font(song, 9));
     for (int k = 1; k <= SpellRules::boxes; ++k) {
         auto* item = new QListWidgetItem(GameNames::spellName(k), m_magic);
@@ -128,7 +147,7 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
         setTabOrder(order[i - 1], order[i]);
 
     // Values the game may not expect are said here, as they are typed.
-    m_warning = label(this, "warning", QString(), {120, 4680, 8520, 375});
+    m_warning = Controls::plainLabel(this, Drawn::warning, font);
     m_warning->setWordWrap(true);
     Look::setTextColor(m_warning, QColor(255, 0, 0));
 

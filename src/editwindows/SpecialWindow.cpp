@@ -14,6 +14,9 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <iterator>
+#include <optional>
+
 using namespace HeaderRules;
 
 namespace {
@@ -36,26 +39,46 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type) {
     return button;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect twips, const QFont& font) {
-    return Controls::label(parent, {name, caption, twips}, font);
-}
+// The window's controls, as it is drawn.
+namespace Drawn {
 
-template <typename Box> Box* box(QWidget* parent, const char* name, QRect twips) {
-    return Controls::make<Box>(parent, name, twips);
-}
+// One of the five header values: its label, its box `Text<number>` and the spin button `UpDown<number>`
+// beside the box.
+struct Value {
+    int number;
+    Control label;
+    QRect box;
+    QRect spin;
+    SpinRange range;
+    std::optional<Limits> limits = {}; // what the box holds a typed value to, if anything
+    bool typed = true;                 // the party size is only shown: it changes through its spin button
+    bool inFrame = false; // the map position, in Frame1; its box takes the focus, selected, as it spins
+};
 
-UpDownButton* spin(QWidget* parent, const char* name, SpinRange range, QRect twips) {
-    return Controls::make<UpDownButton>(parent, name, twips, range);
-}
+// clang-format off
+const Value values[] = { // top to bottom
+    {3, {"Label3", QStringLiteral("存盘次数"),    {120, 120,  855,  375}}, {1200, 120,  735, 375},
+     {2040, 120,  270, 375}, saveCountSpin, saveCountLimits},
+    {4, {"Label4", QStringLiteral(" 人  数"),     {120, 600,  855,  375}}, {1200, 600,  735, 375},
+     {2040, 600,  270, 375}, partySizeSpin, std::nullopt, false},
+    {5, {"Label5", QStringLiteral(" 场  景 "),    {120, 1080, 975,  375}}, {1200, 1080, 735, 375},
+     {2040, 1080, 270, 375}, sceneSpin},
+    {1, {"Label1", QStringLiteral("横坐标(X轴)"), {120, 360,  1335, 255}}, {1440, 240,  615, 375},
+     {2160, 240,  270, 375}, xSpin, positionLimits, true, true},
+    {2, {"Label2", QStringLiteral("纵坐标(Y轴)"), {120, 840,  1335, 375}}, {1440, 840,  615, 375},
+     {2160, 840,  270, 375}, ySpin, positionLimits, true, true},
+};
+const Control frame1 {"Frame1", QStringLiteral("位置修改"), {120, 1680, 2775, 1335}};
+const Control commands[] = {
+    {"Command1", QStringLiteral("确  定"), {3120, 120,  1335, 495}},
+    {"Command2", QStringLiteral("取  消"), {3120, 840,  1335, 495}},
+    {"Command3", QStringLiteral("帮  助"), {3120, 1560, 1335, 495}},
+};
+// Wider than the room left of it: the window's edge cuts it off.
+const Control label6 {"Label6", QStringLiteral("慎用！"), {3360, 2520, 1815, 495}};
+// clang-format on
 
-QPushButton* command(QWidget* parent, const char* name, const QString& caption, QRect twips,
-                     const QFont& font) {
-    QPushButton* button = Controls::button(parent, {name, caption, twips}, font);
-    // The window has no default button: Enter presses none of them.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
+} // namespace Drawn
 
 } // namespace
 
@@ -118,61 +141,53 @@ SpecialWindow::SpecialWindow(Services& services, WindowPlacer& places) : EditorW
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
     const QFont song = Look::font(QStringLiteral("宋体"), 10.5);
+    // Top to bottom through the values, then the buttons beside them.
+    QList<QWidget*> focusOrder;
+    QGroupBox* frame = nullptr;
+    for (const Drawn::Value& value : Drawn::values) {
+        if (value.inFrame && !frame)
+            frame = Controls::frame(this, Drawn::frame1);
+        QWidget* parent = value.inFrame ? static_cast<QWidget*>(frame) : this;
+        const int k = value.number;
+        Controls::label(parent, value.label, song);
+        if (value.typed) {
+            auto* typed = new SelectAllBox(parent);
+            if (value.limits)
+                typed->setCheck(
+                    [limits = *value.limits](const QString& text) { return limitChecked(text, limits); });
+            m_text[k] = typed;
+            focusOrder << typed;
+        } else {
+            m_text[k] = new QLineEdit(parent);
+            m_text[k]->setFont(Look::font(QStringLiteral("Times New Roman"), 14.25));
+            Look::setTextColor(m_text[k], QColor(0, 0, 255));
+            m_text[k]->setEnabled(false);
+        }
+        Controls::name(m_text[k], QStringLiteral("Text%1").arg(k), value.box);
+        m_upDown[k] = new UpDownButton(value.range, parent);
+        Controls::name(m_upDown[k], QStringLiteral("UpDown%1").arg(k), value.spin);
+        focusOrder << m_upDown[k];
+        connect(m_upDown[k], &UpDownButton::valueChanged, this,
+                [this, k, select = value.inFrame](int v) { spinChanged(m_text[k], v, select); });
+    }
 
-    label(this, "Label3", QStringLiteral("存盘次数"), {120, 120, 855, 375}, song);
-    m_text3 = box<SelectAllBox>(this, "Text3", {1200, 120, 735, 375});
-    m_upDown3 = spin(this, "UpDown3", saveCountSpin, {2040, 120, 270, 375});
-
-    label(this, "Label4", QStringLiteral(" 人  数"), {120, 600, 855, 375}, song);
-    m_text4 = box<QLineEdit>(this, "Text4", {1200, 600, 735, 375});
-    m_text4->setFont(Look::font(QStringLiteral("Times New Roman"), 14.25));
-    Look::setTextColor(m_text4, QColor(0, 0, 255));
-    m_text4->setEnabled(false); // the party size changes only through UpDown4
-    m_upDown4 = spin(this, "UpDown4", partySizeSpin, {2040, 600, 270, 375});
-
-    label(this, "Label5", QStringLiteral(" 场  景 "), {120, 1080, 975, 375}, song);
-    m_text5 = box<SelectAllBox>(this, "Text5", {1200, 1080, 735, 375});
-    m_upDown5 = spin(this, "UpDown5", sceneSpin, {2040, 1080, 270, 375});
-
-    QGroupBox* frame = Controls::frame(this, {"Frame1", QStringLiteral("位置修改"), {120, 1680, 2775, 1335}});
-    label(frame, "Label1", QStringLiteral("横坐标(X轴)"), {120, 360, 1335, 255}, song);
-    m_text1 = box<SelectAllBox>(frame, "Text1", {1440, 240, 615, 375});
-    m_upDown1 = spin(frame, "UpDown1", xSpin, {2160, 240, 270, 375});
-    label(frame, "Label2", QStringLiteral("纵坐标(Y轴)"), {120, 840, 1335, 375}, song);
-    m_text2 = box<SelectAllBox>(frame, "Text2", {1440, 840, 615, 375});
-    m_upDown2 = spin(frame, "UpDown2", ySpin, {2160, 840, 270, 375});
-
-    auto* command1 = command(this, "Command1", QStringLiteral("确  定"), {3120, 120, 1335, 495}, song);
-    auto* command2 = command(this, "Command2", QStringLiteral("取  消"), {3120, 840, 1335, 495}, song);
-    auto* command3 = command(this, "Command3", QStringLiteral("帮  助"), {3120, 1560, 1335, 495}, song);
-
-    // Wider than the room left of it: the window's edge cuts it off.
-    QLabel* warning = label(this, "Label6", QStringLiteral("慎用！"), {3360, 2520, 1815, 495},
-                            Look::font(QStringLiteral("楷体_GB2312"), 26.25));
+    QPushButton* command[3];
+    for (size_t i = 0; i < std::size(command); ++i) {
+        command[i] = Controls::button(this, Drawn::commands[i], song);
+        // The window has no default button: Enter presses none of them.
+        command[i]->setAutoDefault(false);
+        command[i]->setDefault(false);
+        focusOrder << command[i];
+    }
+    QLabel* warning = Controls::label(this, Drawn::label6, Look::font(QStringLiteral("楷体_GB2312"), 26.25));
     Look::setTextColor(warning, QColor(255, 0, 0));
 
-    // Top to bottom through the values, then the buttons beside them.
-    const QList<QWidget*> focusOrder{m_text3,   m_upDown3, m_upDown4, m_text5,  m_upDown5, m_text1,
-                                     m_upDown1, m_text2,   m_upDown2, command1, command2,  command3};
     for (qsizetype i = 1; i < focusOrder.size(); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
-    const auto limited = [](Limits limits) {
-        return [limits](const QString& text) { return limitChecked(text, limits); };
-    };
-    m_text1->setCheck(limited(positionLimits));
-    m_text2->setCheck(limited(positionLimits));
-    m_text3->setCheck(limited(saveCountLimits));
-
-    connect(m_upDown1, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text1, v, true); });
-    connect(m_upDown2, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text2, v, true); });
-    connect(m_upDown3, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text3, v, false); });
-    connect(m_upDown4, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text4, v, false); });
-    connect(m_upDown5, &UpDownButton::valueChanged, this, [this](int v) { spinChanged(m_text5, v, false); });
-
-    connect(command1, &QPushButton::clicked, this, &SpecialWindow::confirm);
-    connect(command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(command3, &QPushButton::clicked, this, &SpecialWindow::help);
+    connect(command[0], &QPushButton::clicked, this, &SpecialWindow::confirm);
+    connect(command[1], &QPushButton::clicked, this, &QWidget::close);
+    connect(command[2], &QPushButton::clicked, this, &SpecialWindow::help);
 
     Look::centre(this);
 }
@@ -194,17 +209,17 @@ bool SpecialWindow::rdts() {
         spin->setValue(value);
     };
     const Shown shown = shownValues(header);
-    showValue(m_text3, m_upDown3, shown.saveCount);
-    showValue(m_text4, m_upDown4, shown.partySize);
-    showValue(m_text5, m_upDown5, shown.scene);
-    showValue(m_text1, m_upDown1, shown.x);
-    showValue(m_text2, m_upDown2, shown.y);
+    showValue(m_text[3], m_upDown[3], shown.saveCount);
+    showValue(m_text[4], m_upDown[4], shown.partySize);
+    showValue(m_text[5], m_upDown[5], shown.scene);
+    showValue(m_text[1], m_upDown[1], shown.x);
+    showValue(m_text[2], m_upDown[2], shown.y);
     return true;
 }
 
 bool SpecialWindow::psts() {
-    const Converted converted =
-        toHeader({m_text1->text(), m_text2->text(), m_text3->text(), m_text4->text(), m_text5->text()});
+    const Converted converted = toHeader(
+        {m_text[1]->text(), m_text[2]->text(), m_text[3]->text(), m_text[4]->text(), m_text[5]->text()});
     if (!converted.header) {
         message(refusalMessage(converted));
         return false;

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QAbstractButton;
 class QLineEdit;
 class SelectAllBox;
@@ -58,14 +60,7 @@ private:
     QString m_path; // the save read by rdts, and the one psts writes
     Header m_read;  // the header as rdts read it
 
-    SelectAllBox* m_text1;
-    SelectAllBox* m_text2;
-    SelectAllBox* m_text3;
-    QLineEdit* m_text4;
-    SelectAllBox* m_text5;
-    UpDownButton* m_upDown1;
-    UpDownButton* m_upDown2;
-    UpDownButton* m_upDown3;
-    UpDownButton* m_upDown4;
-    UpDownButton* m_upDown5;
+    // Text1 to Text5 and UpDown1 to UpDown5, by their numbers; index 0 unused.
+    std::array<QLineEdit*, 6> m_text{};
+    std::array<UpDownButton*, 6> m_upDown{};
 };

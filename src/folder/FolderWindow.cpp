@@ -2,6 +2,7 @@
 
 #include "files/PathCase.h"
 #include "files/SettingsStore.h"
+#include "look/Controls.h"
 #include "look/Look.h"
 #include "look/PathLabel.h"
 #include "look/WindowPlacer.h"
@@ -32,6 +33,33 @@
 #include <iterator>
 
 // ---- bj1 ----
+
+namespace {
+
+const QString songti = QStringLiteral("宋体");
+
+// The controls, as the window is drawn.
+namespace Drawn {
+// clang-format off
+const Control command1   {"Command1", QStringLiteral("确  定"), {5640, 360,  1215, 375}};
+const Control exitButton {"exit",     QStringLiteral("退  出"), {5640, 840,  1215, 375}};
+const Control command4   {"Command4", QStringLiteral("交  流"), {5640, 1320, 1215, 375}};
+const Control command2   {"Command2", QStringLiteral("关  于"), {5640, 1800, 1215, 375}};
+const Control label1     {"Label1",   QStringLiteral("Win 95版 Tarvolen所在文件夹:"), {1440, 120, 3255, 255}};
+const Control label5     {"Label5",   QString(),                 {360,  480,  1695, 495}};
+const Control path       {"path",     QString(),                 {2400, 480,  2175, 495}};
+const Control file1      {"File1",    QString(),                 {240,  1080, 1935, 1350}};
+const Control dir1       {"Dir1",     QString(),                 {2400, 1080, 2535, 1350},
+                          QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹")};
+const Control check1     {"Check1",   QStringLiteral("下次运行跳过这一屏"), {5160, 2280, 2175, 255}};
+const Control label4     {"Label4",   QStringLiteral("驱动器(&V):"), {2280, 2640, 975, 255}};
+const Control drive1     {"Drive1",   QString(),                 {2400, 2880, 2535, 300}};
+// Over the path while one is typed (Ctrl+L); its caption is the box's hint.
+const Control pathEdit   {"pathEdit", QStringLiteral("输入或粘贴文件夹的路径，按回车打开"), {2400, 480, 2535, 330}};
+// clang-format on
+} // namespace Drawn
+
+} // namespace
 
 QString FolderWindow::folderToTake(const QString& stored) {
     return FolderList::normalized(GameFolder::folderExists(stored) ? stored : GameFolder::fallbackFolder());
@@ -71,73 +99,17 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loade
                    Qt::WindowCloseButtonHint);
     setFixedSize(Look::px(7245), Look::px(3840));
 
-    const QFont buttonFont = Look::font(QStringLiteral("宋体"), 10.5);
-    const auto button = [&](const char* name, const QString& caption, int top) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        Look::place(b, 5640, top, 1215, 375);
-        b->setFont(buttonFont);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_command1 = button("Command1", QStringLiteral("确  定"), 360);
-    m_command1->setEnabled(false);
-    QPushButton* exitButton = button("exit", QStringLiteral("退  出"), 840);
-
-    m_dir1 = new FolderList(this);
-    m_dir1->setObjectName(QStringLiteral("Dir1"));
-    Look::place(m_dir1, 2400, 1080, 2535, 1350);
-
-    m_drive1 = new DriveList(this);
-    m_drive1->setObjectName(QStringLiteral("Drive1"));
-    Look::place(m_drive1, 2400, 2880, 2535, 300);
-
-    auto* label1 = new QLabel(QStringLiteral("Win 95版 Tarvolen所在文件夹:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    Look::place(label1, 1440, 120, 3255, 255);
-    label1->setFont(Look::font(QStringLiteral("宋体"), 10.5));
-    Look::setTextColor(label1, Qt::blue);
-
-    auto* label4 = new QLabel(QStringLiteral("驱动器(&V):"), this);
-    label4->setObjectName(QStringLiteral("Label4"));
-    Look::place(label4, 2280, 2640, 975, 255);
-    label4->setBuddy(m_drive1);
-
-    m_label5 = new PathLabel(this);
-    m_label5->setObjectName(QStringLiteral("Label5"));
-    Look::place(m_label5, 360, 480, 1695, 495);
-
-    m_path = new PathLabel(this);
-    m_path->setObjectName(QStringLiteral("path"));
-    Look::place(m_path, 2400, 480, 2175, 495);
-
-    for (QLabel* label : std::initializer_list<QLabel*>{label1, label4, m_label5, m_path})
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (PathLabel* label : {m_label5, m_path})
-        label->setWordWrap(true);
-
-    m_check1 = new QCheckBox(QStringLiteral("下次运行跳过这一屏"), this);
-    m_check1->setObjectName(QStringLiteral("Check1"));
-    Look::place(m_check1, 5160, 2280, 2175, 255);
-
-    m_file1 = new QListWidget(this);
-    m_file1->setObjectName(QStringLiteral("File1"));
-    Look::place(m_file1, 240, 1080, 1935, 1350);
-    m_file1->setEnabled(false); // shows the saves; choosing among them is the main window's job
-
-    QPushButton* command2 = button("Command2", QStringLiteral("关  于"), 1800);
-    QPushButton* command4 = button("Command4", QStringLiteral("交  流"), 1320);
-
+    makeControls();
     // Top to bottom, left to right: the lists, then the column of buttons and the box under it.
-    QWidget* order[] = {m_file1, m_dir1, m_drive1, m_command1, exitButton, command4, command2, m_check1};
+    QWidget* order[] = {m_file1, m_dir1, m_drive1, m_command1, m_exit, m_command4, m_command2, m_check1};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_command1, &QPushButton::clicked, this, &FolderWindow::ok);
-    connect(exitButton, &QPushButton::clicked, this, &FolderWindow::exitProgram);
-    connect(command2, &QPushButton::clicked, this,
+    connect(m_exit, &QPushButton::clicked, this, &FolderWindow::exitProgram);
+    connect(m_command2, &QPushButton::clicked, this,
             [this] { CommonActions::aboutBox(m_services.platform()); });
-    connect(command4, &QPushButton::clicked, this,
+    connect(m_command4, &QPushButton::clicked, this,
             [this] { CommonActions::forumCommand(m_services.platform()); });
     connect(m_check1, &QCheckBox::toggled, this, [this](bool ticked) {
         if (ticked)
@@ -158,12 +130,48 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loade
     });
     connect(m_drive1, &DriveList::driveChanged, this, &FolderWindow::driveChosen);
 
-    // As in file dialogs: Ctrl+L takes a typed path, Ctrl+H (or the folder list's menu) shows hidden
-    // folders, where Wine keeps its prefixes.
-    m_pathEdit = new QLineEdit(this);
-    m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
-    Look::place(m_pathEdit, 2400, 480, 2535, 330);
-    m_pathEdit->setPlaceholderText(QStringLiteral("输入或粘贴文件夹的路径，按回车打开"));
+    addPathKeys();
+
+    // A first run, or the game moved: look for it where games are usually installed.
+    if (loaded.saves.isEmpty())
+        searchForSaves();
+    setAcceptDrops(true);
+
+    Look::centre(this);
+}
+
+// In the order they were first drawn, which is the order they lie in, one over the other.
+void FolderWindow::makeControls() {
+    const QFont song = Look::font(songti, 10.5);
+    const auto button = [&](const Control& control) {
+        QPushButton* b = Controls::button(this, control, song);
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_command1 = button(Drawn::command1);
+    m_command1->setEnabled(false);
+    m_exit = button(Drawn::exitButton);
+    m_dir1 = Controls::make<FolderList>(this, Drawn::dir1);
+    m_drive1 = Controls::make<DriveList>(this, Drawn::drive1);
+    QLabel* label1 = Controls::label(this, Drawn::label1, song);
+    Look::setTextColor(label1, Qt::blue);
+    Controls::label(this, Drawn::label4)->setBuddy(m_drive1);
+    m_label5 = Controls::make<PathLabel>(this, Drawn::label5);
+    m_path = Controls::make<PathLabel>(this, Drawn::path);
+    for (PathLabel* label : {m_label5, m_path}) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+    }
+    m_check1 = Controls::captioned<QCheckBox>(this, Drawn::check1);
+    m_file1 = Controls::make<QListWidget>(this, Drawn::file1);
+    m_file1->setEnabled(false); // shows the saves; choosing among them is the main window's job
+    m_command2 = button(Drawn::command2);
+    m_command4 = button(Drawn::command4);
+}
+
+void FolderWindow::addPathKeys() {
+    m_pathEdit = Controls::make<QLineEdit>(this, Drawn::pathEdit);
+    m_pathEdit->setPlaceholderText(Drawn::pathEdit.caption);
     m_pathEdit->hide();
     connect(m_pathEdit, &QLineEdit::returnPressed, this, &FolderWindow::typedPathEntered);
     auto* leaveEdit =
@@ -193,14 +201,6 @@ FolderWindow::FolderWindow(Services& services, WindowPlacer& places, const Loade
                 menu.addAction(typeAction);
                 menu.exec(m_dir1->viewport()->mapToGlobal(at));
             });
-    m_dir1->setToolTip(QStringLiteral("双击打开文件夹；Ctrl+L 输入路径，Ctrl+H 显示隐藏的文件夹"));
-
-    // A first run, or the game moved: look for it where games are usually installed.
-    if (loaded.saves.isEmpty())
-        searchForSaves();
-    setAcceptDrops(true);
-
-    Look::centre(this);
 }
 
 FolderWindow::~FolderWindow() {

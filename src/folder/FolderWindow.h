@@ -74,6 +74,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void makeControls();
+    // As in file dialogs: Ctrl+L takes a typed path, Ctrl+H (or the folder list's menu) shows hidden
+    // folders, where Wine keeps its prefixes.
+    void addPathKeys();
     // Shows the folder taken and its saves.
     void showTaken(const QString& folder, const QStringList& saves);
     void searchForSaves();
@@ -89,6 +93,9 @@ private:
     Services& m_services;
     WindowPlacer& m_places;
     QPushButton* m_command1 = nullptr;
+    QPushButton* m_exit = nullptr;
+    QPushButton* m_command2 = nullptr;
+    QPushButton* m_command4 = nullptr;
     FolderList* m_dir1 = nullptr;
     DriveList* m_drive1 = nullptr;
     PathLabel* m_label5 = nullptr;

@@ -17,10 +17,21 @@ void name(QWidget* widget, const QString& objectName, QRect twips) {
     Look::place(widget, twips.x(), twips.y(), twips.width(), twips.height());
 }
 
+void apply(QWidget* widget, const Control& control) {
+    name(widget, control.name, control.twips);
+    if (!control.tip.isEmpty())
+        widget->setToolTip(control.tip);
+}
+
 QLabel* plainLabel(QWidget* parent, const Control& control, const QFont& font) {
-    auto* label = new QLabel(control.caption, parent);
-    name(label, control.name, control.twips);
+    auto* label = captioned<QLabel>(parent, control);
     label->setFont(font);
+    return label;
+}
+
+QLabel* label(QWidget* parent, const Control& control) {
+    auto* label = captioned<QLabel>(parent, control);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -31,16 +42,13 @@ QLabel* label(QWidget* parent, const Control& control, const QFont& font) {
 }
 
 QPushButton* button(QWidget* parent, const Control& control, const QFont& font) {
-    auto* button = new QPushButton(control.caption, parent);
-    name(button, control.name, control.twips);
+    auto* button = captioned<QPushButton>(parent, control);
     button->setFont(font);
     return button;
 }
 
 QGroupBox* frame(QWidget* parent, const Control& control) {
-    auto* frame = new QGroupBox(control.caption, parent);
-    name(frame, control.name, control.twips);
-    return frame;
+    return captioned<QGroupBox>(parent, control);
 }
 
 } // namespace Controls

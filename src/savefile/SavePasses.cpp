@@ -183,59 +183,70 @@ PassResult updateSpells(const QString& path, const std::function<bool(SpellTable
 
 namespace {
 
-// An update that found the save changed where the window's own values stand writes nothing and says so.
-PassResult changedUnlessDone(const QString& path, const PassResult& result, bool changed) {
+// The one shape of every replace: `update` hands the edit the save's words as they are now, and `put`
+// writes the window's over them only while `holds` finds there what the window read. Otherwise nothing
+// is written, and the result says that another program changed the save.
+template <class Update, class Holds, class Put>
+PassResult replaceWhereHeld(const QString& path, Update update, Holds holds, Put put) {
+    bool changed = false;
+    const PassResult result = update([&](auto&... now) {
+        changed = !holds(now...);
+        if (!changed)
+            put(now...);
+        return !changed;
+    });
     return result.ok() && changed
                ? FileResult::failed(FileResult::Role::Save, path, FileResult::Failure::Changed)
                : result;
 }
 
+// Member `member`'s words in the rows that `use` picks: alike in two tables, and copied from one to the
+// other.
+template <int Rows, class Use>
+bool sameFor(const MemberTable<Rows>& a, const MemberTable<Rows>& b, int member, Use use) {
+    for (int row = 1; row <= Rows; ++row)
+        if (use(row) && a(row, member) != b(row, member))
+            return false;
+    return true;
+}
+
+template <int Rows, class Use>
+void copyFor(MemberTable<Rows>& to, const MemberTable<Rows>& from, int member, Use use) {
+    for (int row = 1; row <= Rows; ++row)
+        if (use(row))
+            to(row, member) = from(row, member);
+}
+
+const auto everyRow = [](int) { return true; };
+// The attribute rows that a window shows; the others are neither compared nor written, so they stay as
+// the save holds them now.
+const auto namedRow = [](int row) { return row < firstUnshownRow || row > lastUnshownRow; };
+
+// A field written whole: `written` goes in while the save still holds `read` there.
+template <class T>
+PassResult replaceField(const QString& path, const T& read, const T& written, WriteGuard& guard,
+                        PassResult (*update)(const QString&, const std::function<bool(T&)>&, WriteGuard&)) {
+    return replaceWhereHeld(
+        path, [&](const auto& edit) { return update(path, edit, guard); },
+        [&](const T& now) { return now == read; }, [&](T& now) { now = written; });
+}
+
 } // namespace
 
 PassResult replaceHeader(const QString& path, const Header& read, const Header& written, WriteGuard& guard) {
-    bool changed = false;
-    const PassResult result = updateHeader(
-        path,
-        [&](Header& now) {
-            changed = now != read;
-            if (!changed)
-                now = written;
-            return !changed;
-        },
-        guard);
-    return changedUnlessDone(path, result, changed);
+    return replaceField(path, read, written, guard, updateHeader);
 }
 
 PassResult replaceFunds(const QString& path, qint32 read, qint32 written, WriteGuard& guard) {
-    bool changed = false;
-    const PassResult result = updateFunds(
-        path,
-        [&](qint32& now) {
-            changed = now != read;
-            if (!changed)
-                now = written;
-            return !changed;
-        },
-        guard);
-    return changedUnlessDone(path, result, changed);
+    return replaceField(path, read, written, guard, updateFunds);
 }
 
 PassResult replaceSpells(const QString& path, int member, const SpellTable& read, const SpellTable& written,
                          WriteGuard& guard) {
-    bool changed = false;
-    const PassResult result = updateSpells(
-        path,
-        [&](SpellTable& now) {
-            for (int slot = 1; slot <= spellSlots; ++slot)
-                changed = changed || now(slot, member) != read(slot, member);
-            if (changed)
-                return false;
-            for (int slot = 1; slot <= spellSlots; ++slot)
-                now(slot, member) = written(slot, member);
-            return true;
-        },
-        guard);
-    return changedUnlessDone(path, result, changed);
+    return replaceWhereHeld(
+        path, [&](const auto& edit) { return updateSpells(path, edit, guard); },
+        [&](const SpellTable& now) { return sameFor(now, read, member, everyRow); },
+        [&](SpellTable& now) { copyFor(now, written, member, everyRow); });
 }
 
 PassResult readMember(const QString& path, AttrTable& attrs, SpellTable& spells) {
@@ -279,27 +290,16 @@ PassResult updateMember(const QString& path, int member,
 PassResult replaceMember(const QString& path, int member, const AttrTable& readAttrs,
                          const SpellTable& readSpells, const AttrTable& writtenAttrs,
                          const SpellTable& writtenSpells, WriteGuard& guard) {
-    bool changed = false;
-    const PassResult result = updateMember(
-        path, member,
-        [&](AttrTable& attrs, SpellTable& spells) {
-            const auto named = [](int row) { return row < firstUnshownRow || row > lastUnshownRow; };
-            for (int row = 1; row <= attrRows; ++row)
-                changed = changed || (named(row) && attrs(row, member) != readAttrs(row, member));
-            for (int slot = 1; slot <= spellSlots; ++slot)
-                changed = changed || spells(slot, member) != readSpells(slot, member);
-            if (changed)
-                return false;
-            // The rows no window shows stay as the save holds them now.
-            for (int row = 1; row <= attrRows; ++row)
-                if (named(row))
-                    attrs(row, member) = writtenAttrs(row, member);
-            for (int slot = 1; slot <= spellSlots; ++slot)
-                spells(slot, member) = writtenSpells(slot, member);
-            return true;
+    return replaceWhereHeld(
+        path, [&](const auto& edit) { return updateMember(path, member, edit, guard); },
+        [&](const AttrTable& attrs, const SpellTable& spells) {
+            return sameFor(attrs, readAttrs, member, namedRow) &&
+                   sameFor(spells, readSpells, member, everyRow);
         },
-        guard);
-    return changedUnlessDone(path, result, changed);
+        [&](AttrTable& attrs, SpellTable& spells) {
+            copyFor(attrs, writtenAttrs, member, namedRow);
+            copyFor(spells, writtenSpells, member, everyRow);
+        });
 }
 
 PassResult readContents(const QString& path, SaveContents& contents) {
