@@ -172,24 +172,7 @@ void MainWindow::buildWindow() {
     Look::setTextColor(m_label2, Qt::blue);
 
     // Made first so that the frames and buttons standing in its area lie in front of it.
-    m_tab1 = Controls::make<QTabWidget>(this, Drawn::tab1);
-    m_tab1->setFont(Look::font(songti, 12, true));
-    connect(m_tab1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!m_scanning)
-            tabClicked(index);
-    });
-    // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
-    m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
-    // From the keyboard, the menu key and Shift+F10 open the menu of the selected tab, wherever the focus is.
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            const QTabBar* bar = m_tab1->tabBar();
-            if (bar->currentIndex() >= 0)
-                backupMenu(bar->tabRect(bar->currentIndex()).center());
-        });
-    }
+    makeTabs();
 
     m_file1 = Controls::make<QListWidget>(this, Drawn::file1);
     m_file1->hide(); // only lists the saves for the scan
@@ -199,47 +182,12 @@ void MainWindow::buildWindow() {
     makeButtons(this, specialButton);
 
     m_frame2 = Controls::frame(this, Drawn::frame2);
-    for (int k = 1; k <= 5; ++k) {
-        m_rw[k] = new QRadioButton(GameNames::member(k), m_frame2);
-        Controls::name(m_rw[k], QStringLiteral("rw(%1)").arg(k), Drawn::rw(k));
-        // A click selects the member again even when it is on already, so the panel is redrawn.
-        connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
-        // One member's own values: the member buttons' menu.
-        m_rw[k]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(m_rw[k], &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
-            auto* menu = new QMenu(this);
-            menu->setObjectName(QStringLiteral("memberMenu"));
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            QAction* edit = menu->addAction(QStringLiteral("编辑属性…"));
-            edit->setObjectName(QStringLiteral("editMember"));
-            edit->setEnabled(m_services.state().hasCurrentSave());
-            connect(edit, &QAction::triggered, this, [this, k] { openMemberWindow(k); });
-            menu->popup(m_rw[k]->mapToGlobal(at));
-        });
-    }
+    makeMemberButtons();
 
     m_frame3 = Controls::frame(m_frame2, Drawn::frame3);
     makeButtons(m_frame3, doButtons);
 
-    m_zt = Controls::label(this, Drawn::zt);
-    m_zt->setWordWrap(true);
-    m_zt->setProperty("caption", QString());
-
-    // What the newest write changed, and the key that takes it back; hidden until a write.
-    m_stepNote = Controls::make<QLabel>(this, Drawn::stepNote);
-    m_stepNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Look::setTextColor(m_stepNote, QColor(0, 0, 128));
-    m_stepNote->hide();
-    m_noteTimer = new QTimer(this);
-    m_noteTimer->setSingleShot(true);
-    m_noteTimer->setInterval(10000);
-    connect(m_noteTimer, &QTimer::timeout, m_stepNote, &QWidget::hide);
-    // A double-click on the panel edits the member it shows.
-    m_zt->installEventFilter(this);
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    f2->setObjectName(QStringLiteral("editMemberKey"));
-    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_services.state().selectedMember); });
-
+    makePanel();
     makeButtons(this, bottomButtons);
 
     m_frame1->raise();
@@ -258,6 +206,69 @@ void MainWindow::buildWindow() {
         setTabOrder(order[i - 1], order[i]);
 
     connectButtons();
+}
+
+void MainWindow::makeTabs() {
+    m_tab1 = Controls::make<QTabWidget>(this, Drawn::tab1);
+    m_tab1->setFont(Look::font(songti, 12, true));
+    connect(m_tab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_scanning)
+            tabClicked(index);
+    });
+    // The tabs keep their look; the copies of a slot's save are on its tab's context menu.
+    m_tab1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tab1->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::backupMenu);
+    // From the keyboard, the menu key and Shift+F10 open the menu of the selected tab, wherever the focus is.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QTabBar* bar = m_tab1->tabBar();
+            if (bar->currentIndex() >= 0)
+                backupMenu(bar->tabRect(bar->currentIndex()).center());
+        });
+    }
+}
+
+void MainWindow::makeMemberButtons() {
+    for (int k = 1; k <= 5; ++k) {
+        m_rw[k] = new QRadioButton(GameNames::member(k), m_frame2);
+        Controls::name(m_rw[k], QStringLiteral("rw(%1)").arg(k), Drawn::rw(k));
+        // A click selects the member again even when it is on already, so the panel is redrawn.
+        connect(m_rw[k], &QRadioButton::clicked, this, [this, k] { selectMember(k); });
+        // One member's own values: the member buttons' menu.
+        m_rw[k]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_rw[k], &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("memberMenu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* edit = menu->addAction(QStringLiteral("编辑属性…"));
+            edit->setObjectName(QStringLiteral("editMember"));
+            edit->setEnabled(m_services.state().hasCurrentSave());
+            connect(edit, &QAction::triggered, this, [this, k] { openMemberWindow(k); });
+            menu->popup(m_rw[k]->mapToGlobal(at));
+        });
+    }
+}
+
+void MainWindow::makePanel() {
+    m_zt = Controls::label(this, Drawn::zt);
+    m_zt->setWordWrap(true);
+    m_zt->setProperty("caption", QString());
+
+    // What the newest write changed, and the key that takes it back; hidden until a write.
+    m_stepNote = Controls::make<QLabel>(this, Drawn::stepNote);
+    m_stepNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Look::setTextColor(m_stepNote, QColor(0, 0, 128));
+    m_stepNote->hide();
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(10000);
+    connect(m_noteTimer, &QTimer::timeout, m_stepNote, &QWidget::hide);
+    // A double-click on the panel edits the member it shows.
+    m_zt->installEventFilter(this);
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setObjectName(QStringLiteral("editMemberKey"));
+    connect(f2, &QShortcut::activated, this, [this] { openMemberWindow(m_services.state().selectedMember); });
 }
 
 void MainWindow::connectButtons() {

@@ -38,6 +38,12 @@ protected:
 
 private:
     void buildWindow();
+    // The slot tabs, with the menu of a slot's copies.
+    void makeTabs();
+    // rw(1) to rw(5), with each member's own menu.
+    void makeMemberButtons();
+    // The status panel `zt`, and the note under the frames that tells what a write changed.
+    void makePanel();
     // What the buttons and the window's keys do.
     void connectButtons();
 
