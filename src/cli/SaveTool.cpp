@@ -452,9 +452,7 @@ QString kindKey(History::Kind kind) {
 
 int listHistory(const QString& path, bool json, QTextStream& out, History& history) {
     const QList<History::Step> steps = history.steps(path);
-    QList<int> inForce;
-    QList<int> undone;
-    History::stacks(steps, inForce, undone);
+    const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QJsonArray list;
     if (!json)

@@ -94,9 +94,7 @@ void HistoryWindow::fill() {
     const int keep = selectedStep();
     m_steps->clear();
     const QList<History::Step> steps = history ? history->steps(m_save) : QList<History::Step>{};
-    QList<int> inForce;
-    QList<int> undone;
-    History::stacks(steps, inForce, undone);
+    const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<History::Step> shown = steps;
     // What the game (or another program) changed since the newest step, on top, for what it is.

@@ -297,6 +297,17 @@ void History::stacks(const QList<Step>& steps, QList<int>& done, QList<int>& und
     }
 }
 
+QList<int> History::undoneSteps(const QList<Step>& steps) {
+    QList<int> undone;
+    for (const Step& step : steps) {
+        if (step.kind == Kind::Undo && !undone.contains(step.target))
+            undone.append(step.target);
+        else if (step.kind == Kind::Redo)
+            undone.removeAll(step.target);
+    }
+    return undone;
+}
+
 int History::undoable(const QList<Step>& steps) {
     QList<int> done;
     QList<int> undone;
@@ -354,6 +365,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     // The steps trust only a folder of the user's own, as the copies do.
     if (FileResult own = WholeFile::checkOwnFolder(folderOf(path), Role::Backup); !own)
         return refused(own);
+    m_backups.sweepOnce(folderOf(path));
     Step step;
     step.time = QDateTime::currentDateTimeUtc();
     step.source = m_source;
@@ -480,6 +492,8 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
         return outcome;
     }
     if (dryRun)
+        return outcome;
+    if (outcome.result = WholeFile::mayReplace(save, Role::Save); !outcome.result)
         return outcome;
     WriteGuard& guard = m_front ? *m_front : *this;
     m_pending = pending;

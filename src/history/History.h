@@ -110,6 +110,9 @@ public:
     static int undoable(const QList<Step>& steps);
     // The changes in force, oldest first, and those undone, the next to redo last.
     static void stacks(const QList<Step>& steps, QList<int>& done, QList<int>& undone);
+    // The steps undone and not redone since, oldest undo first: the list marks them so. Unlike the way
+    // forward of stacks(), a later change or restore does not make them less undone.
+    static QList<int> undoneSteps(const QList<Step>& steps);
     static int redoable(const QList<Step>& steps);
 
     // Undo or redo one step: only its bytes, and only where the save still holds what the step left
