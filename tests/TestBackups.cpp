@@ -3,7 +3,10 @@
 #include "RecordingPlatform.h"
 #include "SyscallFaults.h"
 #include "editor/MainWindow.h"
+#include "files/ReplaceLock.h"
+#include "files/WholeFile.h"
 #include "history/Backups.h"
+#include "history/History.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
 #include "savefile/GameNames.h"
@@ -15,14 +18,17 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include <algorithm>
@@ -354,6 +360,86 @@ private Q_SLOTS:
     }
 
 #endif
+
+    // A backup copy cut short by a kill leaves its temporary file, which is also its lock, and a copy's
+    // name is never written again to take it over. The next run takes over every such file in the
+    // program's own folders (the copies', the history's) that no writer holds, and leaves a live
+    // writer's alone.
+    void aCopyCutShortIsTakenOverByTheNextRun_data() {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("a copying process killed") << true;
+        QTest::newRow("a lock file no one holds") << false;
+    }
+    void aCopyCutShortIsTakenOverByTheNextRun() {
+        QFETCH(bool, kill);
+        withFunds(1).writeTo(save());
+        QString folder;
+        QVERIFY(Backups(m_root).prepareFolder(save(), folder).ok());
+        const QString suffix = QStringLiteral(".bak") + WholeFile::tempSuffix;
+        QString cut = QDir(folder).filePath(QStringLiteral("1.RPG.20240501T134512.345Z") + suffix);
+        if (kill) {
+            // This test program again, copying the save until it is killed mid-copy.
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TARVOLEN_KILLED_COPY"), m_root + u'\n' + save());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copyUntilKilled")});
+            QByteArray said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("copying") ||
+                                         child.state() == QProcess::NotRunning,
+                                     300000);
+            QVERIFY2(said.contains("copying"), said + child.readAllStandardError());
+            child.kill();
+            QVERIFY(child.waitForFinished(300000));
+            const QStringList left = QDir(folder).entryList({u'*' + suffix}, QDir::Files | QDir::Hidden);
+            QCOMPARE(left.size(), 1);
+            cut = QDir(folder).filePath(left.first());
+        } else {
+            withFunds(1).writeTo(cut);
+        }
+        Backups nextRun(m_root);
+        History history(nextRun, QStringLiteral("editor"));
+        const QString steps = history.folderOf(save());
+        QCOMPARE(WholeFile::makeFolder(steps, 0700), 0);
+        const QString stepCopy =
+            QDir(steps).filePath(QString(64, u'a') + QStringLiteral(".copy") + WholeFile::tempSuffix);
+        withFunds(1).writeTo(stepCopy);
+        ReplaceLock live;
+        QVERIFY(ReplaceLock::take(QDir(folder).filePath(QStringLiteral("1.RPG.20240501T134513.000Z.bak")),
+                                  save(), FileResult::Role::Backup, live)
+                    .ok());
+        QVERIFY(QFile::exists(cut) && QFile::exists(stepCopy));
+
+        QVERIFY(writeFunds(save(), 2, history).ok());
+        QVERIFY(!QFile::exists(cut));
+        QVERIFY(!QFile::exists(stepCopy));
+        QVERIFY(QFile::exists(live.path()));
+        live.rollback();
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 2);
+        QCOMPARE(QDir(folder).entryList({u'*' + WholeFile::tempSuffix}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        const QList<Backups::Entry> copies = nextRun.list(save());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first().funds, 1);
+    }
+
+    // Run by the test above, in a process of its own; on its own it has nothing to do.
+    void copyUntilKilled() {
+        const QStringList given = qEnvironmentVariable("TARVOLEN_KILLED_COPY").split(u'\n');
+        if (given.size() != 2)
+            QSKIP("runs in a process of its own, from aCopyCutShortIsTakenOverByTheNextRun");
+        WholeFile::setStepHook([](WholeFile::Step step, const QString& file) {
+            if (step == WholeFile::Step::Sync && file.endsWith(QStringLiteral(".bak"))) {
+                std::fputs("copying\n", stdout);
+                std::fflush(stdout);
+                for (;;)
+                    QThread::msleep(100); // until killed
+            }
+            return 0;
+        });
+        Backups(given[0]).backUp(given[1]);
+        QFAIL("the copy was not cut short");
+    }
 
     // A copy is named by the clock, whatever the names already there say: one dated in the future does
     // not push the next copies after it.

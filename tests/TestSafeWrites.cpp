@@ -3,6 +3,7 @@
 #include "files/FileResult.h"
 #include "files/ReplaceLock.h"
 #include "files/WholeFile.h"
+#include "history/Backups.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
 
@@ -121,6 +122,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).size(),
                  0);
     }
+#endif
 
     // A crash between the write and the rename leaves our temporary file; its name says whose it is and
     // never matches the saves' pattern. The next write of that save takes it over at once when no writer
@@ -151,6 +153,7 @@ private Q_SLOTS:
         QVERIFY(!savePattern.match(QStringLiteral("1.RPG") + WholeFile::tempSuffix).hasMatch());
     }
 
+#ifdef Q_OS_UNIX
     // A leftover that cannot be taken over ends the write within the lock's wait, with a message naming
     // it and why, and nothing written: never a wait for ever, never "another program".
     void aLeftoverThatCannotBeRemovedIsSaid_data() {
@@ -275,7 +278,8 @@ private Q_SLOTS:
     }
 
     // Root is never led by another user's link into a file that user could not write; the link's owner
-    // may still have a link to their own file written through, and so may the player to theirs.
+    // may still have a link to their own file written through, and so may the player to theirs. A write
+    // refused so copies nothing into the player's backups either.
     void aLinkIsFollowedOnlyWhereItsOwnerCouldWrite_data() {
         QTest::addColumn<uint>("linkOwner");
         QTest::addColumn<uint>("fileOwner");
@@ -302,12 +306,15 @@ private Q_SLOTS:
         QVERIFY(QFile::link(victim, link));
         QCOMPARE(::lchown(QFile::encodeName(link).constData(), linkOwner, linkOwner), 0);
         const QByteArray before = FixtureSave::readFile(victim);
-        const PassResult result = writeFunds(link, 9, WriteGuard::none());
+        Backups backups(m_dir->filePath(QStringLiteral("backups")));
+        const PassResult result = writeFunds(link, 9, backups);
         if (written) {
             QVERIFY2(result.ok(), qPrintable(result.message()));
             QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(victim), SaveLayout::funds.offset), 9);
+            QCOMPARE(backups.list(link).size(), 1);
             return;
         }
+        QVERIFY(!QFileInfo::exists(backups.root()));
         QCOMPARE(result.what(), Failure::ForeignLink);
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(link)) &&
                      result.message().contains(QStringLiteral("nobody")),
@@ -459,7 +466,6 @@ private Q_SLOTS:
 #endif
 
 private:
-#ifdef Q_OS_UNIX
     // An editor's temporary file for `saveName`, made `age` seconds ago.
     QString leftover(const QString& saveName, int seconds) {
         const QString path = m_dir->filePath(saveName + WholeFile::tempSuffix);
@@ -468,6 +474,13 @@ private:
             age(path, seconds);
         return path;
     }
+    static void age(const QString& path, int seconds) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                                 QFileDevice::FileModificationTime));
+    }
+#ifdef Q_OS_UNIX
     // Sets or clears the immutable flag; false where the system will not.
     static bool makeImmutable(const QString& path, bool on) {
 #ifndef Q_OS_LINUX
@@ -482,12 +495,6 @@ private:
             ::close(fd);
         return done;
 #endif
-    }
-    static void age(const QString& path, int seconds) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
-                                 QFileDevice::FileModificationTime));
     }
 #endif
     QString save() const {

@@ -513,6 +513,26 @@ private Q_SLOTS:
         QVERIFY2(m_out.contains(QStringLiteral("3 steps, newest first")), qPrintable(m_out));
     }
 
+    // An undone step stays marked undone when a new change or a restore ends the way forward.
+    void anUndoneStepStaysUndone() {
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);
+        QCOMPARE(run({QStringLiteral("undo"), save()}), 0);
+        const auto undone = [&] {
+            run({QStringLiteral("history"), save(), QStringLiteral("--json")});
+            QStringList marked;
+            for (const QJsonValue& step : QJsonDocument::fromJson(m_out.toUtf8()).array())
+                if (step[QStringLiteral("undone")].toBool())
+                    marked.append(step[QStringLiteral("action")].toString());
+            return marked;
+        };
+        const QStringList theSet{QStringLiteral("set funds 5000")};
+        QCOMPARE(undone(), theSet);
+        QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("save_count"), QStringLiteral("9")}), 0);
+        QCOMPARE(undone(), theSet);
+        QCOMPARE(run({QStringLiteral("restore"), save(), QStringLiteral("@1")}), 0);
+        QCOMPARE(undone(), theSet);
+    }
+
     // The game saved the money again after the set: the undo leaves the save alone and says what changed.
     void undoRefusesWhatChangedSince() {
         QCOMPARE(run({QStringLiteral("set"), save(), QStringLiteral("funds"), QStringLiteral("5000")}), 0);

@@ -168,19 +168,12 @@ QString FileResult::message() const {
         return QStringLiteral("%1 %2 在读出之后被别的程序改过，这次的修改没有写入。请重新打开后再修改。")
             .arg(n, f);
     case Failure::Busy:
-#ifdef Q_OS_WIN
-        // Windows cannot tell a crashed writer's lock from a live one until it is a minute old; then the
-        // next write takes it over.
+        // Only a live writer holds a lock: a crashed writer's is taken over by the next write, at once. The
+        // one that holds it is another run of this program or of the companion.
         return QStringLiteral("%1 %2 正在被另一个程序写入（锁文件 %3），这次的修改没有写入。\r"
-                              "请等它写完后再试一次。如果并没有别的程序在写，这个锁文件是上次写入意外中断时"
-                              "留下的，过一分钟再试，它就会被自动清除。")
+                              "请等它写完后再试一次。如果一直是这样，请关闭其他正在运行的 Tarvolen修改器 "
+                              "和 tarvolen-save，再试一次。")
             .arg(n, f, m_other);
-#else
-        // Only a live writer holds a lock here: a crashed writer's is taken over at once.
-        return QStringLiteral("%1 %2 正在被另一个程序写入（锁文件 %3），这次的修改没有写入。\r"
-                              "请等它写完后再试一次。")
-            .arg(n, f, m_other);
-#endif
     case Failure::GameRuns:
         return QStringLiteral("游戏正在运行，%1 %2 没有修改。").arg(n, f);
     case Failure::Leftover:

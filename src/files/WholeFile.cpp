@@ -123,6 +123,13 @@ FileResult readOwn(const QString& path, QByteArray& bytes, Role role, qint64 lim
     return file.readAll(path, role, limit, bytes);
 }
 
+FileResult mayReplace(const QString& path, Role role) {
+    if (!representable(path))
+        return FileResult::failed(role, path, Failure::BadName);
+    Target target;
+    return Native::inspect(path, role, target);
+}
+
 FileResult replace(const QString& path, const QByteArray& bytes, const Replace& how) {
     const Role role = how.role;
     if (!representable(path))

@@ -66,11 +66,22 @@ struct Replace {
     bool syncFolder = true;
 };
 
+// Whether replace() would write `path` at all, as far as can be told before it is tried: its name, what
+// it leads to (no link its owner could not follow, nothing but a regular file). A write asks this before
+// it backs the file up, so that a refused write leaves no copy behind.
+FileResult mayReplace(const QString& path, FileResult::Role role);
+
 // Replaces `path` by `bytes`. The file keeps its permission bits, owner and group; where a rename would
 // change the owner or group, or the file has more than one name (a hard link), the bytes are written
 // into the file itself instead, and put back as they were if that fails. Either way they are read back.
 // A link is followed only into a file its owner may write.
 FileResult replace(const QString& path, const QByteArray& bytes, const Replace& how);
+
+// Takes over every temporary file of ours in `folder` that no writer holds, as the next write of its own
+// file would: for a folder of the program's own, where that write may never come (a backup copy's name is
+// written once). A live writer's is left alone, and so is anything under such a name that is not ours to
+// remove.
+void sweepLeftovers(const QString& folder);
 
 // The steps of a replacement, in their order. The in-place write has no rename and no folder sync.
 enum class Step { Lock, Write, Sync, ReadBack, Compare, Rename, SyncFolder };

@@ -401,6 +401,20 @@ void ReplaceLock::rollback() {
 
 namespace WholeFile {
 
+void sweepLeftovers(const QString& folder) {
+    DIR* dir = ::opendir(encoded(folder).constData());
+    if (!dir)
+        return;
+    const QByteArray suffix = encoded(tempSuffix);
+    const QByteArray prefix = encoded(folder) + '/';
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() > suffix.size() && name.endsWith(suffix))
+            takeOver(prefix + name);
+    }
+    ::closedir(dir);
+}
+
 bool representable(const QString& path) {
     if (!QFileInfo(path).isRelative())
         return true;

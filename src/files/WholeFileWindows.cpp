@@ -3,13 +3,14 @@
 #include "ReplaceLock.h"
 #include "WholeFile.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <windows.h>
 
@@ -17,9 +18,6 @@ using Failure = FileResult::Failure;
 using Role = FileResult::Role;
 
 namespace {
-
-// A lock file no one holds, younger than this, may be a writer's between closing it and its rename.
-constexpr int leftoverSeconds = 60;
 
 std::wstring wide(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
@@ -195,6 +193,75 @@ int syncFolder(const QString&) {
 
 } // namespace WholeFile::Native
 
+namespace {
+
+// What a file found under the lock's name turned out to be.
+struct Found {
+    enum What { Gone, Held, Stuck, Refused } what;
+    int error;
+    QString kind;
+    Found(What w, int e = 0, QString k = QString()) : what(w), error(e), kind(std::move(k)) {}
+};
+
+// A file of ours that no process holds is a crashed writer's. A live writer holds its file open until the
+// file has its target's name, so opening it without sharing either says that it is held, or holds it: no
+// one can open, rename or remove it then, and it goes when it is closed. Refused:
+// it could not be opened for removal, which may pass (the file on its way out) or may not.
+Found takeOver(const QString& temp) {
+    const DWORD attributes = GetFileAttributesW(wide(temp).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const int error = lastErrno();
+        return error == ENOENT ? Found{Found::Gone} : Found{Found::Stuck, error};
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return {Found::Stuck, 0, QStringLiteral("符号链接")};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {Found::Stuck, 0, QStringLiteral("文件夹")};
+    const HANDLE held = CreateFileW(wide(temp).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (held != INVALID_HANDLE_VALUE) {
+        CloseHandle(held);
+        return {Found::Gone};
+    }
+    switch (const DWORD code = GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return {Found::Gone};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return {Found::Held};
+    case ERROR_ACCESS_DENIED:
+        // A read-only file stays so; anything else may be a file on its way out.
+        return {attributes & FILE_ATTRIBUTE_READONLY ? Found::Stuck : Found::Refused, EACCES};
+    default:
+        return {Found::Stuck, errnoOf(code)};
+    }
+}
+
+// The name the system's own rename takes: the NT form of the absolute path.
+std::wstring ntPath(const QString& path) {
+    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return (native.startsWith(QStringLiteral("\\\\")) ? QStringLiteral("\\??\\UNC\\") + native.mid(2)
+                                                      : QStringLiteral("\\??\\") + native)
+        .toStdWString();
+}
+
+// Renames the open file `handle` to `target`, replacing it, while the handle stays open: so the lock is
+// held until its file has the target's name.
+bool renameHeld(HANDLE handle, const QString& target) {
+    const std::wstring name = ntPath(target);
+    const DWORD nameBytes = DWORD(name.size() * sizeof(wchar_t));
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, name.data(), nameBytes);
+    return SetFileInformationByHandle(handle, FileRenameInfo, info, DWORD(buffer.size()));
+}
+
+} // namespace
+
 QString ReplaceLock::nameFor(const QString& target) {
     return target + WholeFile::tempSuffix;
 }
@@ -204,9 +271,11 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
     const QString temp = nameFor(target);
     const QDeadlineTimer deadline(WholeFile::lockWait());
     for (;;) {
-        // Opened without sharing: a live writer's cannot be opened or deleted by anyone else.
-        const HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Opened sharing nothing but its removal: no other writer can open it to take it over while it
+        // is held. DELETE, so that it is renamed and removed without letting go of it.
+        const HANDLE handle =
+            CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             lock.m_file.adopt(handleValue(handle));
             lock.m_path = temp;
@@ -217,19 +286,15 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS && code != ERROR_SHARING_VIOLATION)
             return FileResult::failed(role, shown, Failure::Create, errnoOf(code)).withOther(temp);
-        const HANDLE probe = CreateFileW(wide(temp).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const bool held = probe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
-        if (probe != INVALID_HANDLE_VALUE)
-            CloseHandle(probe);
-        const bool old =
-            QFileInfo(temp).lastModified().secsTo(QDateTime::currentDateTime()) >= leftoverSeconds;
-        if (!held && (old || deadline.hasExpired())) {
-            if (DeleteFileW(wide(temp).c_str()))
-                continue;
-            const DWORD why = GetLastError();
-            if (why != ERROR_SHARING_VIOLATION && why != ERROR_FILE_NOT_FOUND)
-                return FileResult::failed(role, shown, Failure::Leftover, errnoOf(why)).withOther(temp);
+        const Found found = takeOver(temp);
+        if (found.what == Found::Gone)
+            continue;
+        if (found.what == Found::Stuck || (found.what == Found::Refused && deadline.hasExpired())) {
+            FileResult stuck = FileResult::failed(role, shown, Failure::Leftover, found.error);
+            stuck.withOther(temp);
+            if (!found.kind.isEmpty())
+                stuck.withKind(found.kind);
+            return stuck;
         }
         if (deadline.hasExpired())
             return FileResult::failed(role, shown, Failure::Busy).withOther(temp);
@@ -237,26 +302,46 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
     }
 }
 
-// The lock is open without sharing, so it is closed before its file can be moved.
 int ReplaceLock::commit() {
     if (m_state != State::Locked)
         return EINVAL;
-    m_file.close();
-    if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
+    // Where the file system cannot rename an open file, the move is made by name, still held: the lock
+    // shares nothing but its removal, and only our own writers look for it, never by removing it.
+    if (!renameHeld(handleOf(m_file), m_target) &&
+        !MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastErrno();
+    m_file.close();
     m_state = State::Committed;
     return 0;
 }
 
 void ReplaceLock::rollback() {
+    if (m_state == State::Locked) {
+        // Removed while still held, so that it is never another writer's file that goes.
+        FILE_DISPOSITION_INFO remove{TRUE};
+        if (!SetFileInformationByHandle(handleOf(m_file), FileDispositionInfo, &remove, sizeof remove))
+            DeleteFileW(wide(m_path).c_str());
+    }
     m_file.close();
-    if (m_state == State::Locked)
-        DeleteFileW(wide(m_path).c_str());
     m_state = State::Unlocked;
 }
 
 namespace WholeFile {
+
+void sweepLeftovers(const QString& folder) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(wide(QDir(folder).filePath(u'*' + tempSuffix)).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        // The pattern also matches the short 8.3 names; only our own long names count.
+        if (name.size() > tempSuffix.size() && name.endsWith(tempSuffix, Qt::CaseInsensitive))
+            takeOver(QDir(folder).filePath(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
 
 bool representable(const QString&) {
     return true; // names are UTF-16 here, as QString holds them

@@ -175,6 +175,7 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     if (const int error = WholeFile::makeFolder(folder, 0700))
         return FileResult::failed(Role::Backup, QDir(folder).filePath(folderNote), Failure::NoFolder, error)
             .withOther(folder);
+    sweepOnce(folder);
     // Which game folder the hashed name stands for, for whoever looks into the backups by hand.
     const QString note = QDir(folder).filePath(folderNote);
     if (!QFileInfo::exists(note))
@@ -182,6 +183,15 @@ FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
                                   (QDir::toNativeSeparators(QFileInfo(save).absolutePath()) + u'\n').toUtf8(),
                                   {Role::Backup});
     return {};
+}
+
+void Backups::sweepOnce(const QString& folder) const {
+    // Each copy's name is written once, so the leftover of a copy cut short is never taken over by a write
+    // of its own; the folder is the program's, so whatever of ours no writer holds is a dead writer's.
+    if (!m_swept.contains(folder)) {
+        m_swept.insert(folder);
+        WholeFile::sweepLeftovers(folder);
+    }
 }
 
 FileResult Backups::backUp(const QString& save, QString* made) {
@@ -276,6 +286,8 @@ FileResult Backups::restore(const QString& save, const QString& backup) {
     const bool exists = read.ok();
     if (!read && read.what() != Failure::Missing)
         return refused(read);
+    if (FileResult writable = WholeFile::mayReplace(save, Role::Save); !writable)
+        return refused(writable);
     QString made;
     bool madeNow = false;
     if (exists) {

@@ -61,6 +61,9 @@ public:
     QString folderFor(const QString& save) const;
     // Makes that folder, as the copies need it; the history keeps its steps there too.
     FileResult prepareFolder(const QString& save, QString& folder) const;
+    // The first time in this run that a folder of the program's own is written into, the temporary files
+    // a killed writer left there are taken over (see WholeFile::sweepLeftovers); a live writer's stay.
+    void sweepOnce(const QString& folder) const;
 
     // Backs `path` up, as `current`, unless that was done in this run already (or backups are off).
     FileResult beforeWrite(const QString& path, const QByteArray& current) override;
@@ -90,5 +93,6 @@ private:
 
     QString m_root;
     bool m_enabled;
-    QSet<QString> m_backedUp; // saves copied in this run, by key()
+    QSet<QString> m_backedUp;      // saves copied in this run, by key()
+    mutable QSet<QString> m_swept; // folders swept in this run
 };

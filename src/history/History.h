@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,8 @@ public:
     std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps) const;
     // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
     bool intact(const QString& save, const Step& step) const;
+    // The ids of those of `steps` that are not intact, each copy read once.
+    QSet<int> damaged(const QString& save, const QList<Step>& steps) const;
 
     // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
     // gives back; 0 for none.
@@ -107,6 +110,9 @@ public:
     static int undoable(const QList<Step>& steps);
     // The changes in force, oldest first, and those undone, the next to redo last.
     static void stacks(const QList<Step>& steps, QList<int>& done, QList<int>& undone);
+    // The steps undone and not redone since, oldest undo first: the list marks them so. Unlike the way
+    // forward of stacks(), a later change or restore does not make them less undone.
+    static QList<int> undoneSteps(const QList<Step>& steps);
     static int redoable(const QList<Step>& steps);
 
     // Undo or redo one step: only its bytes, and only where the save still holds what the step left

@@ -120,6 +120,10 @@ void SaveFile::put32at(qint64 position, qint32 value) {
 bool SaveFile::commit(WriteGuard& guard) {
     // The backup of the save as it was read comes first; without it the save stays as it was.
     const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    if (const FileResult refused = WholeFile::mayReplace(m_path, FileResult::Role::Save); !refused) {
+        fail(refused);
+        return false;
+    }
     if (const FileResult refused = guard.beforeReplace(absolute, m_original, m_data); !refused) {
         fail(refused);
         return false;

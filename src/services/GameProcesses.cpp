@@ -1,5 +1,7 @@
 #include "GameProcesses.h"
 
+#include "files/DirectoryLoop.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -98,8 +100,8 @@ const QSet<QString>& exeNames(const QString& folder) {
     const QDateTime changed = QFileInfo(folder).lastModified();
     if (folder != listed || !changed.isValid() || changed != listedChange || !settled) {
         names.clear();
-        QDir dir(folder, QStringLiteral("*.exe"), QDir::NoSort, QDir::Files);
-        for (const QString& entry : dir.entryList())
+        // Each name tested as the system gives it: QDir would build a file info of each of the 100k.
+        for (const QString& entry : DirectoryLoop::filesEndingWith(folder, QStringLiteral(".exe"), false))
             names.insert(entry.toLower());
         listed = folder;
         listedChange = changed;
