@@ -1,6 +1,7 @@
 // Every window pictured on the desktop the tests start with, then again once the desktop has turned to a
 // dark colour scheme and a large font, the way a desktop theme changes a running program (the application
-// palette and font replaced): the windows open then, and those open already, must look exactly as before.
+// palette and font replaced, and the style's standard palette with them): the windows open then, and those
+// open already, must look exactly as before.
 
 #include "WindowPictures.h"
 #include "look/Look.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyleOptionGroupBox>
@@ -34,6 +36,17 @@ QPalette darkDesktopPalette() {
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
     return p;
 }
+
+// Desktop styles that follow the colour scheme give it as their standard palette too.
+class SchemeStyle : public QProxyStyle {
+public:
+    explicit SchemeStyle(const QPalette& scheme)
+        : QProxyStyle(new Look::FrameCaptionStyle), m_scheme(scheme) {}
+    QPalette standardPalette() const override { return m_scheme; }
+
+private:
+    QPalette m_scheme;
+};
 
 QFont largeDesktopFont() {
     QFont f = QApplication::font();
@@ -85,14 +98,14 @@ private Q_SLOTS:
     }
     void windowsKeepTheirLook() {
         QFETCH(QString, window);
-        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+        const auto restore = qScopeGuard([this] { setUsualDesktop(); });
 
         Scene usual(m_dir.path());
         QWidget* open = usual.show(window);
         QVERIFY(open);
         const QImage before = open->grab().toImage();
 
-        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        setDarkDesktop();
         const QImage changed = open->grab().toImage();
         Scene dark(m_dir.path());
         QWidget* opened = dark.show(window);
@@ -121,11 +134,11 @@ private Q_SLOTS:
 
     // The dark desktop of the test does change what takes its look from the desktop.
     void theDarkDesktopShows() {
-        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+        const auto restore = qScopeGuard([this] { setUsualDesktop(); });
         QLabel plain(QStringLiteral("进度 text"));
         plain.resize(120, 30);
         const QImage before = plain.grab().toImage();
-        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        setDarkDesktop();
         QVERIFY(differingPixels(before, plain.grab().toImage()) > 0);
     }
 
@@ -163,7 +176,12 @@ private Q_SLOTS:
     }
 
 private:
-    static void setDesktop(const QPalette& palette, const QFont& font) {
+    void setUsualDesktop() { setDesktop(new Look::FrameCaptionStyle, m_desktopPalette, m_desktopFont); }
+    static void setDarkDesktop() {
+        setDesktop(new SchemeStyle(darkDesktopPalette()), darkDesktopPalette(), largeDesktopFont());
+    }
+    static void setDesktop(QStyle* style, const QPalette& palette, const QFont& font) {
+        QApplication::setStyle(style);
         QApplication::setPalette(palette);
         QApplication::setFont(font);
         QApplication::processEvents();
