@@ -103,6 +103,71 @@ trap stop_wine EXIT
 scripts/wine-run.sh --init
 ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300 ${TARVOLEN_WIN_CTEST_EXCLUDE:+-E "$TARVOLEN_WIN_CTEST_EXCLUDE"}
 
+# The program's own look whatever the desktop's theme: every window pictured in a prefix of Wine's own look,
+# then again once the prefix has a dark colour scheme and large bold fonts, on a display of the test's own
+# (Windows gives a program its theme when the program starts, so the two pictures come from two runs).
+look=$cache/look
+dark_large_theme() { # in $WINEPREFIX, as a player's theme sets it
+    local colours=(
+        ActiveBorder '60 60 60' ActiveTitle '30 30 30' AppWorkSpace '40 40 40' Background '20 20 20'
+        ButtonAlternateFace '60 60 60' ButtonDkShadow '10 10 10' ButtonFace '53 53 53' ButtonHilight '90 90 90'
+        ButtonLight '70 70 70' ButtonShadow '30 30 30' ButtonText '255 255 255' GradientActiveTitle '30 30 30'
+        GradientInactiveTitle '50 50 50' GrayText '127 127 127' Hilight '42 130 218' HilightText '0 0 0'
+        HotTrackingColor '80 160 255' InactiveBorder '60 60 60' InactiveTitle '50 50 50'
+        InactiveTitleText '160 160 160' InfoText '255 255 255' InfoWindow '35 35 35' Menu '45 45 45'
+        MenuBar '45 45 45' MenuHilight '42 130 218' MenuText '255 255 255' Scrollbar '45 45 45'
+        TitleText '255 255 255' Window '35 35 35' WindowFrame '10 10 10' WindowText '255 255 255')
+    local i
+    for ((i = 0; i < ${#colours[@]}; i += 2)); do
+        wine reg add 'HKCU\Control Panel\Colors' /v "${colours[i]}" /t REG_SZ /d "${colours[i + 1]}" /f
+    done
+    # Windows' dark mode for programs, too.
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme \
+        /t REG_DWORD /d 0 /f
+    # Every font of the desktop 14-point bold serif: a LOGFONTW of height -19 (pixels at 96 dpi), weight 700,
+    # the default character set and the face's name in UTF-16. The display's scale (LogPixels) stays: Qt
+    # scales whole windows by it, pictures and all, as every program aware of it does.
+    local font= n
+    for n in -19 0 0 0 700; do
+        font+=$(printf '%08x' $(((n + 4294967296) % 4294967296)) | sed 's/\(..\)\(..\)\(..\)\(..\)/\4\3\2\1/')
+    done
+    font+=0000000100000000$(printf 'DejaVu Serif' | iconv -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')
+    while [ ${#font} -lt 184 ]; do font+=0; done
+    for n in CaptionFont SmCaptionFont MenuFont StatusFont MessageFont IconFont; do
+        wine reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v $n /t REG_BINARY /d "$font" /f
+    done
+}
+(
+    export WINEPREFIX=$look/prefix LC_CTYPE=C.UTF-8
+    rm -rf "$look"
+    mkdir -p "$look"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$look/display" 2>/dev/null &
+    xvfb=$!
+    trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+    deadline=$((SECONDS + 120))
+    until [ -s "$look/display" ]; do
+        kill -0 $xvfb 2>/dev/null && [ $SECONDS -lt $deadline ] || { echo "Xvfb did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+    export DISPLAY=:$(cat "$look/display")
+    scripts/wine-run.sh --init-desktop
+    # The program's findings on its standard output, Wine's and Qt's chatter on its error output.
+    pictures=build-win/tests/LookPictures.exe
+    windows_folder() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+    scripts/wine-run.sh "$pictures" "$(windows_folder "$look/wine-theme")" >"$look/wine-theme.log" 2>"$look/wine-theme.err" ||
+        { cat "$look/wine-theme.log" >&2; echo "the windows could not be pictured under Wine's theme" >&2; exit 1; }
+    dark_large_theme >/dev/null 2>&1
+    wineserver -w
+    if ! scripts/wine-run.sh "$pictures" "$(windows_folder "$look/dark-large")" "$(windows_folder "$look/wine-theme")" \
+        >"$look/dark-large.log" 2>"$look/dark-large.err"; then
+        cat "$look/dark-large.log" >&2
+        echo "a window looks different under a dark theme with large fonts; pictures in $look" >&2
+        exit 1
+    fi
+    grep '^plain:' "$look/dark-large.log"
+    echo "every window looks the same under Wine's theme and under a dark one with large fonts"
+)
+
 # The player's way: the zip unpacked onto drive C: of a fresh prefix, the editor on the test's own display,
 # then the command-line companion. The prefix loses its drive Z: (all of Linux), so the program sees what a
 # Windows machine has. The Linux build has the driving test.
@@ -112,6 +177,14 @@ WINEPREFIX=$e2e/prefix scripts/wine-run.sh --init-desktop
 WINEPREFIX=$e2e/prefix wineserver -w
 rm -f "$e2e/prefix/dosdevices/z:"
 (cd "$e2e/prefix/drive_c" && cmake -E tar xf "$root"/build-win/tarvolen-editor-*-win64.zip)
+# The notes for the player lie beside the program, as written.
+notes_beside() { # FOLDER WHAT
+    local source
+    for source in build-win/player-notes.md packaging/windows/说明.txt; do
+        cmp -s "$source" "$1/${source##*/}" || { echo "$2 holds no ${source##*/} as written" >&2; exit 1; }
+    done
+}
+notes_beside "$(dirname "$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe)")" "the zip"
 WINEPREFIX=$e2e/prefix TARVOLEN_E2E_WINE_EXE=$(ls "$e2e"/prefix/drive_c/*/tarvolen-editor.exe) \
     build/tests/e2e/TestEndToEnd
 
@@ -157,6 +230,7 @@ wineserver -w
 for file in tarvolen-editor.exe tarvolen-save.exe Qt6Core.dll platforms/qwindows.dll Uninstall.exe; do
     [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
 done
+notes_beside "$installed" "the installed folder"
 # Every Start-menu entry starts what it names, as a click on it does: the editor shows its first window, the
 # uninstaller its own, on a display of the test's own.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$e2e/display" 2>/dev/null &

@@ -566,6 +566,25 @@ private Q_SLOTS:
         }
     }
 
+    // A copy's time is shown in local time as the date formats of Qt write it, to the second or the
+    // millisecond, at the ends of the years a stamp can name as in their middle.
+    void timesAreShownAsQtWritesThem_data() {
+        QTest::addColumn<QDateTime>("time");
+        const QTimeZone utc = QTimeZone::utc();
+        QTest::newRow("an afternoon") << QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12, 345), utc);
+        QTest::newRow("no milliseconds") << QDateTime(QDate(2024, 5, 1), QTime(3, 4, 5), utc);
+        QTest::newRow("a year's last millisecond")
+            << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), utc);
+        QTest::newRow("the first year") << QDateTime(QDate(1, 1, 1), QTime(0, 0, 0, 7), utc);
+        QTest::newRow("the last year") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), utc);
+    }
+    void timesAreShownAsQtWritesThem() {
+        QFETCH(QDateTime, time);
+        const QDateTime local = time.toTimeZone(QTimeZone::systemTimeZone());
+        QCOMPARE(Backups::timeText(time), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(Backups::timeText(time, true), local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    }
+
     // The tab's context menu lists the slot's copies, asks, restores and reads the slot again.
     void theMainWindowRestoresFromATabsMenu() {
         RecordingPlatform platform;

@@ -185,6 +185,10 @@ private Q_SLOTS:
         damaged.writeTo(copy);
         QVERIFY(!m_history->intact(save(), newest));
         QVERIFY(m_history->intact(save(), m_history->steps(save()).first()));
+        // The copy is also the step before's copy after: both steps are damaged, the first is not.
+        const QList<History::Step> all = m_history->steps(save());
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(m_history->damaged(save(), all), (QSet<int>{all[1].id, all[2].id}));
         const QByteArray now = FixtureSave::readFile(save());
         const History::Outcome refused = m_history->undo(save());
         QVERIFY(!refused.ok());

@@ -170,7 +170,7 @@ private Q_SLOTS:
             QVERIFY(m_window && m_window->isVisible());
             return;
         }
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         FixtureSave expected = m_save;
         expected.word(attr_table.offsetOf(rowOf(field), m_member), qint16(written));
         QCOMPARE(after, expected.bytes());
@@ -187,7 +187,7 @@ private Q_SLOTS:
         spell(2)->setCheckState(Qt::Checked);
         QCOMPARE(label(QStringLiteral("label1")), QStringLiteral("共拥有法术 3 种"));
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         FixtureSave expected = m_save;
         const QList<qint16> slots{295, 296, 397};
         for (int slot = 1; slot <= spellSlots; ++slot)
@@ -240,7 +240,7 @@ private Q_SLOTS:
             QVERIFY(m_window && m_window->isVisible());
             return;
         }
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         game.word(attr_table.offsetOf(level, m_member), 40);
         QCOMPARE(after, game.bytes());
     }
@@ -269,7 +269,7 @@ private Q_SLOTS:
             m_window->close();
         else
             button(how)->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QCOMPARE(FixtureSave::readFile(m_path), m_save.bytes());
         QVERIFY(m_bench->main.isEnabled());
         QCOMPARE(m_bench->mainRuns, 2);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(!m_main->isEnabled());
         box(QStringLiteral("level"))->setText(QStringLiteral("40"));
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QVERIFY(m_main->isEnabled());
         QCOMPARE(tab1->currentIndex(), 1);
         QVERIFY(rw4->isChecked());

@@ -1,36 +1,24 @@
 // Every window pictured on the desktop the tests start with, then again once the desktop has turned to a
 // dark colour scheme and a large font, the way a desktop theme changes a running program (the application
-// palette and font replaced): the windows open then, and those open already, must look exactly as before.
+// palette and font replaced, and the style's standard palette with them): the windows open then, and those
+// open already, must look exactly as before.
 
-#include "FixtureSave.h"
-#include "RecordingPlatform.h"
-#include "app/IntroWindow.h"
-#include "editor/MainWindow.h"
-#include "editwindows/MemberWindow.h"
-#include "editwindows/MoneyWindow.h"
-#include "editwindows/SpecialWindow.h"
-#include "editwindows/SpellWindow.h"
-#include "folder/FolderWindow.h"
+#include "WindowPictures.h"
 #include "look/Look.h"
-#include "look/WindowPlacer.h"
-#include "rules/GameFolder.h"
-#include "rules/SlotRules.h"
-#include "services/Services.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QPointer>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,6 +37,17 @@ QPalette darkDesktopPalette() {
     return p;
 }
 
+// Desktop styles that follow the colour scheme give it as their standard palette too.
+class SchemeStyle : public QProxyStyle {
+public:
+    explicit SchemeStyle(const QPalette& scheme)
+        : QProxyStyle(new Look::FrameCaptionStyle), m_scheme(scheme) {}
+    QPalette standardPalette() const override { return m_scheme; }
+
+private:
+    QPalette m_scheme;
+};
+
 QFont largeDesktopFont() {
     QFont f = QApplication::font();
     f.setFamilies({QStringLiteral("DejaVu Serif")});
@@ -66,22 +65,8 @@ QString keepPictures(const QString& name, const QImage& before, const QImage& af
     return folder;
 }
 
-// How many pixels differ, and where; the sizes must agree.
-int differingPixels(const QImage& a, const QImage& b, QRect* where = nullptr) {
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    QRect area;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++count;
-                area |= QRect(x, y, 1, 1);
-            }
-    if (where)
-        *where = area;
-    return count;
-}
+using WindowPictures::differingPixels;
+using WindowPictures::Scene;
 
 } // namespace
 
@@ -98,37 +83,29 @@ private Q_SLOTS:
         m_desktopPalette = QApplication::palette();
         m_desktopFont = QApplication::font();
         QVERIFY(m_dir.isValid());
-        // Two saves: member 1 knows a few spells and has some money, so every window shows texts of each
-        // kind (ticked and unticked boxes, numbers, the status panel).
-        for (int digit : {1, 2}) {
-            FixtureSave save;
-            const qint16 header[5] = {12, 1216, 1008, 2, 279};
-            for (int i = 0; i < 5; ++i)
-                save.word(2 * i, header[i]);
-            save.longAt(40, 123456);
-            for (int row = 1; row <= 16; ++row)
-                save.word(580 + 12 * (row - 1), qint16(10 * row));
-            save.word(892, 300);
-            save.word(892 + 12, 295);
-            save.writeTo(m_dir.filePath(QStringLiteral("%1.RPG").arg(digit)));
-        }
+        WindowPictures::writeSaves(m_dir.path());
+    }
+
+    void cleanupTestCase() {
+        // The scenes made the fixture folder the current one, which Windows would not let go.
+        QDir::setCurrent(QDir::tempPath());
     }
 
     void windowsKeepTheirLook_data() {
         QTest::addColumn<QString>("window");
-        for (const char* name : {"fm1", "bj1", "bj2", "money", "magicf", "ts", "memberf"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        for (const QString& name : WindowPictures::windowNames())
+            QTest::newRow(qPrintable(name)) << name;
     }
     void windowsKeepTheirLook() {
         QFETCH(QString, window);
-        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+        const auto restore = qScopeGuard([this] { setUsualDesktop(); });
 
         Scene usual(m_dir.path());
         QWidget* open = usual.show(window);
         QVERIFY(open);
         const QImage before = open->grab().toImage();
 
-        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        setDarkDesktop();
         const QImage changed = open->grab().toImage();
         Scene dark(m_dir.path());
         QWidget* opened = dark.show(window);
@@ -157,11 +134,11 @@ private Q_SLOTS:
 
     // The dark desktop of the test does change what takes its look from the desktop.
     void theDarkDesktopShows() {
-        const auto restore = qScopeGuard([this] { setDesktop(m_desktopPalette, m_desktopFont); });
+        const auto restore = qScopeGuard([this] { setUsualDesktop(); });
         QLabel plain(QStringLiteral("进度 text"));
         plain.resize(120, 30);
         const QImage before = plain.grab().toImage();
-        setDesktop(darkDesktopPalette(), largeDesktopFont());
+        setDarkDesktop();
         QVERIFY(differingPixels(before, plain.grab().toImage()) > 0);
     }
 
@@ -199,56 +176,12 @@ private Q_SLOTS:
     }
 
 private:
-    // One window of the program on the fixture folder, with the program behind it.
-    struct Scene {
-        explicit Scene(const QString& folder) {
-            GameFolder::storeSettings(platform.store, folder, false);
-            services.state().rpgmask = GameFolder::rpgmaskFor(folder);
-            services.state().setSlots(SlotRules::slotsFrom(GameFolder::listSaves(folder)));
-            // The money editor opens its save by its bare name, in the game folder.
-            QDir::setCurrent(folder);
-        }
-        ~Scene() {
-            while (!windows.isEmpty())
-                delete windows.takeLast().data();
-        }
-        QWidget* show(const QString& name) {
-            QWidget* window = nullptr;
-            if (name == QLatin1String("fm1")) {
-                window = keep(new IntroWindow(services, places));
-                window->show();
-            } else if (name == QLatin1String("bj1")) {
-                window = keep(new FolderWindow(services, places));
-                window->show();
-            } else if (name == QLatin1String("bj2")) {
-                window = keep(new MainWindow(services, places));
-                places.activation().show(window);
-            } else {
-                // The editors stand in front of the main window, which their closing returns to.
-                auto* main = keep(new MainWindow(services, places));
-                places.activation().show(main);
-                window = name == QLatin1String("money")    ? keep(new MoneyWindow(services, places))
-                         : name == QLatin1String("magicf") ? keep(new SpellWindow(services, places))
-                         : name == QLatin1String("ts")     ? keep(new SpecialWindow(services, places))
-                                                           : keep(new MemberWindow(services, places, 1));
-                places.activation().show(window);
-            }
-            if (!QTest::qWaitForWindowExposed(window))
-                return nullptr;
-            return window;
-        }
-        QWidget* keep(QWidget* window) {
-            windows.append(window);
-            return window;
-        }
-
-        RecordingPlatform platform;
-        Services services{platform};
-        WindowPlacer places;
-        QList<QPointer<QWidget>> windows;
-    };
-
-    static void setDesktop(const QPalette& palette, const QFont& font) {
+    void setUsualDesktop() { setDesktop(new Look::FrameCaptionStyle, m_desktopPalette, m_desktopFont); }
+    static void setDarkDesktop() {
+        setDesktop(new SchemeStyle(darkDesktopPalette()), darkDesktopPalette(), largeDesktopFont());
+    }
+    static void setDesktop(QStyle* style, const QPalette& palette, const QFont& font) {
+        QApplication::setStyle(style);
         QApplication::setPalette(palette);
         QApplication::setFont(font);
         QApplication::processEvents();

@@ -1,5 +1,4 @@
 #include "FixtureSave.h"
-#include "PlatformFiles.h"
 #include "RecordingPlatform.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
@@ -52,9 +51,14 @@ void anotherProgramWrites(const QString& target, const QByteArray& bytes, const 
     const QString command = how == QLatin1String("rename")
                                 ? QStringLiteral("move /y \"%1\" \"%2\"")
                                 : QStringLiteral("copy /y \"%1\" \"%2\" && del \"%1\"");
-    const int code = QProcess::execute(QStringLiteral("cmd"),
-                                       {QStringLiteral("/c"), command.arg(QDir::toNativeSeparators(staged),
-                                                                          QDir::toNativeSeparators(target))});
+    // cmd parses its command line itself; QProcess's quoting of arguments would garble the paths.
+    QProcess cmd;
+    cmd.setProgram(QStringLiteral("cmd"));
+    cmd.setNativeArguments(QStringLiteral("/c ") +
+                           command.arg(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(target)));
+    cmd.start();
+    QVERIFY(cmd.waitForFinished(-1));
+    const int code = cmd.exitStatus() == QProcess::NormalExit ? cmd.exitCode() : -1;
 #else
     const QString command = how == QLatin1String("rename")
                                 ? QStringLiteral("mv -f \"$0\" \"$1\"")
@@ -63,6 +67,9 @@ void anotherProgramWrites(const QString& target, const QByteArray& bytes, const 
         QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command, staged, target});
 #endif
     QCOMPARE(code, 0);
+    // A shell can fail and still end well: the write itself is what the watcher must see.
+    QCOMPARE(FixtureSave::readFile(target), bytes);
+    QVERIFY(!QFile::exists(staged));
 }
 
 } // namespace
@@ -72,12 +79,6 @@ class TestSaveWatch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        // Wine's change notifications did not reach Qt's watcher in the test prefixes (the main window
-        // never saw another program's write); the watch is tried on Linux here and left to Windows itself.
-        if (PlatformFiles::underWine())
-            QSKIP("Wine delivers no change notifications to the watcher");
-    }
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -101,6 +102,8 @@ private Q_SLOTS:
         m_places.reset();
         m_services.reset();
         m_platform.reset();
+        // Windows keeps a process's current folder from being removed.
+        QDir::setCurrent(QDir::tempPath());
         m_dir.reset();
     }
 
@@ -170,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(level->text(), QStringLiteral("60"));
         level->setText(QStringLiteral("61"));
         window->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_editor);
+        QVERIFY(!m_editor->isVisible() && !m_places->openEditor() && m_bj2->isEnabled()); // closed
         QCOMPARE(FixtureSave::wordIn(FixtureSave::readFile(path(QStringLiteral("2.RPG"))),
                                      attr_table.offsetOf(SaveLayout::level, 4)),
                  qint16(61));

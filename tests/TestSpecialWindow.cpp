@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using namespace SaveLayout;
 
@@ -86,6 +87,28 @@ private Q_SLOTS:
         QVERIFY(m_bench->main.isEnabled());
         QCOMPARE(m_bench->mainRuns, 2); // the main window came back and ran its activation handling
         QCOMPARE(FixtureSave::readFile(m_path), before);
+    }
+
+    // A closed window is hidden, its native window kept: the desktop may still be handing the focus back
+    // through it once its box has closed, and the hand-over must reach the main window. It is discarded
+    // once the next editor window opens.
+    void aClosedWindowStaysUntilTheNextOpens() {
+        writeSave(usual);
+        open();
+        QWindow* native = m_window->windowHandle();
+        QVERIFY(native && native->handle());
+        m_bench->platform.answers << Answer::No;
+        press("Command1");
+        QVERIFY(isClosed());
+        QVERIFY(m_window);
+        QCOMPARE(m_window->windowHandle(), native);
+        QVERIFY(native->handle());
+
+        const QPointer<SpecialWindow> first = m_window;
+        open();
+        QTRY_VERIFY(!first);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_bench->main.isEnabled());
     }
 
     // Edits through the boxes and spin buttons, and the words Yes then writes; nothing outside 0-9 changes.
@@ -630,10 +653,7 @@ private:
         m_window = new SpecialWindow(m_bench->services, m_bench->places);
         m_bench->places.activation().show(m_window);
     }
-    bool isClosed() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return m_window.isNull();
-    }
+    bool isClosed() { return m_bench->closed(m_window); }
     QLineEdit* box(const QString& name) {
         auto* found = m_window->findChild<QLineEdit*>(name);
         if (!found)

@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(m_bench->platform.messages.isEmpty());
 
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         const QByteArray after = FixtureSave::readFile(m_path);
         QFETCH(QList<qint16>, written);
         QCOMPARE(memberSlots(after), padded(written));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         // Enter on a focused box is the window's default button.
         magic(1)->setFocus();
         QTest::keyClick(magic(1), Qt::Key_Return);
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         const QByteArray after = FixtureSave::readFile(m_path);
         QFETCH(QList<qint16>, written);
         QCOMPARE(memberSlots(after), padded(written));
@@ -171,7 +171,7 @@ private Q_SLOTS:
         magic(90)->click();
         QCOMPARE(m_bench->platform.messages.size(), 1);
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QList<qint16> expected = full.mid(0, 31);
         expected << 384;
         QCOMPARE(memberSlots(FixtureSave::readFile(m_path)), expected);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         magic(1)->click(); // tick 295 instead
         QCOMPARE(m_bench->platform.messages.size(), 2);
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QList<qint16> expected{295};
         for (int spell = 300; spell < 300 + 29; ++spell)
             expected << qint16(spell);
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         magic(2)->click();
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         const QByteArray after = FixtureSave::readFile(m_path);
         QCOMPARE(memberSlots(after), padded({295, 296}));
         QCOMPARE(FixtureSave::wordIn(after, spell_table.offsetOf(1, 1)), qint16(310));
@@ -280,7 +280,7 @@ private Q_SLOTS:
             QTest::keyClick(magic(7), Qt::Key_Escape);
         else
             m_window->close();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QCOMPARE(FixtureSave::readFile(m_path), before);
         QVERIFY(m_bench->main.isEnabled());
         QCOMPARE(m_bench->mainRuns, 2);
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(!m_bench->main.isEnabled());
 
         button(QStringLiteral("Command2"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         open();
         QCOMPARE(tickedBoxes(), (QList<int>{56}));
     }
@@ -312,7 +312,7 @@ private Q_SLOTS:
     void noSaveToEdit() {
         m_bench->services.state().selectSlot(0);
         open();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QCOMPARE(m_bench->platform.messages.size(), 1);
         QVERIFY(m_bench->main.isEnabled());
     }
@@ -329,7 +329,7 @@ private Q_SLOTS:
         }
         const QByteArray before = FixtureSave::readFile(m_path);
         open();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QCOMPARE(m_bench->platform.messages.size(), 1);
         QVERIFY2(m_bench->platform.lastMessage().text.contains(m_path),
                  qPrintable(m_bench->platform.lastMessage().text));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         // Once the file is writable again the same ticks go through.
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
         button(QStringLiteral("Command1"))->click();
-        QTRY_VERIFY(!m_window);
+        QVERIFY(m_bench->closed(m_window));
         QCOMPARE(memberSlots(FixtureSave::readFile(m_path)), padded({295, 297}));
     }
 

@@ -47,10 +47,11 @@ private:
 };
 
 // A picture box: a sunken 3-D border, the picture drawn from the top-left corner and cut off at the border.
+// The picture is drawn when the box is first painted, and kept: not while the usage notice waits to be shown.
 class PictureBox : public QFrame {
 public:
-    PictureBox(QImage picture, QWidget* parent, std::function<void()> onClick)
-        : QFrame(parent), m_picture(std::move(picture)), m_onClick(std::move(onClick)) {
+    PictureBox(QImage (*drawn)(), QWidget* parent, std::function<void()> onClick)
+        : QFrame(parent), m_drawn(drawn), m_onClick(std::move(onClick)) {
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         setCursor(Qt::PointingHandCursor);
     }
@@ -60,6 +61,8 @@ protected:
         QFrame::paintEvent(event);
         QPainter painter(this);
         painter.setClipRect(contentsRect());
+        if (m_picture.isNull())
+            m_picture = m_drawn();
         painter.drawImage(contentsRect().topLeft(), m_picture);
     }
     void mousePressEvent(QMouseEvent* event) override { m_pressed = event->button() == Qt::LeftButton; }
@@ -72,6 +75,7 @@ protected:
     }
 
 private:
+    QImage (*m_drawn)();
     QImage m_picture;
     std::function<void()> m_onClick;
     bool m_pressed = false;
@@ -318,7 +322,7 @@ IntroWindow::IntroWindow(Services& services, WindowPlacer& places, QWidget* pare
     // clang-format on
     for (const Picture& picture : pictures) {
         const QString page = picture.page;
-        auto* box = new PictureBox(picture.drawn(), this,
+        auto* box = new PictureBox(picture.drawn, this,
                                    [this, page] { CommonActions::openWebPage(m_services.platform(), page); });
         Controls::name(box, picture.name, picture.twips);
     }

@@ -462,6 +462,7 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
     QList<History::Step> shown = steps;
     if (const auto found = history.unrecorded(path, steps))
         shown.append(*found);
+    const QSet<int> damaged = history.damaged(path, steps);
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
         const History::Step& step = shown[i];
         const int number = step.id ? int(steps.size() - i) : 0;
@@ -477,7 +478,7 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
                           {QStringLiteral("more"), step.more},
                           {QStringLiteral("pinned"), step.pinned},
                           {QStringLiteral("undone"), undone.contains(step.id)},
-                          {QStringLiteral("damaged"), step.id && !history.intact(path, step)}};
+                          {QStringLiteral("damaged"), damaged.contains(step.id)}};
             if (step.target)
                 o.insert(QStringLiteral("target"), step.target);
             list.append(o);
@@ -490,16 +491,18 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
             out << "  (pinned)";
         if (undone.contains(step.id))
             out << "  (undone)";
-        if (step.id && !history.intact(path, step))
+        if (damaged.contains(step.id))
             out << "  (damaged: its copy no longer has its hash)";
-        out << Qt::endl;
+        // One write for the whole list, not one a line.
+        out << '\n';
         for (const QString& change : step.changes)
-            out << "       " << change << Qt::endl;
+            out << "       " << change << '\n';
         if (step.more > 0)
-            out << "       ... " << step.more << " more" << Qt::endl;
+            out << "       ... " << step.more << " more" << '\n';
     }
     if (json)
         out << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented));
+    out.flush();
     return done;
 }
 

@@ -166,14 +166,23 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
+    // Hidden, not closed: a closed window loses its native window at once, while the desktop may still
+    // be handing the focus back through it (a message box of the window has just closed). Under Wine
+    // that hand-over is then lost, and no window takes the keys until the player clicks one. A window
+    // that is discarded when closed goes to the placer, which deletes it once the next editor opens.
+    event->ignore();
     // Closing twice (a write that closes, then the desktop's close) leaves the editor once.
-    if (!m_open)
-        return;
-    m_open = false;
-    m_loaded = false;
-    hideChangedNotice(); // a window shown again (the money window) opens as it was made
-    closed();
-    m_services.setWriteAction(QString());
-    m_places.editorClosed();
+    if (m_open) {
+        m_open = false;
+        m_loaded = false;
+        hideChangedNotice(); // a window shown again (the money window) opens as it was made
+        closed();
+        m_services.setWriteAction(QString());
+        // The main window is enabled and active before this one hides, so the desktop never looks
+        // for another window to activate.
+        m_places.editorClosed();
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            m_places.discardLater(this);
+    }
+    hide();
 }

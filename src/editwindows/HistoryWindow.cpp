@@ -100,6 +100,7 @@ void HistoryWindow::fill() {
     // What the game (or another program) changed since the newest step, on top, for what it is.
     if (const auto found = history ? history->unrecorded(m_save, steps) : std::nullopt)
         shown.append(*found);
+    const QSet<int> damaged = history ? history->damaged(m_save, steps) : QSet<int>();
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
         const History::Step& step = shown[i];
         auto* item = new QTreeWidgetItem(m_steps);
@@ -112,7 +113,7 @@ void HistoryWindow::fill() {
         QString action = step.action.trimmed();
         if (undone.contains(step.id))
             action += QStringLiteral("（已撤销）");
-        if (step.id && !history->intact(m_save, step))
+        if (damaged.contains(step.id))
             action += QStringLiteral("（副本已损坏，不能使用）");
         item->setText(Action, action);
         item->setText(Changes, History::describe(step));

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 #include <iterator>
 
@@ -86,10 +85,6 @@ MemberWindow::MemberWindow(Services& services, WindowPlacer& places, int member)
     setFixedSize(Look::px(8760), Look::px(5160));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The menu colour of the desktop's scheme, as the spell window has it.
-    QPalette back = palette();
-    back.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
-    setPalette(back);
     setAutoFillBackground(true);
 
     const QFont font = Look::font(song, 10.5);

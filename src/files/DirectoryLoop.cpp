@@ -44,11 +44,12 @@ int listings() {
 
 #ifdef Q_OS_WIN
 
-QStringList filesEndingWith(const QString& folder, const QString& suffix) {
+QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted) {
     QStringList names;
     if (folder.isEmpty())
         return names;
-    ++folderReads;
+    if (counted)
+        ++folderReads;
     const QString lower = suffix.toLower();
     QString pattern = QDir::toNativeSeparators(folder);
     if (!pattern.endsWith(QLatin1Char('\\')))
@@ -76,11 +77,12 @@ QStringList filesEndingWith(const QString& folder, const QString& suffix) {
 
 #else
 
-QStringList filesEndingWith(const QString& folder, const QString& suffix) {
+QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted) {
     QStringList names;
     if (folder.isEmpty())
         return names;
-    ++folderReads;
+    if (counted)
+        ++folderReads;
     const QString lower = suffix.toLower();
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = opendir(path.constData());

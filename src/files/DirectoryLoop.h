@@ -12,11 +12,12 @@ namespace DirectoryLoop {
 // without regard to case), in the order the system gives them. Left out, as QDir::Files leaves them out:
 // hidden files (a leading dot elsewhere, the hidden or system attribute on Windows), folders, links that
 // lead nowhere or to a folder, devices, pipes and sockets, and names that are not valid in the system's
-// encoding. An unreadable or missing folder lists nothing.
-QStringList filesEndingWith(const QString& folder, const QString& suffix);
+// encoding. An unreadable or missing folder lists nothing. `counted` says whether listings() counts the
+// read: a look for other names than the saves' (the game's own programs) does not.
+QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted = true);
 
-// How many folders filesEndingWith has read in this process, so a benchmark or a test can tell how often a
-// start reads the game folder.
+// How many folders filesEndingWith has read for the saves in this process, so a benchmark or a test can
+// tell how often a start reads the game folder for them.
 int listings();
 
 } // namespace DirectoryLoop

@@ -22,8 +22,8 @@
 // States:
 //   - unlocked: made, moved from, or rolled back. It holds nothing, and no file of its own exists.
 //   - locked: take() succeeded. The temporary file exists and is open and held (an flock on POSIX;
-//     on Windows it is open without sharing) so that no other writer takes it over, and its name leads
-//     to the file held. It stays held until commit() or rollback() has ended it.
+//     on Windows it is open sharing only its removal) so that no other writer takes it over, and its name
+//     leads to the file held. It stays held until commit() or rollback() has ended it.
 //   - committed: commit() succeeded. The temporary file has become the target; nothing is held.
 //
 // Endings:
@@ -37,9 +37,10 @@
 // only then removes it, so it never removes a live writer's lock by name. One that cannot be removed
 // (another user's, in a folder with the sticky bit; an immutable file), or that is no regular file (a
 // link, say), ends take() at once with a message naming it. One held by a live writer is waited for, up to
-// WholeFile::lockWait(), and then refused as Busy. On Windows the lock is open without sharing, which is
-// how a live writer's is told, and it is renamed and removed through that handle, so it is held until it
-// ends there too; where the file system cannot rename an open file, it is let go of just before the move.
+// WholeFile::lockWait(), and then refused as Busy. On Windows the lock is open sharing nothing but its
+// removal, so that a writer taking it over, which opens it sharing nothing, is refused while it is held;
+// it is renamed and removed through that handle (or by name, still held, where the file system cannot
+// rename an open file), so there too it is held until it ends.
 class ReplaceLock {
 public:
     ReplaceLock() = default;

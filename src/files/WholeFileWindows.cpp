@@ -203,9 +203,9 @@ struct Found {
     Found(What w, int e = 0, QString k = QString()) : what(w), error(e), kind(std::move(k)) {}
 };
 
-// A file of ours that no process holds is a crashed writer's. A live writer holds its file open without
-// sharing until the file has its target's name, so opening it without sharing either says that it is
-// held, or holds it: no one can open, rename or remove it then, and it goes when it is closed. Refused:
+// A file of ours that no process holds is a crashed writer's. A live writer holds its file open until the
+// file has its target's name, so opening it without sharing either says that it is held, or holds it: no
+// one can open, rename or remove it then, and it goes when it is closed. Refused:
 // it could not be opened for removal, which may pass (the file on its way out) or may not.
 Found takeOver(const QString& temp) {
     const DWORD attributes = GetFileAttributesW(wide(temp).c_str());
@@ -271,10 +271,11 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
     const QString temp = nameFor(target);
     const QDeadlineTimer deadline(WholeFile::lockWait());
     for (;;) {
-        // Opened without sharing: a live writer's cannot be opened, renamed or removed by anyone else.
-        // DELETE, so that it can be renamed and removed through this handle, without letting go of it.
-        const HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Opened sharing nothing but its removal: no other writer can open it to take it over while it
+        // is held. DELETE, so that it is renamed and removed without letting go of it.
+        const HANDLE handle =
+            CreateFileW(wide(temp).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             lock.m_file.adopt(handleValue(handle));
             lock.m_path = temp;
@@ -304,13 +305,12 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
 int ReplaceLock::commit() {
     if (m_state != State::Locked)
         return EINVAL;
-    if (!renameHeld(handleOf(m_file), m_target)) {
-        // A file system that cannot rename an open file: the file is let go of for the move.
-        m_file.close();
-        if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return lastErrno();
-    }
+    // Where the file system cannot rename an open file, the move is made by name, still held: the lock
+    // shares nothing but its removal, and only our own writers look for it, never by removing it.
+    if (!renameHeld(handleOf(m_file), m_target) &&
+        !MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastErrno();
     m_file.close();
     m_state = State::Committed;
     return 0;
@@ -320,10 +320,8 @@ void ReplaceLock::rollback() {
     if (m_state == State::Locked) {
         // Removed while still held, so that it is never another writer's file that goes.
         FILE_DISPOSITION_INFO remove{TRUE};
-        if (!SetFileInformationByHandle(handleOf(m_file), FileDispositionInfo, &remove, sizeof remove)) {
-            m_file.close();
+        if (!SetFileInformationByHandle(handleOf(m_file), FileDispositionInfo, &remove, sizeof remove))
             DeleteFileW(wide(m_path).c_str());
-        }
     }
     m_file.close();
     m_state = State::Unlocked;

@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdio>
 
 using Failure = FileResult::Failure;
 using Role = FileResult::Role;
@@ -104,8 +105,21 @@ QString Backups::timeText(const QDateTime& time, bool milliseconds) {
     // The zone looked up once: converting to local time asks the system for it anew each time, several
     // times a copy in a long list.
     static const QTimeZone local = QTimeZone::systemTimeZone();
-    return time.toTimeZone(local).toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime shown = time.toTimeZone(local);
+    const QDate day = shown.date();
+    const QTime clock = shown.time();
+    if (day.year() < 1 || day.year() > 9999 || !clock.isValid())
+        return shown.toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                           : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The digits written out directly: the calendar's formatter costs more than the rest of a long list.
+    char text[32];
+    const int length =
+        milliseconds
+            ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", day.year(), day.month(),
+                            day.day(), clock.hour(), clock.minute(), clock.second(), clock.msec())
+            : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(),
+                            day.day(), clock.hour(), clock.minute(), clock.second());
+    return QString::fromLatin1(text, length);
 }
 
 QString Backups::describe(const Entry& entry, const QList<Entry>& entries) {
@@ -143,6 +157,7 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
     // What a copy holds is read from its first bytes alone: the header and the funds.
     const qint64 head = contents ? SaveLayout::funds.end() : 0;
     QList<Entry> found;
+    QByteArray bytes; // one buffer for every copy's bytes: they differ only in their head
     for (const WholeFile::OwnFile& file : WholeFile::ownFiles(
              folderFor(save), [&](const QString& listed) { return timeOfCopy(listed, name).has_value(); },
              [&](qint64 size) { return isCopySize(size, saveSize); }, head)) {
@@ -152,8 +167,9 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
         Header header;
         qint32 funds = 0;
         if (contents && !file.head.isEmpty()) {
-            QByteArray bytes(file.size, '\0');
-            bytes.replace(0, file.head.size(), file.head);
+            if (bytes.size() != file.size)
+                bytes = QByteArray(file.size, '\0');
+            std::copy(file.head.cbegin(), file.head.cend(), bytes.begin());
             if (readHeaderAndFunds(file.path, bytes, header, funds).ok()) {
                 entry.saveCount = header.save_count;
                 entry.funds = funds;
@@ -161,7 +177,10 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
         }
         found.append(entry);
     }
-    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    // By the instants themselves: comparing the date-times asks each for its zone, 10,000 times over.
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        return a.time.toMSecsSinceEpoch() > b.time.toMSecsSinceEpoch();
+    });
     if (!found.isEmpty())
         found.last().oldest = true;
     return found;

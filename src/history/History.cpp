@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,8 +189,11 @@ FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QStr
     return WholeFile::replace(path, bytes, {Role::Backup, nullptr, copyModeFor(save), false});
 }
 
-bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
-    const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
+namespace {
+
+// The copy `hash` in the history folder `folder`, only when its bytes still have that hash.
+bool copyIn(const QString& folder, const QString& hash, QByteArray& bytes, QString* refusal) {
+    const QString path = QDir(folder).filePath(hash + copySuffix);
     const FileResult read = isHash(hash) ? WholeFile::readOwn(path, bytes, Role::Backup)
                                          : FileResult::failed(Role::Backup, path, Failure::Missing);
     if (read && hashOf(bytes) == hash)
@@ -200,6 +204,31 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
                               .arg(FileResult::nativePath(path))
                         : QStringLiteral("历史记录里的副本不能读取：%1").arg(read.message());
     return false;
+}
+
+} // namespace
+
+bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
+    return copyIn(folderOf(save), hash, bytes, refusal);
+}
+
+QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const {
+    // One step's copy after is the next one's before: each copy is read once, the folder found once.
+    const QString folder = folderOf(save);
+    QHash<QString, bool> checked;
+    const auto whole = [&](const QString& hash) {
+        auto known = checked.find(hash);
+        if (known == checked.end()) {
+            QByteArray bytes;
+            known = checked.insert(hash, copyIn(folder, hash, bytes, nullptr));
+        }
+        return *known;
+    };
+    QSet<int> out;
+    for (const Step& step : steps)
+        if (step.id && !(whole(step.before) && whole(step.after)))
+            out.insert(step.id);
+    return out;
 }
 
 std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {

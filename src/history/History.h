@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,8 @@ public:
     std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps) const;
     // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
     bool intact(const QString& save, const Step& step) const;
+    // The ids of those of `steps` that are not intact, each copy read once.
+    QSet<int> damaged(const QString& save, const QList<Step>& steps) const;
 
     // The step Ctrl+Z undoes next (the newest change not undone yet, never an undo), and the one a redo
     // gives back; 0 for none.

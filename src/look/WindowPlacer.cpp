@@ -5,7 +5,26 @@
 #include <QPushButton>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
+
+// Qt disables a window by refusing its input; Windows (and Wine, whose window manager asks each window
+// in turn to take the focus) knows only the system's own flag. With it set as well, a click on the main
+// window behind an editor brings the editor forward and the keys go there, as with any window in front
+// of its owner; and the owner must be enabled again before that window hides, or the system activates
+// some other program's window instead.
+void setSystemEnabled(QWidget* window, bool enabled) {
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        EnableWindow(reinterpret_cast<HWND>(window->winId()), enabled);
+#else
+    (void)window;
+    (void)enabled;
+#endif
+}
 
 // Enter on a focused push button clicks it, in every window, as Space does: the keyboard user's way to
 // press a button, which Qt gives only to the buttons of dialogs. Buttons that handle Enter themselves
@@ -48,7 +67,9 @@ WindowPlacer::WindowPlacer() {
     });
 }
 
-WindowPlacer::~WindowPlacer() = default;
+WindowPlacer::~WindowPlacer() {
+    delete m_discarded.data();
+}
 
 void WindowPlacer::standInFront(QWidget* editor) {
     if (!m_mainWindow)
@@ -62,8 +83,12 @@ void WindowPlacer::standInFront(QWidget* editor) {
 
 void WindowPlacer::editorActive(QWidget* editor) {
     m_editor = editor;
-    if (m_mainWindow)
+    if (m_discarded && m_discarded != editor)
+        m_discarded->deleteLater();
+    if (m_mainWindow) {
         m_mainWindow->setEnabled(false);
+        setSystemEnabled(m_mainWindow, false);
+    }
 }
 
 void WindowPlacer::editorClosed() {
@@ -71,7 +96,14 @@ void WindowPlacer::editorClosed() {
     if (!m_mainWindow)
         return;
     m_mainWindow->setEnabled(true);
+    setSystemEnabled(m_mainWindow, true);
     m_activation.returnTo(m_mainWindow);
+}
+
+void WindowPlacer::discardLater(QWidget* editor) {
+    if (m_discarded && m_discarded != editor)
+        m_discarded->deleteLater();
+    m_discarded = editor;
 }
 
 void WindowPlacer::showOpenEditor() {

@@ -28,6 +28,9 @@ public:
     void editorActive(QWidget* editor);
     // An editor window closed: the main window is enabled and becomes the active window again.
     void editorClosed();
+    // A closed editor window that is not shown again: it stays, hidden, until the next editor window
+    // opens (or the placer ends), since the desktop may still be handing the focus back through it.
+    void discardLater(QWidget* editor);
     // The editor window that is open, if any.
     QWidget* openEditor() const { return m_editor; }
     // Raises and activates the open editor window: what a click on the main window behind it does.
@@ -37,5 +40,6 @@ private:
     ActivationTracker m_activation;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_editor;
+    QPointer<QWidget> m_discarded;
     std::unique_ptr<QObject> m_enterClicks;
 };

@@ -1,11 +1,15 @@
 #include "GameProcesses.h"
 
+#include "files/DirectoryLoop.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -98,8 +102,8 @@ const QSet<QString>& exeNames(const QString& folder) {
     const QDateTime changed = QFileInfo(folder).lastModified();
     if (folder != listed || !changed.isValid() || changed != listedChange || !settled) {
         names.clear();
-        QDir dir(folder, QStringLiteral("*.exe"), QDir::NoSort, QDir::Files);
-        for (const QString& entry : dir.entryList())
+        // Each name tested as the system gives it: QDir would build a file info of each of the 100k.
+        for (const QString& entry : DirectoryLoop::filesEndingWith(folder, QStringLiteral(".exe"), false))
             names.insert(entry.toLower());
         listed = folder;
         listedChange = changed;
@@ -142,12 +146,6 @@ std::optional<Process> gameProcess(const QList<Process>& processes, const QStrin
     return std::nullopt;
 }
 
-std::optional<Process> running(const QString& folder) {
-    if (folder.isEmpty())
-        return std::nullopt;
-    return gameProcess(list(), folder, QCoreApplication::applicationPid());
-}
-
 #ifdef Q_OS_WIN
 
 QList<Process> list() {
@@ -175,6 +173,14 @@ QList<Process> list() {
     return found;
 }
 
+namespace {
+
+QList<Process> lookedAt() {
+    return list();
+}
+
+} // namespace
+
 #else
 
 namespace {
@@ -199,9 +205,9 @@ QByteArray contents(const QByteArray& path) {
     return bytes;
 }
 
-} // namespace
-
-QList<Process> list() {
+// With `cwdAsNeeded`, the working folder only of the processes whose verdict can depend on it: a Wine
+// process, or one whose command line names an .exe (runsGameFrom looks at it for no other).
+QList<Process> processes(bool cwdAsNeeded) {
     QList<Process> found;
     DIR* proc = ::opendir("/proc");
     if (!proc)
@@ -215,17 +221,43 @@ QList<Process> list() {
         Process process;
         process.pid = pid;
         process.exe = linkTarget(base + "/exe");
-        process.cwd = linkTarget(base + "/cwd");
         for (const QByteArray& part : contents(base + "/cmdline").split('\0'))
             if (!part.isEmpty())
                 process.arguments << QFile::decodeName(part);
-        if (!process.exe.isEmpty() || !process.arguments.isEmpty())
-            found.append(process);
+        if (process.exe.isEmpty() && process.arguments.isEmpty())
+            continue;
+        const bool namesExe =
+            std::any_of(process.arguments.cbegin(), process.arguments.cend(), [](const QString& a) {
+                return a.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+            });
+        if (!cwdAsNeeded || namesExe || isWine(process))
+            process.cwd = linkTarget(base + "/cwd");
+        found.append(process);
     }
     ::closedir(proc);
     return found;
 }
 
+} // namespace
+
+QList<Process> list() {
+    return processes(false);
+}
+
+namespace {
+
+QList<Process> lookedAt() {
+    return processes(true);
+}
+
+} // namespace
+
 #endif
+
+std::optional<Process> running(const QString& folder) {
+    if (folder.isEmpty())
+        return std::nullopt;
+    return gameProcess(lookedAt(), folder, QCoreApplication::applicationPid());
+}
 
 } // namespace GameProcesses

@@ -854,22 +854,12 @@ void TestEndToEnd::playerSession() {
         }
         // Alt+V, the access key of Label4, puts the focus on the drive list; down the column of buttons
         // (OK, exit, forum, about), the box comes next.
-        if (m_wine) {
-            // Under Wine the walk down the buttons did not reach the box (the focus is not drawn, and
-            // the space showed no change); the keyboard's way is the native run's, the click is Wine's.
-            clickAndWait(bj1, bj1Check1);
-        } else {
-            key(bj1, QStringList{QStringLiteral("alt+v")} << QStringList(5, QStringLiteral("Tab"))
-                                                          << QStringLiteral("space"));
-        }
+        key(bj1, QStringList{QStringLiteral("alt+v")} << QStringList(5, QStringLiteral("Tab"))
+                                                      << QStringLiteral("space"));
         click(bj1, bj1Command1);
         waitUntilGone(bj1);
         qulonglong bj2 = waitForWindow(mainTitle, bj2Size);
-        // Under Wine, `reg export` while the program runs has come up empty since the last changes of
-        // this round, though the program stored both values: the second start below goes straight to the
-        // main window. Until that is understood, the Wine run tells the stored settings by that start.
-        if (!m_wine)
-            expectSettings(m_gameShown, QStringLiteral("1"));
+        expectSettings(m_gameShown, QStringLiteral("1"));
         expectSaves();
 
         step(QStringLiteral("ending the program from the main window"));
@@ -893,11 +883,8 @@ void TestEndToEnd::playerSession() {
         expectSaves();
         answerBox(QStringLiteral("Return"));
 
-        // The menu opens under the selected third tab, not under whichever tab is in the middle. (Not yet
-        // tried under Wine, whose popups the window search may not find.)
+        // The menu opens under the selected third tab, not under whichever tab is in the middle.
         for (const QString& keys : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
-            if (m_wine)
-                break;
             step(QStringLiteral("the selected tab's menu from the keyboard: ") + keys);
             // The menu is a window of its own. Another may show meanwhile (a tooltip of the button under
             // the pointer, gone again at the key), and Wine maps a menu before it moves it to its place, so
@@ -1007,17 +994,6 @@ void TestEndToEnd::playerSession() {
         putLong(1, 40, 2000 * 8 * 8);
         expectSaves();
 
-        if (m_wine) {
-            // Under Wine the main window cannot be activated again once the special edits window has
-            // closed after its confirmation box, so the Windows run ends here, with the companion.
-            step(QStringLiteral("ending the program from the main window"));
-            click(bj2, bj2Command2);
-            waitForExit();
-            expectSaves();
-            companionStep();
-            return;
-        }
-
         step(QStringLiteral("special edits: x, y and scene typed, confirmed with Yes"));
         click(bj2, bj2Command4);
         qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
@@ -1033,9 +1009,19 @@ void TestEndToEnd::playerSession() {
         answerBox(QStringLiteral("y"));
         waitUntilGone(ts);
         bj2 = waitForWindow(mainTitle, bj2Size);
+        const QByteArray beforeSpecial = m_expected[1];
         putWord(1, 2, 1500);
         putWord(1, 4, 900);
         putWord(1, 8, 123);
+        expectSaves();
+
+        step(QStringLiteral("the keys reach the main window again without a click: Ctrl+Z, Ctrl+Shift+Z"));
+        const QByteArray special = m_expected[1];
+        m_expected[1] = beforeSpecial;
+        key(bj2, {QStringLiteral("ctrl+z")});
+        expectSaves();
+        m_expected[1] = special;
+        key(bj2, {QStringLiteral("ctrl+shift+z")});
         expectSaves();
 
         step(QStringLiteral("special edits: save counter typed, abandoned with No"));
@@ -1090,6 +1076,8 @@ void TestEndToEnd::playerSession() {
         if (setting(QStringLiteral("sele")) != QLatin1String("0"))
             fail(QStringLiteral("stored sele \"%1\", not \"0\"").arg(setting(QStringLiteral("sele"))));
         expectSaves();
+        if (m_wine)
+            companionStep();
 
     } catch (const StepFailed& failed) {
         QFAIL(qPrintable(failedStep(failed)));
@@ -1130,40 +1118,32 @@ void TestEndToEnd::editorsStayInFront() {
         // The ninth digit leaves the box at the limit it already shows, so there is nothing to wait for.
         sendKeys(money, {QStringLiteral("0")});
 
-        // Under Wine the click leaves the disabled main window active, and the editor is not brought back;
-        // that check runs on Linux alone.
-        if (!m_wine) {
-            step(QStringLiteral("a click on the disabled main window beside the money editor"));
-            // Below the first frame, where the money editor does not cover the main window.
-            click(bj2, px(600), px(4500));
-            QThread::msleep(quietMs);
-            money = waitForWindow(moneyTitle);
-            QThread::msleep(quietMs);
-            if (activeWindow() != money)
-                fail(QStringLiteral("the main window took the front from the money editor: \"%1\" is active")
-                         .arg(titleOf(activeWindow())));
-        }
+        step(QStringLiteral("a click on the disabled main window beside the money editor"));
+        // Below the first frame, where the money editor does not cover the main window.
+        click(bj2, px(600), px(4500));
+        QThread::msleep(quietMs);
+        money = waitForWindow(moneyTitle);
+        QThread::msleep(quietMs);
+        if (activeWindow() != money)
+            fail(QStringLiteral("the main window took the front from the money editor: \"%1\" is active")
+                     .arg(titleOf(activeWindow())));
         key(money, {QStringLiteral("Return")});
         waitUntilGone(money);
         bj2 = waitForWindow(mainTitle, bj2Size);
         putLong(1, 40, 16000000);
         expectSaves();
 
-        // Under Wine the main window does not become active again once the special edits window has closed
-        // behind its confirmation box, so that step runs on Linux alone.
-        if (!m_wine) {
-            step(QStringLiteral("special edits: Enter on the focused OK button"));
-            click(bj2, bj2Command4);
-            const qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
-            click(ts, tsText1);
-            // Text1, UpDown1, Text2, UpDown2, then Command1.
-            key(ts, QStringList(4, QStringLiteral("Tab")));
-            sendKeys(ts, {QStringLiteral("Return")}); // its box is waited for
-            answerBox(QStringLiteral("n"));
-            waitUntilGone(ts);
-            bj2 = waitForWindow(mainTitle, bj2Size);
-            expectSaves();
-        }
+        step(QStringLiteral("special edits: Enter on the focused OK button"));
+        click(bj2, bj2Command4);
+        const qulonglong ts = waitForWindow(QStringLiteral("特殊修改"));
+        click(ts, tsText1);
+        // Text1, UpDown1, Text2, UpDown2, then Command1.
+        key(ts, QStringList(4, QStringLiteral("Tab")));
+        sendKeys(ts, {QStringLiteral("Return")}); // its box is waited for
+        answerBox(QStringLiteral("n"));
+        waitUntilGone(ts);
+        bj2 = waitForWindow(mainTitle, bj2Size);
+        expectSaves();
 
         click(bj2, bj2Command2);
         waitForExit();

@@ -20,3 +20,7 @@ void EditorBench::useSlots(const QStringList& files) {
 QString EditorBench::path(const QString& file) const {
     return QDir::toNativeSeparators(dir.filePath(file));
 }
+
+bool EditorBench::closed(const QWidget* editor) const {
+    return (!editor || !editor->isVisible()) && !places.openEditor() && main.isEnabled();
+}

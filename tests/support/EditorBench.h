@@ -17,6 +17,9 @@ public:
     // Makes `files` the slots of the folder (no file is written) with the first one selected.
     void useSlots(const QStringList& files);
     QString path(const QString& file) const;
+    // The editor window has closed: hidden, the main window enabled and no editor open. (A window
+    // discarded when closed is deleted only once the next editor opens.)
+    bool closed(const QWidget* editor) const;
 
     QTemporaryDir dir;
     RecordingPlatform platform;
