@@ -519,6 +519,10 @@ QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QS
             continue;
         OwnFile file{name, at.filePath(name), -1, {}};
         struct stat st {};
+        // Where the folder gives no type, the name is looked at first: a pipe or a device is not opened.
+        if (entry->d_type == DT_UNKNOWN &&
+            (::fstatat(folderFd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !fits(st)))
+            continue;
         if (headSize > 0) {
             const int fd = ::openat(folderFd, raw.constData(),
                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
