@@ -28,7 +28,8 @@
 //
 // Endings:
 //   - commit(): locked -> committed, by renaming the temporary file over the target. On failure the lock
-//     stays locked and says why by its errno.
+//     stays locked and says why by its errno; except where the rename was made and writing the new name
+//     through failed (Windows): then it is committed, and the errno is that of the flush.
 //   - rollback(): locked -> unlocked, the temporary file removed. In every other state it does nothing:
 //     a rollback after a commit does nothing. The destructor rolls back.
 //
@@ -72,7 +73,7 @@ public:
     // The temporary file, while locked.
     WholeFile::Native::NativeFile& file() { return m_file; }
 
-    // 0, or the errno that stopped the rename.
+    // 0, or the errno that stopped the rename or, once committed, writing its new name through.
     int commit();
     void rollback();
 

@@ -173,8 +173,8 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
     error = hookSays(Step::Rename, path);
     if (!error)
         error = lock.commit();
-    if (error)
-        return FileResult::failed(role, path, Failure::Rename, error);
+    if (error) // renamed but not written through: as a failed sync of the folder
+        return FileResult::failed(role, path, lock.isLocked() ? Failure::Rename : Failure::FolderSync, error);
     // The new name is durable only once its folder is.
     if (!how.syncFolder)
         return {};

@@ -186,7 +186,7 @@ bool takesThePlaceOf(const Target& target, NativeFile&, int) {
     return !target.exists || target.links <= 1;
 }
 
-// The rename is made with write-through, which is what Windows offers for a folder.
+// Windows has no sync of a folder: ReplaceLock::commit() writes the new name through itself.
 int syncFolder(const QString&) {
     return 0;
 }
@@ -305,10 +305,17 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
 int ReplaceLock::commit() {
     if (m_state != State::Locked)
         return EINVAL;
+    if (renameHeld(handleOf(m_file), m_target)) {
+        // The file has the target's name now, so nothing may remove it any more. Its new name is written
+        // through as MOVEFILE_WRITE_THROUGH does after its move: by flushing the renamed file.
+        m_state = State::Committed;
+        const int error = m_file.sync();
+        m_file.close();
+        return error;
+    }
     // Where the file system cannot rename an open file, the move is made by name, still held: the lock
     // shares nothing but its removal, and only our own writers look for it, never by removing it.
-    if (!renameHeld(handleOf(m_file), m_target) &&
-        !MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
+    if (!MoveFileExW(wide(m_path).c_str(), wide(m_target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return lastErrno();
     m_file.close();
