@@ -14,7 +14,7 @@ jobs=${JOBS:-$(nproc)}
 cache=${TARVOLEN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-zenhei
+scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-microhei
 
 # Qt for Windows ---------------------------------------------------------------------------------------
 # The Qt of the Linux build, so the host tools (moc, rcc, uic) of Debian's Qt match the libraries.

@@ -32,12 +32,14 @@ init() {
         wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d offscreen /f </dev/null >/dev/null 2>&1
     fi
     # The windows ask for 宋体 and its Windows fallbacks; Wine has none of them, so they stand for a
-    # Chinese font of the Linux machine, which Wine reads through fontconfig. The bitmap cut of WenQuanYi
-    # Zen Hei, as SimSun has bitmaps for its small sizes: the outline cut asks for no smoothing from 9 to 16
-    # pixels, and Wine's monochrome drawing of it at the windows' 9 points loses strokes.
-    local name
+    # Chinese font of the Linux machine, which Wine reads through fontconfig. WenQuanYi Micro Hei asks for
+    # grey-scale smoothing at every size and its Latin letters are hinted: WenQuanYi Zen Hei's outline cut
+    # asks for none from 9 to 16 pixels, so Wine draws the windows' 9 points in black and white with strokes
+    # missing, and its bitmap cut has whole Chinese but broken Latin letters at those sizes.
+    local font="WenQuanYi Micro Hei" name
+    fc-list -q "$font" || { echo "wine-run: the font $font is missing (scripts/windows.sh installs it)" >&2; exit 1; }
     for name in SimSun 宋体 NSimSun 新宋体 "Microsoft YaHei" 微软雅黑; do
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /t REG_SZ /d "WenQuanYi Zen Hei Sharp" /f \
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /t REG_SZ /d "$font" /f \
             </dev/null >/dev/null 2>&1
     done
     wineserver -w

@@ -15,6 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using GameProcesses::Process;
 
 Q_DECLARE_METATYPE(Process)
@@ -102,6 +109,43 @@ private Q_SLOTS:
         QVERIFY(later.open(QIODevice::WriteOnly));
         later.close();
         QVERIFY(runs("D:\\SETUP.EXE"));
+#endif
+    }
+
+    // The start-up's read of the folder, saves and programs at once, stands for the folder's programs while
+    // the folder's time is the one it was read at; once the folder changes, it is read again.
+    void theStartupsReadOfTheProgramsIsTakenWhileTheFolderStays() {
+#ifdef Q_OS_WIN
+        QSKIP("Wine's drives are a Unix matter");
+#else
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FixtureSave().writeTo(dir.filePath(QStringLiteral("1.RPG")));
+        QFile game(dir.filePath(QStringLiteral("Tarvolen.exe")));
+        QVERIFY(game.open(QIODevice::WriteOnly));
+        game.close();
+        // A folder whose time is long past, as a game folder's is.
+        const timespec hourAgo{std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {hourAgo, hourAgo};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), times, 0), 0);
+        const auto [saves, programs] = GameFolder::listSavesAndPrograms(dir.path());
+        QCOMPARE(saves, QStringList{QStringLiteral("1.RPG")});
+        QCOMPARE(programs, QStringList{QStringLiteral("Tarvolen.exe")});
+
+        const QString wine = QStringLiteral("/usr/bin/wine64-preloader");
+        const auto runs = [&](const char* argument) {
+            return GameProcesses::runsGameFrom(
+                Process{4242, wine, "/home/p", {QString::fromLatin1(argument)}}, dir.path(), 1);
+        };
+        // What the read said, not what the folder holds: a name it did not find is taken as found.
+        const QDateTime changed = QFileInfo(dir.path()).lastModified();
+        GameProcesses::folderProgramsRead(dir.path() + u'/', changed, {QStringLiteral("Setup.EXE")});
+        QVERIFY(runs("D:\\SETUP.EXE"));
+        QVERIFY(!runs("C:\\Games\\TARVOLEN.EXE"));
+        // The folder changed since: it is read again.
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("1.RPG"))));
+        QVERIFY(!runs("D:\\SETUP.EXE"));
+        QVERIFY(runs("C:\\Games\\TARVOLEN.EXE"));
 #endif
     }
 

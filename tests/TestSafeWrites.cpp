@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,7 +26,9 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <climits>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #endif
 
@@ -73,7 +76,8 @@ private Q_SLOTS:
 
 #ifdef Q_OS_UNIX
     // Opening a FIFO for reading waits for a writer, for ever; a socket or a device is no save either.
-    // Each is refused by its type, at once, for reads and writes, also behind a link.
+    // Each is refused by its type, at once, for reads and writes, also behind a link. A FIFO is never even
+    // opened: that alone lets a writer waiting on it go on, only to find its reader gone.
     void specialFilesAreRefusedAtOnce_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("write");
@@ -111,11 +115,24 @@ private Q_SLOTS:
             qstrcpy(address.sun_path, name.constData());
             QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         }
+#ifdef Q_OS_LINUX
+        // The kernel queues an open's event before the open returns, so it is there to read right after.
+        const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(opens >= 0);
+        const auto closeOpens = qScopeGuard([opens] { ::close(opens); });
+        if (kind.contains(QLatin1String("fifo")))
+            QVERIFY(::inotify_add_watch(opens, name.constData(), IN_OPEN) >= 0);
+#endif
         qint32 funds = 0;
         const PassResult result = write ? writeFunds(path, 7, WriteGuard::none()) : readFunds(path, funds);
         if (listening >= 0)
             ::close(listening);
         QCOMPARE(result.what(), Failure::NotRegular);
+#ifdef Q_OS_LINUX
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        QCOMPARE(::read(opens, event, sizeof event), ssize_t(-1));
+        QCOMPARE(errno, EAGAIN);
+#endif
         QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
         QVERIFY2(result.message().contains(QStringLiteral("不是普通文件（是%1）").arg(shown)),
                  qPrintable(result.message()));

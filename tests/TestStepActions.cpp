@@ -64,6 +64,12 @@ class TestStepActions : public QObject {
 public:
     // The actions, each on the main window shown on 1.RPG.
     void press(const char* name) { QTest::mouseClick(find<QPushButton>(name, m_bj2.get()), Qt::LeftButton); }
+    // The money window's way, which leaves its note at the main window.
+    void setFunds(const QString& amount) {
+        press("moneyb");
+        find<QLineEdit>("Text1", m_money.get())->setText(amount);
+        QTest::mouseClick(find<QPushButton>("Command1", m_money.get()), Qt::LeftButton);
+    }
     QWidget* topLevel(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(name) && w->isVisible())
@@ -149,12 +155,8 @@ private Q_SLOTS:
         QTest::newRow("allt") << Action([](TestStepActions& t) { t.press("allt"); })
                               << QStringLiteral("拥有所有物品")
                               << QStringLiteral("物品栏 第1项 %1 → 61号×100") << true;
-        QTest::newRow("money") << Action([](TestStepActions& t) {
-            t.press("moneyb");
-            find<QLineEdit>("Text1", t.m_money.get())->setText(QStringLiteral("5000"));
-            QTest::mouseClick(find<QPushButton>("Command1", t.m_money.get()), Qt::LeftButton);
-        }) << QStringLiteral("修改金钱")
-                               << QStringLiteral("金钱 777 → 5000") << true;
+        QTest::newRow("money") << Action([](TestStepActions& t) { t.setFunds(QStringLiteral("5000")); })
+                               << QStringLiteral("修改金钱") << QStringLiteral("金钱 777 → 5000") << true;
         QTest::newRow("spells") << Action([](TestStepActions& t) {
             t.press("Command5");
             QWidget* magicf = t.topLevel("magicf");
@@ -179,16 +181,19 @@ private Q_SLOTS:
             QTest::mouseClick(find<QPushButton>("Command1", memberf), Qt::LeftButton);
         }) << QStringLiteral("修改属性 - ") + GameNames::member(1)
                                        << GameNames::member(1) + QStringLiteral(" 修行等级 101 → 50") << true;
+        // The note tells the restore, not the change the restore has just replaced.
         QTest::newRow("restore a copy") << Action([](TestStepActions& t) {
             // The first write of the run backs the save up; the tab menu puts that copy back.
-            QVERIFY(writeFunds(t.save(), 1, t.m_services->writeGuard()).ok());
+            t.setFunds(QStringLiteral("1"));
+            QVERIFY(find<QLabel>("stepNote", t.m_bj2.get())->isVisible());
             QMenu* menu = t.tabMenu();
             t.m_platform.answers.enqueue(Platform::Answer::Yes);
             menu->actions()[2]->trigger();
             menu->close();
         }) << QStringLiteral("恢复 %1 的备份")
-                                        << QStringLiteral("金钱 1 → 777") << false;
+                                        << QStringLiteral("金钱 1 → 777") << true;
         QTest::newRow("restore before a step") << Action([](TestStepActions& t) {
+            t.setFunds(QStringLiteral("3"));
             {
                 const History::Doing doing(t.m_history.get(), QStringLiteral("试一试"));
                 QVERIFY(writeFunds(t.save(), 2, t.m_services->writeGuard()).ok());
@@ -196,6 +201,8 @@ private Q_SLOTS:
             QMenu* menu = t.tabMenu();
             find<QAction>("historyAction", menu)->trigger();
             menu->close();
+            // What the history window does is listed there; the money's note would be out of date.
+            QVERIFY(!find<QLabel>("stepNote", t.m_bj2.get())->isVisible());
             QWidget* window = t.topLevel("history");
             QVERIFY(window);
             QCOMPARE(find<QTreeWidget>("steps", window)->topLevelItem(0)->text(2), QStringLiteral("试一试"));
@@ -209,7 +216,7 @@ private Q_SLOTS:
                      qPrintable(question));
             window->close();
         }) << QStringLiteral("恢复到“试一试”之前")
-                                               << QStringLiteral("金钱 2 → 777") << false;
+                                               << QStringLiteral("金钱 2 → 3") << false;
     }
     void everyWriteIsAStepToUndoAndRedo() {
         QFETCH(Action, action);

@@ -9,9 +9,12 @@
 #include "look/Look.h"
 #include "look/QtPlatform.h"
 #include "look/WindowPlacer.h"
+#include "services/GameProcesses.h"
 #include "services/Services.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -49,10 +52,24 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
         // takes the listing when it runs, as though it had read the folder itself.
         const QString folder =
             FolderWindow::folderToTake(GameFolder::storedFolder(services.platform().settings()));
-        std::future<QStringList> listing =
-            std::async(std::launch::async, [folder] { return GameFolder::listSaves(folder); });
+        // The same read finds the folder's programs, which the look for a running game would otherwise
+        // read the folder again for while a Wine program runs.
+        struct Listing {
+            QDateTime changed;
+            std::pair<QStringList, QStringList> found;
+        };
+        std::future<Listing> listing = std::async(std::launch::async, [folder] {
+            Listing read;
+            read.changed = QFileInfo(folder).lastModified();
+            read.found = GameFolder::listSavesAndPrograms(folder);
+            return read;
+        });
         const auto list = [&folder, &listing](const QString& wanted) {
-            return wanted == folder && listing.valid() ? listing.get() : GameFolder::listSaves(wanted);
+            if (wanted != folder || !listing.valid())
+                return GameFolder::listSaves(wanted);
+            const Listing read = listing.get();
+            GameProcesses::folderProgramsRead(folder, read.changed, read.found.second);
+            return read.found.first;
         };
 
         windows.fm1 = std::make_unique<IntroWindow>(services, places);

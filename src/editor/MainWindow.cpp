@@ -572,6 +572,8 @@ void MainWindow::openHistory(int index) {
     // The history window shows the current save: the tab's slot becomes current, as a click makes it.
     if (m_tab1->currentIndex() != index)
         m_tab1->setCurrentIndex(index);
+    // What is done there is listed there; a note of an earlier change would be out of date behind it.
+    m_stepNote->hide();
     m_places.activation().show(new HistoryWindow(m_services, m_places));
 }
 
@@ -601,6 +603,7 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
         return;
     // Through the history when the save is there, so that the restore is a step that can be undone.
     History* history = m_services.history();
+    const quint64 since = recordings();
     if (history && readable) {
         const History::Outcome restored =
             history->restoreBytes(save, copy, QStringLiteral("恢复 %1 的备份").arg(when));
@@ -618,6 +621,9 @@ void MainWindow::restoreBackup(int index, const QString& backup, const QString& 
     else
         m_tab1->setCurrentIndex(index);
     m_services.platform().messageBox(QStringLiteral("进度文件 %1 已恢复成 %2 的备份。").arg(save, when));
+    // The note of the change before would offer Ctrl+Z for what the restore has just replaced.
+    m_stepNote->hide();
+    tellStep(since);
 }
 
 void MainWindow::saveButtonsEnabled(bool enabled) {

@@ -34,6 +34,13 @@ template <class Char> bool endsWith(const Char* name, size_t length, const QStri
     return true;
 }
 
+QStringList lowered(const QStringList& suffixes) {
+    QStringList lower;
+    for (const QString& suffix : suffixes)
+        lower.append(suffix.toLower());
+    return lower;
+}
+
 } // namespace
 
 namespace DirectoryLoop {
@@ -42,15 +49,19 @@ int listings() {
     return folderReads.load();
 }
 
+QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted) {
+    return filesEndingWithEach(folder, {suffix}, counted).value(0);
+}
+
 #ifdef Q_OS_WIN
 
-QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted) {
-    QStringList names;
+QList<QStringList> filesEndingWithEach(const QString& folder, const QStringList& suffixes, bool counted) {
+    QList<QStringList> names(suffixes.size());
     if (folder.isEmpty())
         return names;
     if (counted)
         ++folderReads;
-    const QString lower = suffix.toLower();
+    const QStringList lower = lowered(suffixes);
     QString pattern = QDir::toNativeSeparators(folder);
     if (!pattern.endsWith(QLatin1Char('\\')))
         pattern += QLatin1Char('\\');
@@ -67,9 +78,9 @@ QStringList filesEndingWith(const QString& folder, const QString& suffix, bool c
         if (entry.dwFileAttributes & passedOver)
             continue;
         const size_t length = wcslen(entry.cFileName);
-        if (!endsWith(entry.cFileName, length, lower))
-            continue;
-        names.append(QString::fromWCharArray(entry.cFileName, qsizetype(length)));
+        for (qsizetype i = 0; i < lower.size(); ++i)
+            if (endsWith(entry.cFileName, length, lower[i]))
+                names[i].append(QString::fromWCharArray(entry.cFileName, qsizetype(length)));
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return names;
@@ -77,13 +88,13 @@ QStringList filesEndingWith(const QString& folder, const QString& suffix, bool c
 
 #else
 
-QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted) {
-    QStringList names;
+QList<QStringList> filesEndingWithEach(const QString& folder, const QStringList& suffixes, bool counted) {
+    QList<QStringList> names(suffixes.size());
     if (folder.isEmpty())
         return names;
     if (counted)
         ++folderReads;
-    const QString lower = suffix.toLower();
+    const QStringList lower = lowered(suffixes);
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = opendir(path.constData());
     if (!dir)
@@ -94,7 +105,10 @@ QStringList filesEndingWith(const QString& folder, const QString& suffix, bool c
         if (name[0] == '.') // hidden, and "." and ".."
             continue;
         const size_t length = std::strlen(name);
-        if (!endsWith(name, length, lower))
+        qsizetype matched = 0;
+        while (matched < lower.size() && !endsWith(name, length, lower[matched]))
+            ++matched;
+        if (matched == lower.size())
             continue;
         bool file = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
@@ -108,7 +122,9 @@ QStringList filesEndingWith(const QString& folder, const QString& suffix, bool c
         // A name the system's encoding cannot carry could not be opened again by the decoded name.
         if (QFile::encodeName(decoded) != QByteArray::fromRawData(name, qsizetype(length)))
             continue;
-        names.append(decoded);
+        for (qsizetype i = matched; i < lower.size(); ++i)
+            if (endsWith(name, length, lower[i]))
+                names[i].append(decoded);
     }
     closedir(dir);
     return names;

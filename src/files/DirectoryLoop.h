@@ -15,6 +15,10 @@ namespace DirectoryLoop {
 // encoding. An unreadable or missing folder lists nothing. `counted` says whether listings() counts the
 // read: a look for other names than the saves' (the game's own programs) does not.
 QStringList filesEndingWith(const QString& folder, const QString& suffix, bool counted = true);
+// The same for several suffixes in one read of the folder: the names ending with each, in the order of
+// `suffixes`.
+QList<QStringList> filesEndingWithEach(const QString& folder, const QStringList& suffixes,
+                                       bool counted = true);
 
 // How many folders filesEndingWith has read for the saves in this process, so a benchmark or a test can
 // tell how often a start reads the game folder for them.

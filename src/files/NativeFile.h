@@ -44,8 +44,8 @@ public:
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
 
-    // Opens the regular file at `path` without ever blocking (the open cannot wait, and nothing is read
-    // before the open file's type is known): anything but a regular file is refused.
+    // Opens the regular file at `path` without ever blocking: anything but a regular file is refused by
+    // its type before it is opened, and again on the open file, before anything is read.
     static FileResult open(const QString& path, const QString& shown, Role role, Access access,
                            NativeFile& file);
 

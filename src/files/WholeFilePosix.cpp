@@ -146,20 +146,20 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
     const auto look = [&](struct stat& st) {
         return own ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st);
     };
-    // A folder cannot be opened for writing, and the error would not say that it is one.
-    if (access == Access::ReadWrite) {
-        struct stat before {};
-        if (look(before) != 0)
-            return openFailure(role, shown, errno);
-        if (FileResult type = checkType(shown, role, before); !type)
-            return type;
-    }
-    // O_NONBLOCK: opening a pipe or a device does not wait; nothing is read before fstat has said what it is.
+    // Looked at before it is opened: opening a FIFO or a device is itself an act (a writer waiting on the
+    // FIFO goes on, a device may do what its open does), and a folder cannot be opened for writing.
+    struct stat before {};
+    if (look(before) != 0)
+        return openFailure(role, shown, errno);
+    if (FileResult type = checkType(shown, role, before); !type)
+        return type;
+    // O_NONBLOCK: what is put there after the look does not make the open wait; nothing is read before
+    // fstat has said what it is.
     const int flags = access == Access::ReadWrite ? O_RDWR : O_RDONLY | (own ? O_NOFOLLOW : 0);
     const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        // A socket or a link (for ReadOwn) cannot be opened at all: its type says why better than the error.
+        // Put there since the look: a socket or a link (for ReadOwn) says why better than the error.
         struct stat st {};
         if (error != ENOENT && look(st) == 0)
             if (FileResult type = checkType(shown, role, st); !type)
@@ -519,6 +519,10 @@ QList<OwnFile> ownFiles(const QString& folder, const std::function<bool(const QS
             continue;
         OwnFile file{name, at.filePath(name), -1, {}};
         struct stat st {};
+        // Where the folder gives no type, the name is looked at first: a pipe or a device is not opened.
+        if (entry->d_type == DT_UNKNOWN &&
+            (::fstatat(folderFd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !fits(st)))
+            continue;
         if (headSize > 0) {
             const int fd = ::openat(folderFd, raw.constData(),
                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -21,12 +21,25 @@ QString folderPart(const QString& rpgmask) {
     return rpgmask.left(rpgmask.size() - savePattern.size());
 }
 
-QStringList listSaves(const QString& folder) {
-    // As QDir would list them with the pattern, QDir::Files and QDir::Name | QDir::IgnoreCase.
-    QStringList saves = DirectoryLoop::filesEndingWith(folder, savePattern.mid(1));
+namespace {
+
+// As QDir would list them with the pattern, QDir::Files and QDir::Name | QDir::IgnoreCase.
+QStringList sortedSaves(QStringList saves) {
     std::sort(saves.begin(), saves.end(),
               [](const QString& a, const QString& b) { return a.toLower().compare(b.toLower()) < 0; });
     return saves;
+}
+
+} // namespace
+
+QStringList listSaves(const QString& folder) {
+    return sortedSaves(DirectoryLoop::filesEndingWith(folder, savePattern.mid(1)));
+}
+
+std::pair<QStringList, QStringList> listSavesAndPrograms(const QString& folder) {
+    const QList<QStringList> found =
+        DirectoryLoop::filesEndingWithEach(folder, {savePattern.mid(1), QStringLiteral(".exe")});
+    return {sortedSaves(found.value(0)), found.value(1)};
 }
 
 bool folderExists(const QString& folder) {

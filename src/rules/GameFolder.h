@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The game folder, the save pattern `rpgmask` built from it, and the stored settings' names.
 namespace GameFolder {
 
@@ -21,6 +23,9 @@ QString folderPart(const QString& rpgmask);
 // The saves of a folder: names matching "*.RPG" without regard to case, hidden files left out, in
 // ascending alphabetical order without regard to case.
 QStringList listSaves(const QString& folder);
+// The saves as listSaves gives them, and in the same read of the folder the names of its programs
+// (".exe" without regard to case, in the system's order), which the look for a running game asks for.
+std::pair<QStringList, QStringList> listSavesAndPrograms(const QString& folder);
 bool folderExists(const QString& folder);
 // The folder a typed or pasted path names, as a full path: blanks and quotes around it dropped, a
 // file:// address taken as its local path, a leading ~ as the home folder; a file stands for its folder.

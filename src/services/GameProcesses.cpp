@@ -94,23 +94,36 @@ QString systemPath(const QString& argument, const QString& cwd) {
 // The folder's .exe names in lower case. Wine's own services name .exe files too, so the check would
 // list a folder of 100k files for each of them, once a second: the list is read again only when the
 // folder's own time says that an entry came or went.
-const QSet<QString>& exeNames(const QString& folder) {
-    static QString listed;
-    static QDateTime listedChange;
-    static bool settled = false;
-    static QSet<QString> names;
-    const QDateTime changed = QFileInfo(folder).lastModified();
-    if (folder != listed || !changed.isValid() || changed != listedChange || !settled) {
+struct ExeNames {
+    QString listed;
+    QDateTime listedChange;
+    bool settled = false;
+    QSet<QString> names;
+
+    // What a read of `folder` found, begun when the folder's time was `changed`.
+    void take(const QString& folder, const QDateTime& changed, const QStringList& found) {
         names.clear();
-        // Each name tested as the system gives it: QDir would build a file info of each of the 100k.
-        for (const QString& entry : DirectoryLoop::filesEndingWith(folder, QStringLiteral(".exe"), false))
+        for (const QString& entry : found)
             names.insert(entry.toLower());
         listed = folder;
         listedChange = changed;
         // A file system with coarse times may show the same time for a later change in the same tick.
         settled = changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) > 2;
     }
+};
+
+ExeNames& known() {
+    static ExeNames names;
     return names;
+}
+
+const QSet<QString>& exeNames(const QString& folder) {
+    ExeNames& cache = known();
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    // Each name tested as the system gives it: QDir would build a file info of each of the 100k.
+    if (folder != cache.listed || !changed.isValid() || changed != cache.listedChange || !cache.settled)
+        cache.take(folder, changed, DirectoryLoop::filesEndingWith(folder, QStringLiteral(".exe"), false));
+    return cache.names;
 }
 
 bool folderHolds(const QString& folder, const QString& name) {
@@ -137,6 +150,10 @@ bool runsGameFrom(const Process& process, const QString& folder, qint64 ownPid) 
             return true;
     }
     return wine && inside(process.cwd, root);
+}
+
+void folderProgramsRead(const QString& folder, const QDateTime& changed, const QStringList& names) {
+    known().take(plain(folder), changed, names);
 }
 
 std::optional<Process> gameProcess(const QList<Process>& processes, const QString& folder, qint64 ownPid) {

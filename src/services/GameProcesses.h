@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,11 @@ QList<Process> list();
 // names an .exe in it, or it is a Wine process standing in the folder. A shell or file manager standing
 // in the folder does not, and neither does this program nor its companion (`ownPid` is this process).
 bool runsGameFrom(const Process& process, const QString& folder, qint64 ownPid);
+
+// What a read of `folder` found of its .exe names, begun when the folder's time was `changed`: the look
+// for a game on another Wine drive takes it, as long as that time stays the folder's, without reading
+// the folder again. The start-up's listing of the saves finds them in the same read.
+void folderProgramsRead(const QString& folder, const QDateTime& changed, const QStringList& names);
 
 // The first process of `processes` that runs the game from `folder`.
 std::optional<Process> gameProcess(const QList<Process>& processes, const QString& folder, qint64 ownPid);
