@@ -1,4 +1,5 @@
 #include "FixtureSave.h"
+#include "files/WholeFile.h"
 #include "history/Backups.h"
 #include "history/History.h"
 #include "savefile/GameNames.h"
@@ -8,13 +9,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -227,6 +231,31 @@ private Q_SLOTS:
     }
 
     // A write that did not land leaves no step; the save and its history stay as they were.
+#ifdef Q_OS_UNIX
+    // A step's copies are made durable by the sync of their folder that the index's replace makes. An
+    // index with a second name (a hard-linked snapshot of the program's data, say) is written in place:
+    // its folder is synced all the same, or a crash could leave the index naming copies that are gone.
+    void anIndexWrittenInPlaceStillSyncsTheCopiesFolder() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        const QString folder = QDir::cleanPath(m_history->folderOf(save()));
+        const QString index = QDir(folder).filePath(QStringLiteral("steps.jsonl"));
+        const QString snapshot = m_dir->filePath(QStringLiteral("steps.jsonl.snapshot"));
+        QCOMPARE(::link(QFile::encodeName(index).constData(), QFile::encodeName(snapshot).constData()), 0);
+        QStringList synced;
+        WholeFile::setStepHook([&synced](WholeFile::Step step, const QString& file) {
+            if (step == WholeFile::Step::SyncFolder)
+                synced.append(QDir::cleanPath(QFileInfo(file).absolutePath()));
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] { WholeFile::setStepHook({}); });
+        QVERIFY(writeFunds(save(), 300, *m_history).ok());
+        QVERIFY2(synced.contains(folder), qPrintable(synced.join(u',')));
+        // In place indeed: its other name holds the new steps too.
+        QCOMPARE(FixtureSave::readFile(snapshot), FixtureSave::readFile(index));
+        QCOMPARE(m_history->steps(save()).size(), 2);
+    }
+#endif
+
     void aWriteThatDidNotLandLeavesNoStep() {
         QVERIFY(writeFunds(save(), 200, *m_history).ok());
         // Another program writes the save between the step and the replace, which then refuses.

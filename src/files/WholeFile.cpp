@@ -146,8 +146,17 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
     ReplaceLock lock;
     if (FileResult taken = ReplaceLock::take(target.path, path, role, lock); !taken)
         return taken;
-    if (!Native::takesThePlaceOf(target, lock.file(), how.newFileMode))
-        return writeInPlace(target, path, bytes, how);
+    if (!Native::takesThePlaceOf(target, lock.file(), how.newFileMode)) {
+        const FileResult inPlace = writeInPlace(target, path, bytes, how);
+        // No new name of its own, but others in its folder may wait for this replace to make them
+        // durable (a history step's copies wait for its index).
+        if (!inPlace || !how.syncFolder)
+            return inPlace;
+        int error = hookSays(Step::SyncFolder, path);
+        if (!error)
+            error = Native::syncFolder(target.folder);
+        return error ? FileResult::failed(role, path, Failure::FolderSync, error) : inPlace;
+    }
 
     int error = hookSays(Step::Write, path);
     if (!error)

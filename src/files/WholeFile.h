@@ -62,7 +62,8 @@ struct Replace {
     // The permission bits of a file that does not exist yet; -1 for the usual ones (0666 less the umask).
     int newFileMode = -1;
     // false leaves the folder unsynced: for a file whose new name is made durable by the next replace in
-    // the same folder, which syncs it for both, or whose old contents would serve as well after a crash.
+    // the same folder, which syncs it for both (also when that one is written in place), or whose old
+    // contents would serve as well after a crash.
     bool syncFolder = true;
 };
 
@@ -83,7 +84,8 @@ FileResult replace(const QString& path, const QByteArray& bytes, const Replace& 
 // remove.
 void sweepLeftovers(const QString& folder);
 
-// The steps of a replacement, in their order. The in-place write has no rename and no folder sync.
+// The steps of a replacement, in their order. The in-place write has no rename; it syncs its folder last,
+// unless told not to, for the other new names there.
 enum class Step { Lock, Write, Sync, ReadBack, Compare, Rename, SyncFolder };
 
 // Run just before each step of every replacement in this process, with the file being replaced; an errno

@@ -457,9 +457,12 @@ void TestEndToEnd::expectNoWindow(const QString& title, const QString& what) {
 
 void TestEndToEnd::click(qulonglong window, int x, int y) {
     // A short rest over the control first, as a hand makes, so the control sees the pointer before the press.
+    // Then the pointer goes to the screen's corner, off every window: left over a control, it would bring
+    // up the control's tooltip a moment later, over the window whose picture tells when a key was taken.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
              QString::number(x), QString::number(y), QStringLiteral("sleep"), QStringLiteral("0.1"),
-             QStringLiteral("click"), QStringLiteral("1")});
+             QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("0"),
+             QStringLiteral("0")});
 }
 
 // The window's picture as the X server holds it (xwd's dump: a header, a colour map, then the pixels).
@@ -680,7 +683,13 @@ void TestEndToEnd::companionStep() {
 void TestEndToEnd::waitForExit() {
     if (!m_program.waitForFinished(waitMs))
         fail(QStringLiteral("the program did not end"));
-    if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0)
+    // A process killed by a signal has that signal as its code: told apart, a kill is not taken for the
+    // program's own exit code (under Wine the low byte of its Windows status).
+    if (m_program.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("the program was killed by signal %1: %2")
+                 .arg(m_program.exitCode())
+                 .arg(QString::fromLocal8Bit(m_program.readAll())));
+    if (m_program.exitCode() != 0)
         fail(QStringLiteral("the program ended with code %1: %2")
                  .arg(m_program.exitCode())
                  .arg(QString::fromLocal8Bit(m_program.readAll())));
