@@ -56,6 +56,8 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME tarvolen-editor.exe)
 set(CPACK_NSIS_MUI_ICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MUI_UNIICON ${WINDOWS_FILES}/tarvolen-editor.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# The licence page shows this file; without it CPack shows a notice of its own, in English.
+set(CPACK_RESOURCE_FILE_LICENSE ${WINDOWS_FILES}/licence.txt)
 # Installed over an earlier copy, the installer removes that copy only once it starts copying, so a player
 # who leaves it before keeps the old program (NSIS's own question for this is in English alone). The
 # uninstaller's entry gets a Chinese name, and the uninstaller leaves no empty key of ours behind. The

@@ -14,7 +14,7 @@ jobs=${JOBS:-$(nproc)}
 cache=${TARVOLEN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvolen-win}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-microhei
+scripts/deps.sh g++-mingw-w64-x86-64-posix ninja-build wine wine64 nsis dpkg-dev xz-utils fonts-wqy-microhei locales
 
 # Qt for Windows ---------------------------------------------------------------------------------------
 # The Qt of the Linux build, so the host tools (moc, rcc, uic) of Debian's Qt match the libraries.
@@ -279,11 +279,15 @@ expect_installed() { # WHEN
 scripts/wine-run.sh 'C:\setup.exe' /S
 wineserver -w
 expect_installed "installed over an installed copy"
-DISPLAY=:$(cat "$e2e/display") LC_CTYPE=C.UTF-8 scripts/wine-run.sh 'C:\setup.exe' &
+# A Chinese player's system: its pages are in Chinese (the licence page too), which their caption shows.
+locales=$cache/locales
+[ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; } ||
+    [ -d "$locales/zh_CN.UTF-8" ]
+DISPLAY=:$(cat "$e2e/display") LOCPATH=$locales LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 scripts/wine-run.sh 'C:\setup.exe' &
 setup=$!
 deadline=$((SECONDS + 180))
-until DISPLAY=:$(cat "$e2e/display") xdotool search --onlyvisible --name 'Tarvolen修改器 1' >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || { echo "the installer showed no window" >&2; exit 1; }
+until DISPLAY=:$(cat "$e2e/display") xdotool search --onlyvisible --name 'Tarvolen修改器 1.0 安装' >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || { echo "the installer showed no window in Chinese" >&2; exit 1; }
     sleep 0.2
 done
 wineserver -k
