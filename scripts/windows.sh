@@ -99,6 +99,20 @@ stop_wine() {
     WINEPREFIX=$e2e/prefix wineserver -k 2>/dev/null || true
 }
 trap stop_wine EXIT
+# A display of the tests' own: its number written to FILE, its server's process id in $xvfb.
+start_display() { # FILE
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" 2>/dev/null &
+    xvfb=$!
+    local deadline=$((SECONDS + 120))
+    until [ -s "$1" ]; do
+        if ! kill -0 $xvfb 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+            kill $xvfb 2>/dev/null || true
+            echo "Xvfb did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
 # Every test program, from the build folder; Qt and the mingw runtime come from their own places.
 scripts/wine-run.sh --init
 ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 300 ${TARVOLEN_WIN_CTEST_EXCLUDE:+-E "$TARVOLEN_WIN_CTEST_EXCLUDE"}
@@ -141,14 +155,8 @@ dark_large_theme() { # in $WINEPREFIX, as a player's theme sets it
     export WINEPREFIX=$look/prefix LC_CTYPE=C.UTF-8
     rm -rf "$look"
     mkdir -p "$look"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$look/display" 2>/dev/null &
-    xvfb=$!
+    start_display "$look/display"
     trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
-    deadline=$((SECONDS + 120))
-    until [ -s "$look/display" ]; do
-        kill -0 $xvfb 2>/dev/null && [ $SECONDS -lt $deadline ] || { echo "Xvfb did not start" >&2; exit 1; }
-        sleep 0.1
-    done
     export DISPLAY=:$(cat "$look/display")
     scripts/wine-run.sh --init-desktop
     # The program's findings on its standard output, Wine's and Qt's chatter on its error output.
@@ -233,14 +241,8 @@ done
 notes_beside "$installed" "the installed folder"
 # Every Start-menu entry starts what it names, as a click on it does: the editor shows its first window, the
 # uninstaller its own, on a display of the test's own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$e2e/display" 2>/dev/null &
-xvfb=$!
+start_display "$e2e/display"
 trap 'stop_wine; kill $xvfb 2>/dev/null || true' EXIT
-deadline=$((SECONDS + 120))
-until [ -s "$e2e/display" ]; do
-    kill -0 $xvfb 2>/dev/null && [ $SECONDS -lt $deadline ] || { echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
 start_entry() { # LINK WINDOW-TITLE (a regular expression)
     DISPLAY=:$(cat "$e2e/display") LC_CTYPE=C.UTF-8 WINEDEBUG=-all \
         WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' wine start /unix "$1" </dev/null >/dev/null 2>&1

@@ -290,11 +290,9 @@ FileResult ReplaceLock::take(const QString& target, const QString& shown, Role r
         if (found.what == Found::Gone)
             continue;
         if (found.what == Found::Stuck || (found.what == Found::Refused && deadline.hasExpired())) {
-            FileResult stuck = FileResult::failed(role, shown, Failure::Leftover, found.error);
-            stuck.withOther(temp);
-            if (!found.kind.isEmpty())
-                stuck.withKind(found.kind);
-            return stuck;
+            return FileResult::failed(role, shown, Failure::Leftover, found.error)
+                .withOther(temp)
+                .withKind(found.kind);
         }
         if (deadline.hasExpired())
             return FileResult::failed(role, shown, Failure::Busy).withOther(temp);
