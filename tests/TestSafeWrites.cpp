@@ -226,16 +226,21 @@ private Q_SLOTS:
         FixtureSave(100).writeTo(lock);
         QCOMPARE(::chmod(QFile::encodeName(lock).constData(), mode_t(leftoverMode)), 0);
         const QByteArray before = FixtureSave::readFile(save);
-        // This test program again, as the other user, for the write alone.
+        // This test program again, as the other user, for the write alone: from a copy in the folder the
+        // other user reaches, since the build may sit below a folder only this user can enter.
+        const QString program = m_dir->filePath(QStringLiteral("second-user"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, QFileDevice::Permissions(0x7555)));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVOLEN_SECOND_USER_SAVE"), save);
         child.setProcessEnvironment(env);
+        child.setWorkingDirectory(m_dir->path());
         child.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(2);
         });
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("writeAsASecondUser")});
+        child.start(program, {QStringLiteral("writeAsASecondUser")});
         QVERIFY(child.waitForFinished(60000));
         const QString output =
             QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
