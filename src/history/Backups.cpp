@@ -225,7 +225,7 @@ FileResult Backups::backUp(const QString& save, QString* made) {
 }
 
 FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew,
-                          bool prune) {
+                          bool prune, const QString& key) {
     if (isNew)
         *isNew = false;
     QString folder;
@@ -238,7 +238,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
     // A save unchanged since its newest copy needs no second one.
     if (!existing.isEmpty() && WholeFile::readOwn(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
-        m_backedUp.insert(identity(save));
+        m_backedUp.insert(key.isEmpty() ? identity(save) : key);
         if (made)
             *made = existing.first().path;
         return {};
@@ -257,7 +257,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         QFile::remove(path);
         return written;
     }
-    m_backedUp.insert(identity(save));
+    m_backedUp.insert(key.isEmpty() ? identity(save) : key);
     if (prune) {
         // The list as it is now, newest first, without reading the folder again.
         QList<Entry> entries = existing;
@@ -285,9 +285,12 @@ void Backups::prune(const QList<Entry>& entries, const QString& spared) const {
 }
 
 FileResult Backups::beforeWrite(const QString& path, const QByteArray& current) {
-    if (!m_enabled || m_backedUp.contains(identity(path)))
+    if (!m_enabled)
         return {};
-    if (FileResult stored = store(path, current, nullptr, nullptr, true); !stored)
+    const QString key = identity(path);
+    if (m_backedUp.contains(key))
+        return {};
+    if (FileResult stored = store(path, current, nullptr, nullptr, true, key); !stored)
         return FileResult::because(Role::Save, path, Failure::BackedUpNot, stored);
     return {};
 }

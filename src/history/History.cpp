@@ -1,5 +1,6 @@
 #include "History.h"
 
+#include "files/DirectoryLoop.h"
 #include "files/PathCase.h"
 #include "files/WholeFile.h"
 #include "history/Backups.h"
@@ -149,14 +150,18 @@ History::Job::~Job() {
         m_history.m_folders.reset();
 }
 
+QString History::historyIn(const QString& backups, const QString& save) {
+    // Named by the save's name as the system compares names, so two spellings of it share one history.
+    const QString canonical = Backups::nameOf(save);
+    const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
+    return QDir(backups).filePath(name + QStringLiteral(".history"));
+}
+
 QString History::folderOf(const QString& save) const {
     if (m_folders)
         if (const auto known = m_folders->constFind(save); known != m_folders->cend())
             return *known;
-    // Named by the save's name as the system compares names, so two spellings of it share one history.
-    const QString canonical = Backups::nameOf(save);
-    const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
-    const QString folder = QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
+    const QString folder = historyIn(m_backups.folderFor(save), save);
     if (m_folders)
         m_folders->insert(save, folder);
     return folder;
@@ -302,11 +307,14 @@ void History::dropUnlanded(QList<Step>& steps, const QString& current) {
 }
 
 QList<History::Step> History::steps(const QString& save) const {
+    QByteArray current;
+    return stepsFor(save, WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString());
+}
+
+QList<History::Step> History::stepsFor(const QString& save, const QString& current) const {
     Index index;
     loadIndex(save, index);
-    QByteArray current;
-    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
-    dropUnlanded(index.steps, hash);
+    dropUnlanded(index.steps, current);
     return index.steps;
 }
 
@@ -398,6 +406,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     QString folder;
     if (FileResult prepared = m_backups.prepareFolder(path, folder); !prepared)
         return refused(prepared);
+    m_folders->insert(path, historyIn(folder, path));
     if (const int error = WholeFile::makeFolder(folderOf(path), 0700))
         return refused(FileResult::failed(Role::Backup, folderOf(path), Failure::NoFolder, error)
                            .withOther(folderOf(path)));
@@ -461,11 +470,12 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
             named.insert(s.after + copySuffix);
         }
         // Only copies a while old: a fresh one may be another writer's, whose step is not written yet.
+        // Read straight from the system, and only the copies no step names are looked at for their time.
         const QDir dir(folderOf(path));
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-copyGraceSeconds);
-        for (const QFileInfo& file : dir.entryInfoList({u'*' + copySuffix}, QDir::Files))
-            if (!named.contains(file.fileName()) && file.lastModified().toUTC() < old)
-                QFile::remove(file.filePath());
+        for (const QString& name : DirectoryLoop::filesEndingWith(dir.path(), copySuffix, false))
+            if (!named.contains(name) && QFileInfo(dir.filePath(name)).lastModified().toUTC() < old)
+                QFile::remove(dir.filePath(name));
     }
     return {};
 }
@@ -561,7 +571,10 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
 History::Outcome History::applyStep(const QString& save, int id, bool undo, bool dryRun) {
     const Job job(*this);
     Outcome outcome;
-    const QList<Step> all = steps(save);
+    // The save is read once: its hash tells which steps landed, its bytes what the step finds.
+    QByteArray current;
+    const FileResult read = WholeFile::read(save, current, Role::Save);
+    const QList<Step> all = stepsFor(save, read ? hashOf(current) : QString());
     if (id == 0)
         id = undo ? undoable(all) : redoable(all);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
@@ -572,8 +585,7 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
         return outcome;
     }
     outcome.step = id;
-    QByteArray current;
-    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
+    if (outcome.result = read; !outcome.result)
         return outcome;
     QByteArray before;
     QByteArray after;

@@ -185,10 +185,14 @@ private:
         const History& m_history;
         bool m_outer;
     };
+    // The folder of the steps of `save`, whose copies are in `backups`.
+    static QString historyIn(const QString& backups, const QString& save);
     FileResult loadIndex(const QString& save, Index& index) const;
     // On success `index` holds what was written, as if read again.
     FileResult saveIndex(const QString& save, Index& index, bool syncFolder = true) const;
     FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
+    // The steps that landed, `current` being the save's hash now.
+    QList<Step> stepsFor(const QString& save, const QString& current) const;
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
     void prune(const QString& save, Index& index) const;
