@@ -155,6 +155,7 @@ struct Options {
     bool xvfb = true;
     bool countCalls = true;
     bool smoke = false;
+    bool startupOnly = false;
 };
 
 QList<int> numbers(const QString& text) {
@@ -765,6 +766,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption noCount(QStringLiteral("no-count"),
                                      QStringLiteral("Do not count system calls."));
     const QCommandLineOption noX(QStringLiteral("no-xvfb"), QStringLiteral("Do not start up under Xvfb."));
+    const QCommandLineOption startupOnly(QStringLiteral("startup-only"),
+                                         QStringLiteral("Only the start-up and peak memory rows."));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Where the temporary folders go."),
                                  QStringLiteral("folder"));
     const QCommandLineOption one(QStringLiteral("one"), QStringLiteral("Internal: run one job once."),
@@ -773,7 +776,7 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("way"));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("Internal: the save."),
                                   QStringLiteral("path"));
-    parser.addOptions({runs, crowds, copies, others, smoke, noCount, noX, dir, one, way, save});
+    parser.addOptions({runs, crowds, copies, others, smoke, noCount, noX, startupOnly, dir, one, way, save});
     parser.process(app);
     if (parser.isSet(one))
         return runOneJob(parser.value(one), parser.value(way), parser.value(save));
@@ -802,6 +805,8 @@ int main(int argc, char* argv[]) {
         options.countCalls = false;
     if (parser.isSet(noX))
         options.xvfb = false;
+    if (parser.isSet(startupOnly))
+        options.startupOnly = true;
     QTemporaryDir base(parser.isSet(dir) ? parser.value(dir) + QStringLiteral("/tarvolen-bench-XXXXXX")
                                          : QDir::tempPath() + QStringLiteral("/tarvolen-bench-XXXXXX"));
     if (!base.isValid()) {
@@ -822,15 +827,18 @@ int main(int argc, char* argv[]) {
 #endif
     std::printf("pairs: %d per pass, %d per synced write, %d per process\n", options.passPairs,
                 options.writePairs, options.processPairs);
-    benchPasses(options, base.path());
-    benchTool(options, base.path());
+    if (!options.startupOnly) {
+        benchPasses(options, base.path());
+        benchTool(options, base.path());
+    }
     benchStartup(options, base.path());
     printTable(!options.smoke);
     std::printf("\n== Start-up by stage: medians, ms from process start ==\n%s", qPrintable(startupNote));
     std::printf("%s", qPrintable(memoryNote));
-    if (options.countCalls)
+    if (options.countCalls && !options.startupOnly)
         jobCalls(base.path() + QStringLiteral("/calls"));
-    toolCommandCalls(options.countCalls, base.path());
+    if (!options.startupOnly)
+        toolCommandCalls(options.countCalls, base.path());
     if (failedChecks()) {
         std::printf("\n%d check(s) FAILED\n", failedChecks());
         return 1;

@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 #include "editwindows/MemberWindow.h"
 #include "editwindows/MoneyWindow.h"
+#include "files/FolderWatchAhead.h"
 #include "history/Backups.h"
 #include "history/History.h"
 #include "look/WindowPlacer.h"
@@ -10,6 +11,7 @@
 #include "savefile/GameNames.h"
 #include "savefile/SaveLayout.h"
 #include "savefile/SavePasses.h"
+#include "services/SaveWatcher.h"
 #include "services/Services.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -73,6 +76,14 @@ void anotherProgramWrites(const QString& target, const QByteArray& bytes, const 
 }
 
 } // namespace
+
+// The inotify instances this process holds.
+int inotifyInstances() {
+    int count = 0;
+    for (const QFileInfo& entry : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        count += QFile::symLinkTarget(entry.filePath()).contains(QLatin1String("inotify"));
+    return count;
+}
 
 // The main window on a game folder that other programs write into while it is open.
 class TestSaveWatch : public QObject {
@@ -229,9 +240,42 @@ private Q_SLOTS:
         money.close();
     }
 
+    // Start-up's watch begun ahead on the game folder ends once the window's own watch is in place, on
+    // that folder or on another one, and the window's watch sees what another program writes.
+    void aWatchBegunAheadHandsOver_data() {
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("the folder watched") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void aWatchBegunAheadHandsOver() {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux marks a folder's entries on its first watch");
+#endif
+        QFETCH(bool, sameFolder);
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString folder = m_dir->path() + QLatin1Char('/');
+        const int before = inotifyInstances();
+        FolderWatchAhead::begin(sameFolder ? m_dir->path() : other.path());
+        QTRY_COMPARE(inotifyInstances(), before + 1);
+        SaveWatcher watcher(&GameFolder::listSaves);
+        QSignalSpy changed(&watcher, &SaveWatcher::savesChanged);
+        watcher.watch(folder, {QStringLiteral("1.RPG"), QStringLiteral("2.RPG")});
+        // The watcher's own instance only.
+        QCOMPARE(inotifyInstances(), before + 1);
+        anotherProgramWrites(path(QStringLiteral("1.RPG")), withLevel(1, 12).bytes(),
+                             QStringLiteral("rename"));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 10000);
+        QCOMPARE(changed.first().first().toStringList(), QStringList{path(QStringLiteral("1.RPG"))});
+    }
+
 private:
-    QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir->filePath(name)); }
-    QTabWidget* tab1() const { return m_bj2->findChild<QTabWidget*>(QStringLiteral("tab1")); }
+    QString path(const QString& name) const {
+        return QDir::toNativeSeparators(m_dir->filePath(name));
+    }
+    QTabWidget* tab1() const {
+        return m_bj2->findChild<QTabWidget*>(QStringLiteral("tab1"));
+    }
     QString panel() const {
         return m_bj2->findChild<QLabel*>(QStringLiteral("zt"))->property("caption").toString();
     }

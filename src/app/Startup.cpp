@@ -3,6 +3,7 @@
 #include "IntroWindow.h"
 #include "editor/MainWindow.h"
 #include "editwindows/MoneyWindow.h"
+#include "files/FolderWatchAhead.h"
 #include "folder/FolderWindow.h"
 #include "history/Backups.h"
 #include "history/History.h"
@@ -64,6 +65,9 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
             read.found = GameFolder::listSavesAndPrograms(folder);
             return read;
         });
+        // The main window watches the folder; among many thousands of files the first watch costs
+        // milliseconds, begun here beside the listing.
+        FolderWatchAhead::begin(folder);
         const auto list = [&folder, &listing](const QString& wanted) {
             if (wanted != folder || !listing.valid())
                 return GameFolder::listSaves(wanted);
@@ -78,15 +82,18 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
                                        Platform::Icon::Information);
         windows.fm1->show();
 
+        // The main window and its money editor need nothing of the folder: they are built while the
+        // listing may still be under way.
+        windows.bj2 = std::make_unique<MainWindow>(services, places);
+        windows.money = std::make_unique<MoneyWindow>(services, places);
+        windows.bj2->setMoneyWindow(windows.money.get());
+
         // The folder window's load handling runs now, before anything can be shown, so `rpgmask` and the
         // current directory are set even when the folder window is skipped; the window itself is built
         // only when it is shown.
         windows.folderTaken = FolderWindow::loadHandling(services, list);
         windows.fm1->setFolderWindow(
             [&services, &places, &windows]() -> QWidget* { return windows.folderWindow(services, places); });
-        windows.bj2 = std::make_unique<MainWindow>(services, places);
-        windows.money = std::make_unique<MoneyWindow>(services, places);
-        windows.bj2->setMoneyWindow(windows.money.get());
 
         windows.fm1->setWindowTitle(windowTitle);
         windows.bj2->setWindowTitle(windows.fm1->windowTitle());

@@ -1,5 +1,6 @@
 #include "SaveWatcher.h"
 
+#include "files/FolderWatchAhead.h"
 #include "files/WholeFile.h"
 
 #include <QCryptographicHash>
@@ -31,9 +32,14 @@ void SaveWatcher::watch(const QString& folder, const QStringList& saves) {
     m_folderPart = folder;
     m_folder = plain;
     m_last.clear();
-    if (m_folder.isEmpty() || !QDir(m_folder).exists())
+    if (m_folder.isEmpty() || !QDir(m_folder).exists()) {
+        FolderWatchAhead::end();
         return;
+    }
+    // Start-up's watch on the folder, if it began one, makes this one cheap; it is not needed after.
+    FolderWatchAhead::awaitFor(m_folder);
     m_watcher.addPath(m_folder);
+    FolderWatchAhead::end();
     m_last = fingerprints(&saves);
     rewatch(m_last.keys());
 }
