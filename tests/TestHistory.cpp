@@ -280,6 +280,36 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 4444);
     }
 
+    // The step is confirmed in an index another writer changed while the save was being replaced, and
+    // that writer's change stays.
+    void aConfirmKeepsAnotherWritersChange() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        Backups otherBackups(m_backups->root());
+        History other(otherBackups, QStringLiteral("tool"));
+        struct Meanwhile : WriteGuard {
+            History& history;
+            History& other;
+            QString save;
+            Meanwhile(History& h, History& o, QString s) : history(h), other(o), save(std::move(s)) {}
+            FileResult beforeWrite(const QString& p, const QByteArray& c) override {
+                return history.beforeWrite(p, c);
+            }
+            FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
+                const FileResult recorded = history.beforeReplace(p, c, n);
+                if (recorded && !other.setPinned(save, 1, true))
+                    return FileResult::failed(FileResult::Role::Backup, save, FileResult::Failure::Changed);
+                return recorded;
+            }
+            void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
+        } meanwhile(*m_history, other, save());
+        QVERIFY(writeFunds(save(), 300, meanwhile).ok());
+        const QList<History::Step> steps = m_history->steps(save());
+        QCOMPARE(steps.size(), 2);
+        QVERIFY(steps[0].pinned);
+        QVERIFY(!steps[1].pending);
+        QCOMPARE(steps[1].changes, QStringList{QStringLiteral("金钱 200 → 300")});
+    }
+
     // Killed at any moment, the companion leaves the save whole, the history readable, and the newest
     // step matching the save.
     void killedAtAnyMoment() {

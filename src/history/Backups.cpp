@@ -147,19 +147,23 @@ FileResult Backups::check(const QString& save) const {
 }
 
 QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
+    return listIn(save, folderFor(save), nameOf(save), contents);
+}
+
+QList<Backups::Entry> Backups::listIn(const QString& save, const QString& folder, const QString& name,
+                                      bool contents) const {
     // Another user's files among the copies would be restored into the save: such a folder is not read,
     // and only the user's own regular files of a save's size count as copies.
-    if (!check(save))
+    if (!WholeFile::checkOwnFolder(folder, Role::Folder))
         return {};
     const QFileInfo saveInfo(save);
     const qint64 saveSize = saveInfo.isFile() ? saveInfo.size() : -1;
-    const QString name = nameOf(save);
     // What a copy holds is read from its first bytes alone: the header and the funds.
     const qint64 head = contents ? SaveLayout::funds.end() : 0;
     QList<Entry> found;
     QByteArray bytes; // one buffer for every copy's bytes: they differ only in their head
     for (const WholeFile::OwnFile& file : WholeFile::ownFiles(
-             folderFor(save), [&](const QString& listed) { return timeOfCopy(listed, name).has_value(); },
+             folder, [&](const QString& listed) { return timeOfCopy(listed, name).has_value(); },
              [&](qint64 size) { return isCopySize(size, saveSize); }, head)) {
         Entry entry{file.path, *timeOfCopy(file.name, name), false, std::nullopt, std::nullopt};
         // A copy is read by the copies' rules, and what it holds by the save's own reads; the bytes past
@@ -188,7 +192,7 @@ QList<Backups::Entry> Backups::list(const QString& save, bool contents) const {
 
 FileResult Backups::prepareFolder(const QString& save, QString& folder) const {
     folder = folderFor(save);
-    if (FileResult safe = check(save); !safe)
+    if (FileResult safe = WholeFile::checkOwnFolder(folder, Role::Folder); !safe)
         return safe;
     // Only the user reads the copies, whatever the saves allow.
     if (const int error = WholeFile::makeFolder(folder, 0700))
@@ -221,19 +225,20 @@ FileResult Backups::backUp(const QString& save, QString* made) {
 }
 
 FileResult Backups::store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew,
-                          bool prune) {
+                          bool prune, const QString& key) {
     if (isNew)
         *isNew = false;
     QString folder;
     if (FileResult prepared = prepareFolder(save, folder); !prepared)
         return prepared;
 
-    const QList<Entry> existing = list(save, false);
+    const QString name = nameOf(save);
+    const QList<Entry> existing = listIn(save, folder, name, false);
     QByteArray newest;
     // A save unchanged since its newest copy needs no second one.
     if (!existing.isEmpty() && WholeFile::readOwn(existing.first().path, newest, Role::Backup).ok() &&
         newest == bytes) {
-        m_backedUp.insert(identity(save));
+        m_backedUp.insert(key.isEmpty() ? identity(save) : key);
         if (made)
             *made = existing.first().path;
         return {};
@@ -241,7 +246,6 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
 
     // The clock's time: a copy dated in the future by whoever made it says nothing of when this one was.
     QDateTime time = QDateTime::currentDateTimeUtc();
-    const QString name = nameOf(save);
     QString path = QDir(folder).filePath(name + u'.' + stampOf(time) + copySuffix);
     while (QFileInfo::exists(path)) {
         time = time.addMSecs(1);
@@ -253,7 +257,7 @@ FileResult Backups::store(const QString& save, const QByteArray& bytes, QString*
         QFile::remove(path);
         return written;
     }
-    m_backedUp.insert(identity(save));
+    m_backedUp.insert(key.isEmpty() ? identity(save) : key);
     if (prune) {
         // The list as it is now, newest first, without reading the folder again.
         QList<Entry> entries = existing;
@@ -281,9 +285,12 @@ void Backups::prune(const QList<Entry>& entries, const QString& spared) const {
 }
 
 FileResult Backups::beforeWrite(const QString& path, const QByteArray& current) {
-    if (!m_enabled || m_backedUp.contains(identity(path)))
+    if (!m_enabled)
         return {};
-    if (FileResult stored = store(path, current, nullptr, nullptr, true); !stored)
+    const QString key = identity(path);
+    if (m_backedUp.contains(key))
+        return {};
+    if (FileResult stored = store(path, current, nullptr, nullptr, true, key); !stored)
         return FileResult::because(Role::Save, path, Failure::BackedUpNot, stored);
     return {};
 }

@@ -84,9 +84,13 @@ public:
     static QString describe(const Entry& entry, const QList<Entry>& entries);
 
 private:
+    // list() of the copies in `folder`, the save's folderFor(), named `name`, its nameOf().
+    QList<Entry> listIn(const QString& save, const QString& folder, const QString& name, bool contents) const;
     // Keeps `bytes` as the newest copy of `save`, unless the newest copy holds them already; prunes the
     // old copies unless told not to. `made` receives the copy's path, `isNew` whether it was made now.
-    FileResult store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune);
+    // `key` is the save's identity when the caller has it already.
+    FileResult store(const QString& save, const QByteArray& bytes, QString* made, bool* isNew, bool prune,
+                     const QString& key = QString());
     // Removes the copies of `entries` (a list(), newest first) beyond the newest `keep`, but the oldest and
     // `spared`.
     void prune(const QList<Entry>& entries, const QString& spared = QString()) const;

@@ -1,5 +1,6 @@
 #include "History.h"
 
+#include "files/DirectoryLoop.h"
 #include "files/PathCase.h"
 #include "files/WholeFile.h"
 #include "history/Backups.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -77,8 +77,10 @@ QJsonObject toJson(const History::Step& step) {
 }
 
 bool isHash(const QString& text) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    return hex.match(text).hasMatch();
+    // By hand: a regular expression costs more than the rest of a line's parse, twice a line.
+    return text.size() == 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 std::optional<History::Step> fromJson(const QByteArray& line) {
@@ -138,11 +140,31 @@ History::Doing::~Doing() {
         m_history->setAction(m_previous);
 }
 
-QString History::folderOf(const QString& save) const {
+History::Job::Job(const History& history) : m_history(history), m_outer(!history.m_folders) {
+    if (m_outer)
+        m_history.m_folders.emplace();
+}
+
+History::Job::~Job() {
+    if (m_outer)
+        m_history.m_folders.reset();
+}
+
+QString History::historyIn(const QString& backups, const QString& save) {
     // Named by the save's name as the system compares names, so two spellings of it share one history.
     const QString canonical = Backups::nameOf(save);
     const QString name = pathCase() == Qt::CaseInsensitive ? canonical.toLower() : canonical;
-    return QDir(m_backups.folderFor(save)).filePath(name + QStringLiteral(".history"));
+    return QDir(backups).filePath(name + QStringLiteral(".history"));
+}
+
+QString History::folderOf(const QString& save) const {
+    if (m_folders)
+        if (const auto known = m_folders->constFind(save); known != m_folders->cend())
+            return *known;
+    const QString folder = historyIn(m_backups.folderFor(save), save);
+    if (m_folders)
+        m_folders->insert(save, folder);
+    return folder;
 }
 
 FileResult History::loadIndex(const QString& save, Index& index) const {
@@ -156,28 +178,48 @@ FileResult History::loadIndex(const QString& save, Index& index) const {
     }
     index.exists = true;
     // A line cut short by a crash, or spoiled by hand, is passed over; the rest still counts.
-    for (const QByteArray& line : index.read.split('\n'))
-        if (const auto step = fromJson(line.trimmed()))
+    for (const QByteArray& line : index.read.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (const auto step = fromJson(trimmed)) {
             index.steps.append(*step);
+            index.lines.insert(step->id, {*step, trimmed});
+        }
+    }
     std::stable_sort(index.steps.begin(), index.steps.end(),
                      [](const Step& a, const Step& b) { return a.id < b.id; });
     return {};
 }
 
-FileResult History::saveIndex(const QString& save, const Index& index, bool syncFolder) const {
+FileResult History::saveIndex(const QString& save, Index& index, bool syncFolder) const {
     QByteArray bytes;
-    for (const Step& step : index.steps)
-        bytes += QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact) + '\n';
-    return WholeFile::replace(
+    bytes.reserve(index.read.size() + 1024);
+    QHash<int, std::pair<Step, QByteArray>> lines;
+    for (const Step& step : index.steps) {
+        // Most steps are as they were read: their lines go back as they were, unencoded.
+        const auto known = index.lines.constFind(step.id);
+        const QByteArray line = known != index.lines.cend() && known->first == step
+                                    ? known->second
+                                    : QJsonDocument(toJson(step)).toJson(QJsonDocument::Compact);
+        bytes += line;
+        bytes += '\n';
+        lines.insert(step.id, {step, line});
+    }
+    const FileResult written = WholeFile::replace(
         QDir(folderOf(save)).filePath(indexName), bytes,
         {Role::Backup, index.exists ? &index.read : nullptr, copyModeFor(save), syncFolder});
+    if (written) {
+        index.read = std::move(bytes);
+        index.exists = true;
+        index.lines = std::move(lines);
+    }
+    return written;
 }
 
 FileResult History::storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const {
     hash = hashOf(bytes);
     const QString path = QDir(folderOf(save)).filePath(hash + copySuffix);
     QByteArray there;
-    if (QFileInfo::exists(path) && WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes) {
+    if (WholeFile::readOwn(path, there, Role::Backup).ok() && there == bytes) {
         // Made fresh again, so that no other writer's clean-up takes it before this step names it.
         QFile file(path);
         if (file.open(QIODevice::ReadWrite))
@@ -265,11 +307,14 @@ void History::dropUnlanded(QList<Step>& steps, const QString& current) {
 }
 
 QList<History::Step> History::steps(const QString& save) const {
+    QByteArray current;
+    return stepsFor(save, WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString());
+}
+
+QList<History::Step> History::stepsFor(const QString& save, const QString& current) const {
     Index index;
     loadIndex(save, index);
-    QByteArray current;
-    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
-    dropUnlanded(index.steps, hash);
+    dropUnlanded(index.steps, current);
     return index.steps;
 }
 
@@ -348,7 +393,9 @@ FileResult History::beforeWrite(const QString& path, const QByteArray& current) 
 }
 
 FileResult History::beforeReplace(const QString& path, const QByteArray& current, const QByteArray& next) {
+    const Job job(*this);
     m_recording = 0;
+    m_written.reset();
     if (FileResult guarded = m_backups.beforeReplace(path, current, next); !guarded)
         return guarded;
     if (!enabled())
@@ -359,6 +406,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     QString folder;
     if (FileResult prepared = m_backups.prepareFolder(path, folder); !prepared)
         return refused(prepared);
+    m_folders->insert(path, historyIn(folder, path));
     if (const int error = WholeFile::makeFolder(folderOf(path), 0700))
         return refused(FileResult::failed(Role::Backup, folderOf(path), Failure::NoFolder, error)
                            .withOther(folderOf(path)));
@@ -410,6 +458,7 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     if (!written)
         return refused(written);
     m_recording = step.id;
+    m_written = Written{path, folderOf(path), index};
     ++m_recordings;
     m_last = step;
     m_lastChanges = changes;
@@ -421,22 +470,31 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
             named.insert(s.after + copySuffix);
         }
         // Only copies a while old: a fresh one may be another writer's, whose step is not written yet.
+        // Read straight from the system, and only the copies no step names are looked at for their time.
         const QDir dir(folderOf(path));
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-copyGraceSeconds);
-        for (const QFileInfo& file : dir.entryInfoList({u'*' + copySuffix}, QDir::Files))
-            if (!named.contains(file.fileName()) && file.lastModified().toUTC() < old)
-                QFile::remove(file.filePath());
+        for (const QString& name : DirectoryLoop::filesEndingWith(dir.path(), copySuffix, false))
+            if (!named.contains(name) && QFileInfo(dir.filePath(name)).lastModified().toUTC() < old)
+                QFile::remove(dir.filePath(name));
     }
     return {};
 }
 
 void History::afterReplace(const QString& path, const FileResult& result) {
+    const Job job(*this);
     m_backups.afterReplace(path, result);
     const int recorded = std::exchange(m_recording, 0);
+    std::optional<Written> record = std::exchange(m_written, std::nullopt);
     if (!recorded)
         return;
+    std::optional<Index> kept;
+    // The same job as the step's record: the index goes where that one went.
+    if (record && record->path == path) {
+        m_folders->insert(path, record->folder);
+        kept = std::move(record->index);
+    }
     if (result) {
-        confirm(path, recorded);
+        confirm(path, recorded, std::move(kept));
         return;
     }
     // The write did not land: its step goes again (a replace that failed after the rename keeps it).
@@ -460,10 +518,14 @@ void History::afterReplace(const QString& path, const FileResult& result) {
     }
 }
 
-void History::confirm(const QString& path, int recorded) {
+void History::confirm(const QString& path, int recorded, std::optional<Index> kept) {
     for (int attempt = 0; attempt < indexAttempts; ++attempt) {
         Index index;
-        if (!loadIndex(path, index))
+        // First the index as it was written a moment ago: its replace still checks that the file holds
+        // just those bytes, and only after another writer's replace is it read again.
+        if (attempt == 0 && kept)
+            index = std::move(*kept);
+        else if (!loadIndex(path, index))
             return;
         bool found = false;
         for (Step& step : index.steps)
@@ -507,8 +569,12 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
 }
 
 History::Outcome History::applyStep(const QString& save, int id, bool undo, bool dryRun) {
+    const Job job(*this);
     Outcome outcome;
-    const QList<Step> all = steps(save);
+    // The save is read once: its hash tells which steps landed, its bytes what the step finds.
+    QByteArray current;
+    const FileResult read = WholeFile::read(save, current, Role::Save);
+    const QList<Step> all = stepsFor(save, read ? hashOf(current) : QString());
     if (id == 0)
         id = undo ? undoable(all) : redoable(all);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
@@ -519,8 +585,7 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
         return outcome;
     }
     outcome.step = id;
-    QByteArray current;
-    if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
+    if (outcome.result = read; !outcome.result)
         return outcome;
     QByteArray before;
     QByteArray after;
@@ -578,6 +643,7 @@ History::Outcome History::redo(const QString& save, int step, bool dryRun) {
 }
 
 History::Outcome History::restoreBefore(const QString& save, int id, bool dryRun) {
+    const Job job(*this);
     Outcome outcome;
     const QList<Step> all = steps(save);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
@@ -595,6 +661,7 @@ History::Outcome History::restoreBefore(const QString& save, int id, bool dryRun
 
 History::Outcome History::restoreBytes(const QString& save, const QByteArray& bytes, const QString& action,
                                        bool dryRun) {
+    const Job job(*this);
     Outcome outcome;
     QByteArray current;
     if (outcome.result = WholeFile::read(save, current, Role::Save); !outcome.result)
@@ -626,6 +693,7 @@ History::Step History::foundStep(const QString& path, int id, const QDateTime& t
 }
 
 FileResult History::noteFound(const QString& save) {
+    const Job job(*this);
     if (!enabled())
         return {};
     QByteArray current;
@@ -657,6 +725,7 @@ FileResult History::noteFound(const QString& save) {
 }
 
 FileResult History::setPinned(const QString& save, int id, bool pinned) {
+    const Job job(*this);
     FileResult written;
     for (int attempt = 0; attempt < indexAttempts; ++attempt) {
         Index index;

@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class Backups;
 
@@ -50,6 +52,7 @@ public:
         // Written before the save is replaced, and cleared once the new save is there; a step left
         // pending by a crash counts only if the save moved on from what the step found.
         bool pending = false;
+        friend bool operator==(const Step&, const Step&) = default;
     };
 
     // The outcome of an undo, a redo or a restore: a file failure, or a refusal (nothing written, and
@@ -159,18 +162,45 @@ private:
         QByteArray read; // the file as read, for the check before it is replaced
         bool exists = false;
         QList<Step> steps;
+        // Each step by id as its line gave it, with the line: a step left as it was is written back as
+        // those bytes, not built and encoded anew.
+        QHash<int, std::pair<Step, QByteArray>> lines;
     };
+    // The index this object wrote for the step it is recording, until the save's replace has answered.
+    struct Written {
+        QString path; // the save
+        QString folder;
+        Index index;
+    };
+    // Finding a save's folder resolves links and asks the disk how each name is spelled; within one job
+    // (a guarded write, an undo) it is found once. Never longer: folders change while the editor runs.
+    class Job {
+    public:
+        explicit Job(const History& history);
+        ~Job();
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
+
+    private:
+        const History& m_history;
+        bool m_outer;
+    };
+    // The folder of the steps of `save`, whose copies are in `backups`.
+    static QString historyIn(const QString& backups, const QString& save);
     FileResult loadIndex(const QString& save, Index& index) const;
-    FileResult saveIndex(const QString& save, const Index& index, bool syncFolder = true) const;
+    // On success `index` holds what was written, as if read again.
+    FileResult saveIndex(const QString& save, Index& index, bool syncFolder = true) const;
     FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
+    // The steps that landed, `current` being the save's hash now.
+    QList<Step> stepsFor(const QString& save, const QString& current) const;
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
     void prune(const QString& save, Index& index) const;
     // The step of another program's that took the save from `before` to `after` (`current` its bytes).
     Step foundStep(const QString& path, int id, const QDateTime& time, const QString& before,
                    const QString& after, const QByteArray& current) const;
-    // The save's replace landed: the step is no longer pending.
-    void confirm(const QString& path, int recorded);
+    // The save's replace landed: the step is no longer pending. `kept` is the index as written for it.
+    void confirm(const QString& path, int recorded, std::optional<Index> kept);
     Outcome replaceRecorded(const QString& save, const QByteArray& current, const QByteArray& next,
                             const Pending& pending, bool dryRun);
     Outcome applyStep(const QString& save, int step, bool undo, bool dryRun);
@@ -181,6 +211,8 @@ private:
     QString m_action;
     std::optional<Pending> m_pending;
     int m_recording = 0; // the step written before the save, until the save's replace has answered
+    std::optional<Written> m_written;
+    mutable std::optional<QHash<QString, QString>> m_folders; // while a Job lives
     std::optional<Step> m_last;
     quint64 m_recordings = 0;
     QList<SaveDiff::Change> m_lastChanges;
