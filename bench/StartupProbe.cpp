@@ -81,6 +81,7 @@ private:
 
 int main(int argc, char* argv[]) {
     mark("main");
+    Startup::beginEarly();
     QApplication app(argc, argv);
     Watcher watcher;
     app.installEventFilter(&watcher);

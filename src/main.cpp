@@ -4,6 +4,7 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    Startup::beginEarly();
     QApplication app(argc, argv);
     QIcon icon;
     icon.addFile(QStringLiteral(":/tarvolen-editor-48.png"));

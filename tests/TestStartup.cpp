@@ -3,6 +3,7 @@
 #include "editor/MainWindow.h"
 #include "editwindows/MoneyWindow.h"
 #include "files/DirectoryLoop.h"
+#include "files/SettingsStore.h"
 #include "folder/FolderWindow.h"
 #include "look/WindowPlacer.h"
 #include "rules/GameFolder.h"
@@ -122,6 +123,45 @@ private Q_SLOTS:
         QCOMPARE(m_windows->bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(), 1);
         QCOMPARE(DirectoryLoop::listings() - before, 1);
         QVERIFY(!m_services->state().takeListing()); // used up: the next scan reads the folder
+    }
+
+    // What the program begins before its application object serves the start when the folder it read
+    // is still the stored one; a folder stored since is listed anew.
+    void theEarlyStartServesTheStoredFolder_data() {
+        QTest::addColumn<bool>("storedSince");
+        QTest::newRow("the same folder") << false;
+        QTest::newRow("another folder stored since") << true;
+    }
+    void theEarlyStartServesTheStoredFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("the early start reads the registry there");
+#else
+        QFETCH(bool, storedSince);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("other")));
+        for (const char* name : {"1.RPG", "2.RPG"})
+            QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("game/1.RPG")),
+                                m_dir->filePath(QStringLiteral("other/")) + QLatin1String(name)));
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toLocal8Bit());
+        IniSettingsStore native(IniSettingsStore::defaultFolder());
+        QVERIFY(native
+                    .write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::pathKey,
+                           this->native(QStringLiteral("game")))
+                    .ok());
+        const int before = DirectoryLoop::listings();
+        Startup::beginEarly();
+        qputenv("XDG_CONFIG_HOME", config);
+
+        storePath(this->native(storedSince ? QStringLiteral("other") : QStringLiteral("game")));
+        m_platform->store.write(GameFolder::settingsApp, GameFolder::settingsSection, GameFolder::seleKey,
+                                QStringLiteral("1"));
+        Startup::Main(*m_services, *m_places, *m_windows);
+        QTest::keyClick(m_windows->fm1.get(), Qt::Key_Space);
+        QVERIFY(m_windows->bj2->isVisible());
+        QCOMPARE(m_windows->bj2->findChild<QTabWidget*>(QStringLiteral("tab1"))->count(),
+                 storedSince ? 2 : 1);
+        QCOMPARE(DirectoryLoop::listings() - before, storedSince ? 2 : 1);
+#endif
     }
 
     void leavingTheIntroWithNothingStoredShowsTheFolderWindow() {

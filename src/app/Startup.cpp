@@ -4,6 +4,7 @@
 #include "editor/MainWindow.h"
 #include "editwindows/MoneyWindow.h"
 #include "files/FolderWatchAhead.h"
+#include "files/NativeSettingsStore.h"
 #include "folder/FolderWindow.h"
 #include "history/Backups.h"
 #include "history/History.h"
@@ -45,6 +46,49 @@ void Windows::destroy() {
     fm1.reset();
 }
 
+namespace {
+
+// The stored game folder's listing. The same read finds the folder's programs, which the look for a
+// running game would otherwise read the folder again for while a Wine program runs.
+struct Listing {
+    QDateTime changed;
+    std::pair<QStringList, QStringList> found;
+};
+
+// What start-up reads of the disk and the system in the background for `folder`: its listing, the main
+// window's first look for a running game, and the start of the watch on the folder, which among many
+// thousands of files costs milliseconds.
+std::future<Listing> beginReading(const QString& folder) {
+    GameProcesses::lookAhead();
+    FolderWatchAhead::begin(folder);
+    return std::async(std::launch::async, [folder] {
+        Listing read;
+        read.changed = QFileInfo(folder).lastModified();
+        read.found = GameFolder::listSavesAndPrograms(folder);
+        return read;
+    });
+}
+
+// What beginEarly began, and for which folder.
+struct Early {
+    QString folder;
+    std::future<Listing> listing;
+};
+
+Early& early() {
+    static Early begun;
+    return begun;
+}
+
+} // namespace
+
+void beginEarly() {
+    const NativeSettingsStore settings(NativeSettingsStore::defaultFolder());
+    Early& begun = early();
+    begun.folder = FolderWindow::folderToTake(GameFolder::storedFolder(settings));
+    begun.listing = beginReading(begun.folder);
+}
+
 void Main(Services& services, WindowPlacer& places, Windows& windows) {
     // The start-up guard: whatever fails skips the rest, silently, and the intro stays usable.
     try {
@@ -53,23 +97,11 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
         // takes the listing when it runs, as though it had read the folder itself.
         const QString folder =
             FolderWindow::folderToTake(GameFolder::storedFolder(services.platform().settings()));
-        // The same read finds the folder's programs, which the look for a running game would otherwise
-        // read the folder again for while a Wine program runs.
-        struct Listing {
-            QDateTime changed;
-            std::pair<QStringList, QStringList> found;
-        };
-        std::future<Listing> listing = std::async(std::launch::async, [folder] {
-            Listing read;
-            read.changed = QFileInfo(folder).lastModified();
-            read.found = GameFolder::listSavesAndPrograms(folder);
-            return read;
-        });
-        // The main window's first look for a running game, while the windows are made.
-        GameProcesses::lookAhead();
-        // The main window watches the folder; among many thousands of files the first watch costs
-        // milliseconds, begun here beside the listing.
-        FolderWatchAhead::begin(folder);
+        std::future<Listing> listing;
+        if (Early& begun = early(); begun.listing.valid() && begun.folder == folder)
+            listing = std::move(begun.listing);
+        else
+            listing = beginReading(folder);
         const auto list = [&folder, &listing](const QString& wanted) {
             if (wanted != folder || !listing.valid())
                 return GameFolder::listSaves(wanted);

@@ -34,6 +34,11 @@ struct Windows {
 
 inline const QString windowTitle = QStringLiteral("Tarvolen修改器 for Windows 95 beta 2");
 
+// Begins, before the application object is made, what start-up reads in the background (the stored game
+// folder's listing, the look for a running game, the watch on the folder), so that it runs beside the
+// application's own start; the start routine takes it if the folder is still the stored one.
+void beginEarly();
+
 // The start routine: the usage notice, the intro shown, the other windows made hidden, the captions set.
 // An error on the way skips the rest of it; the windows made so far stay.
 void Main(Services& services, WindowPlacer& places, Windows& windows);
