@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <ctime>
 
 #ifndef Q_OS_WIN
@@ -146,6 +147,37 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("1.RPG"))));
         QVERIFY(!runs("D:\\SETUP.EXE"));
         QVERIFY(runs("C:\\Games\\TARVOLEN.EXE"));
+#endif
+    }
+
+    // The look start-up begins ahead serves the next look once: a game started after it is seen by the
+    // look after that.
+    void aLookAheadServesOnce() {
+#ifdef Q_OS_WIN
+        QSKIP("the stand-in is a copy of a Unix program");
+#else
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString game = dir.filePath(QStringLiteral("TARVOLEN.EXE"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), game));
+        QVERIFY(QFile::setPermissions(game, QFile::permissions(game) | QFile::ExeOwner));
+        GameProcesses::lookAhead();
+        QProcess run;
+        run.start(game, {QStringLiteral("60")});
+        QVERIFY(run.waitForStarted());
+        const auto seen = [&run] {
+            const QList<Process> now = GameProcesses::list();
+            return std::any_of(now.cbegin(), now.cend(), [&run](const Process& p) {
+                return p.pid == run.processId() && !p.exe.isEmpty();
+            });
+        };
+        QTRY_VERIFY(seen());
+        GameProcesses::running(dir.path()); // the look ahead, or a fresh one if it has grown old
+        const auto found = GameProcesses::running(dir.path());
+        QVERIFY(found);
+        QCOMPARE(found->pid, run.processId());
+        run.kill();
+        run.waitForFinished();
 #endif
     }
 

@@ -65,6 +65,8 @@ void Main(Services& services, WindowPlacer& places, Windows& windows) {
             read.found = GameFolder::listSavesAndPrograms(folder);
             return read;
         });
+        // The main window's first look for a running game, while the windows are made.
+        GameProcesses::lookAhead();
         // The main window watches the folder; among many thousands of files the first watch costs
         // milliseconds, begun here beside the listing.
         FolderWatchAhead::begin(folder);

@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -271,10 +274,45 @@ QList<Process> lookedAt() {
 
 #endif
 
+namespace {
+
+struct Ahead {
+    std::mutex lock;
+    std::future<QList<Process>> look;
+    QElapsedTimer begun;
+};
+
+Ahead& ahead() {
+    static Ahead held;
+    return held;
+}
+
+// The look begun ahead, if there is one and it is fresh; it serves once.
+std::optional<QList<Process>> takeAhead() {
+    Ahead& held = ahead();
+    const std::lock_guard<std::mutex> guard(held.lock);
+    if (!held.look.valid())
+        return std::nullopt;
+    std::future<QList<Process>> look = std::move(held.look);
+    if (held.begun.elapsed() > aheadFreshMs)
+        return std::nullopt;
+    return look.get();
+}
+
+} // namespace
+
+void lookAhead() {
+    Ahead& held = ahead();
+    const std::lock_guard<std::mutex> guard(held.lock);
+    held.begun.start();
+    held.look = std::async(std::launch::async, [] { return lookedAt(); });
+}
+
 std::optional<Process> running(const QString& folder) {
     if (folder.isEmpty())
         return std::nullopt;
-    return gameProcess(lookedAt(), folder, QCoreApplication::applicationPid());
+    std::optional<QList<Process>> looked = takeAhead();
+    return gameProcess(looked ? *looked : lookedAt(), folder, QCoreApplication::applicationPid());
 }
 
 } // namespace GameProcesses

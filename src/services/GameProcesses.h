@@ -33,6 +33,12 @@ bool runsGameFrom(const Process& process, const QString& folder, qint64 ownPid);
 // the folder again. The start-up's listing of the saves finds them in the same read.
 void folderProgramsRead(const QString& folder, const QDateTime& changed, const QStringList& names);
 
+// Begins a look at the system's processes in the background (start-up begins one while its windows are
+// being made). The next look for a running game takes it, instead of looking again, if it was begun at
+// most `aheadFreshMs` before: no older than the look the main window makes once a second.
+void lookAhead();
+constexpr int aheadFreshMs = 500;
+
 // The first process of `processes` that runs the game from `folder`.
 std::optional<Process> gameProcess(const QList<Process>& processes, const QString& folder, qint64 ownPid);
 // The same among the system's processes now.
