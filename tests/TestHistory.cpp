@@ -2,6 +2,7 @@
 #include "files/WholeFile.h"
 #include "history/Backups.h"
 #include "history/History.h"
+#include "history/Sha256.h"
 #include "savefile/GameNames.h"
 #include "savefile/SavePasses.h"
 
@@ -278,6 +279,26 @@ private Q_SLOTS:
         QCOMPARE(writeFunds(save(), 300, meanwhile).what(), FileResult::Failure::Changed);
         QCOMPARE(m_history->steps(save()).size(), 1);
         QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 4444);
+    }
+
+    // The copies' hash is SHA-256 on every processor: lengths about each block's end, where the padding
+    // takes one block or two, and a save's size.
+    void copiesAreNamedBySha256_data() {
+        QTest::addColumn<int>("size");
+        for (const int size : {0, 1, 3, 55, 56, 63, 64, 65, 119, 120, 127, 128, 1000, 8192, 8250})
+            QTest::addRow("%d", size) << size;
+    }
+    void copiesAreNamedBySha256() {
+        QFETCH(int, size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator random{quint32(size)};
+        for (char& c : bytes)
+            c = char(random.bounded(256));
+        QCOMPARE(Sha256::hash(bytes).toHex(),
+                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        if (size == 3)
+            QCOMPARE(Sha256::hash("abc").toHex(),
+                     QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     }
 
     // The step is confirmed in an index another writer changed while the save was being replaced, and

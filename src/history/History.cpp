@@ -4,8 +4,8 @@
 #include "files/PathCase.h"
 #include "files/WholeFile.h"
 #include "history/Backups.h"
+#include "history/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +32,7 @@ constexpr int indexAttempts = 5;
 constexpr int copyGraceSeconds = 60;
 
 QString hashOf(const QByteArray& bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(Sha256::hash(bytes).toHex());
 }
 
 const QList<std::pair<History::Kind, QString>>& kindKeys() {
