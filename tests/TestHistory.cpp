@@ -331,6 +331,39 @@ private Q_SLOTS:
         QCOMPARE(steps[1].changes, QStringList{QStringLiteral("金钱 200 → 300")});
     }
 
+    // An undo is recorded in the index as another writer left it after the undo chose its step.
+    void anUndoKeepsAnotherWritersChange() {
+        QVERIFY(writeFunds(save(), 200, *m_history).ok());
+        QVERIFY(writeFunds(save(), 300, *m_history).ok());
+        Backups otherBackups(m_backups->root());
+        History other(otherBackups, QStringLiteral("tool"));
+        struct Meanwhile : WriteGuard {
+            History& history;
+            History& other;
+            QString save;
+            Meanwhile(History& h, History& o, QString s) : history(h), other(o), save(std::move(s)) {}
+            FileResult beforeWrite(const QString& p, const QByteArray& c) override {
+                return history.beforeWrite(p, c);
+            }
+            FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
+                if (!other.setPinned(save, 1, true))
+                    return FileResult::failed(FileResult::Role::Backup, save, FileResult::Failure::Changed);
+                return history.beforeReplace(p, c, n);
+            }
+            void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
+        } meanwhile(*m_history, other, save());
+        m_history->setFront(&meanwhile);
+        const History::Outcome undone = m_history->undo(save());
+        m_history->setFront(nullptr);
+        QVERIFY2(undone.ok(), qPrintable(undone.message()));
+        const QList<History::Step> steps = m_history->steps(save());
+        QCOMPARE(steps.size(), 3);
+        QVERIFY(steps[0].pinned);
+        QCOMPARE(steps[2].kind, History::Kind::Undo);
+        QVERIFY(!steps[2].pending);
+        QCOMPARE(FixtureSave::longIn(FixtureSave::readFile(save()), fundsOffset), 200);
+    }
+
     // Killed at any moment, the companion leaves the save whole, the history readable, and the newest
     // step matching the save.
     void killedAtAnyMoment() {

@@ -307,14 +307,11 @@ void History::dropUnlanded(QList<Step>& steps, const QString& current) {
 }
 
 QList<History::Step> History::steps(const QString& save) const {
-    QByteArray current;
-    return stepsFor(save, WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString());
-}
-
-QList<History::Step> History::stepsFor(const QString& save, const QString& current) const {
     Index index;
     loadIndex(save, index);
-    dropUnlanded(index.steps, current);
+    QByteArray current;
+    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
+    dropUnlanded(index.steps, hash);
     return index.steps;
 }
 
@@ -438,7 +435,9 @@ FileResult History::beforeReplace(const QString& path, const QByteArray& current
     FileResult written;
     Index index;
     for (int attempt = 0; attempt < indexAttempts; ++attempt) {
-        if (FileResult loaded = loadIndex(path, index); !loaded)
+        if (attempt == 0 && pending.index && pending.folder == folderOf(path))
+            index = *pending.index;
+        else if (FileResult loaded = loadIndex(path, index); !loaded)
             return refused(loaded);
         dropUnlanded(index.steps, step.before);
         int nextId = 1;
@@ -571,10 +570,14 @@ History::Outcome History::replaceRecorded(const QString& save, const QByteArray&
 History::Outcome History::applyStep(const QString& save, int id, bool undo, bool dryRun) {
     const Job job(*this);
     Outcome outcome;
-    // The save is read once: its hash tells which steps landed, its bytes what the step finds.
+    // The save is read once: its hash tells which steps landed, its bytes what the step finds. The index
+    // too: the undo's own step is recorded in it.
     QByteArray current;
     const FileResult read = WholeFile::read(save, current, Role::Save);
-    const QList<Step> all = stepsFor(save, read ? hashOf(current) : QString());
+    Index index;
+    loadIndex(save, index);
+    QList<Step> all = index.steps;
+    dropUnlanded(all, read ? hashOf(current) : QString());
     if (id == 0)
         id = undo ? undoable(all) : redoable(all);
     const auto step = std::find_if(all.begin(), all.end(), [&](const Step& s) { return s.id == id; });
@@ -627,9 +630,11 @@ History::Outcome History::applyStep(const QString& save, int id, bool undo, bool
     for (const SaveDiff::Range& r : ranges)
         for (qint64 i = r.start; i < r.end && i < next.size(); ++i)
             next[i] = wanted[i];
-    Outcome written = replaceRecorded(
-        save, current, next, {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action},
-        dryRun);
+    Outcome written =
+        replaceRecorded(save, current, next,
+                        {undo ? Kind::Undo : Kind::Redo, id, what + QStringLiteral(" ") + step->action,
+                         std::move(index), folderOf(save)},
+                        dryRun);
     written.step = id;
     return written;
 }
@@ -670,7 +675,7 @@ History::Outcome History::restoreBytes(const QString& save, const QByteArray& by
         outcome.result = FileResult::failed(Role::Save, save, Failure::ReadOnly);
         return outcome;
     }
-    return replaceRecorded(save, current, bytes, {Kind::Restore, 0, action}, dryRun);
+    return replaceRecorded(save, current, bytes, {Kind::Restore, 0, action, std::nullopt, QString()}, dryRun);
 }
 
 History::Step History::foundStep(const QString& path, int id, const QDateTime& time, const QString& before,

@@ -153,11 +153,6 @@ public:
     static QString describe(const Step& step);
 
 private:
-    struct Pending {
-        Kind kind = Kind::Edit;
-        int target = 0;
-        QString action;
-    };
     struct Index {
         QByteArray read; // the file as read, for the check before it is replaced
         bool exists = false;
@@ -165,6 +160,15 @@ private:
         // Each step by id as its line gave it, with the line: a step left as it was is written back as
         // those bytes, not built and encoded anew.
         QHash<int, std::pair<Step, QByteArray>> lines;
+    };
+    struct Pending {
+        Kind kind = Kind::Edit;
+        int target = 0;
+        QString action;
+        // The index the step was chosen from, and its folder: the step's record starts from it, and reads
+        // it again only if another writer has replaced it since.
+        std::optional<Index> index;
+        QString folder;
     };
     // The index this object wrote for the step it is recording, until the save's replace has answered.
     struct Written {
@@ -191,8 +195,6 @@ private:
     // On success `index` holds what was written, as if read again.
     FileResult saveIndex(const QString& save, Index& index, bool syncFolder = true) const;
     FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
-    // The steps that landed, `current` being the save's hash now.
-    QList<Step> stepsFor(const QString& save, const QString& current) const;
     // Marks and drops the steps whose write did not land; `current` is the save's hash now.
     static void dropUnlanded(QList<Step>& steps, const QString& current);
     void prune(const QString& save, Index& index) const;
