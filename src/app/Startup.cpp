@@ -33,6 +33,8 @@ Windows::~Windows() {
 
 FolderWindow* Windows::folderWindow(Services& services, WindowPlacer& places) {
     if (!bj1 && folderTaken) {
+        // The player picks the folder now: the watch begun ahead on the stored one may never be taken.
+        FolderWatchAhead::end();
         bj1 = std::make_unique<FolderWindow>(services, places, *folderTaken);
         bj1->setWindowTitle(fm1 ? fm1->windowTitle() : windowTitle);
     }
