@@ -447,8 +447,9 @@ QString spelledOnDisk(const QString& path) {
     for (QString name : names) {
         const QString folder = done.isEmpty() ? QStringLiteral("/") : done;
         const QString swapped = swappedCase(name);
-        // Only where the other case leads to the same file is the folder asked how it spells it.
-        if (swapped != name && sameEntry(encoded(done + u'/' + name), encoded(done + u'/' + swapped))) {
+        // Only where the other case leads to the same file is the folder asked how it spells it. The other
+        // case is looked up first: on a system that tells cases apart it is seldom there, and one look does.
+        if (swapped != name && sameEntry(encoded(done + u'/' + swapped), encoded(done + u'/' + name))) {
             if (DIR* dir = ::opendir(encoded(folder).constData())) {
                 while (const dirent* entry = ::readdir(dir)) {
                     const QString listed = QFile::decodeName(entry->d_name);
