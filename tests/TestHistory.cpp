@@ -34,7 +34,7 @@ QByteArray bytesWithFunds(QByteArray bytes, qint32 funds) {
     return save.bytes();
 }
 
-QString hashOf(const QByteArray& bytes) {
+[[maybe_unused]] QString hashOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
