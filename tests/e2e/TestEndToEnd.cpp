@@ -287,13 +287,14 @@ void TestEndToEnd::cleanupTestCase() {
 void TestEndToEnd::startDesktop() {
     // Each helper says itself when it is ready, so nothing waits a fixed time and a busy machine only
     // makes the wait longer. Xvfb picks a free display and tells its number once it takes connections,
-    // so parallel runs never collide.
+    // so parallel runs never collide. No auto-repeat (-r): a key held while a window changes stays one
+    // press however long the change takes.
     dieWithParent(m_xvfb);
     m_xvfb.setProcessEnvironment(m_env);
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("tcp"), QStringLiteral("-r")});
     const QByteArray number = waitForLine(m_xvfb, QStringLiteral("Xvfb"));
     m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number));
 
@@ -701,9 +702,16 @@ qulonglong TestEndToEnd::passNoticeAndIntro(const QSize& next) {
     key(notice, {QStringLiteral("Return")});
     waitUntilGone(notice);
     const qulonglong fm1 = waitForWindow(mainTitle, fm1Size);
-    key(fm1, {QStringLiteral("space")});
+    // The intro goes at the key's press. The key is let go only once the next window is active, as a
+    // hand does: let go in between, Wine gives the release to no window and takes the next press of the
+    // same key for a repeat, which a check box does not take.
+    waitUntilActive(fm1, QStringLiteral("the key space"));
+    xdotool({QStringLiteral("keydown"), QStringLiteral("space")});
     waitUntilGone(fm1);
-    return waitForWindow(mainTitle, next);
+    const qulonglong shown = waitForWindow(mainTitle, next);
+    waitUntilActive(shown, QStringLiteral("letting go of space"));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("space")});
+    return shown;
 }
 
 // Message boxes are answered from the keyboard: Enter for OK, the underlined letters for Yes and No.
