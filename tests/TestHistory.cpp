@@ -19,6 +19,7 @@
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -201,6 +202,41 @@ private Q_SLOTS:
         QCOMPARE(FixtureSave::readFile(save()), now);
         QVERIFY(!m_history->restoreBefore(save(), newest.id).ok());
         QCOMPARE(FixtureSave::readFile(save()), now);
+    }
+
+    // A long history's copies are checked a share at a time, by several threads: a damaged copy anywhere
+    // in the list, a copy that is a link (even to the right bytes) or a pipe, marks just its steps.
+    void damagedCopiesAnywhereInALongHistory() {
+        for (int i = 1; i <= 70; ++i)
+            QVERIFY(writeFunds(save(), 1000 + i, *m_history).ok());
+        const QList<History::Step> all = m_history->steps(save());
+        QCOMPARE(all.size(), 70);
+        const QDir folder(m_history->folderOf(save()));
+        const auto copyOf = [&](const QString& hash) {
+            return folder.filePath(hash + QStringLiteral(".copy"));
+        };
+        const auto spoil = [&](const QString& hash) {
+            QByteArray bytes = FixtureSave::readFile(copyOf(hash));
+            bytes[100] = char(~bytes[100]);
+            FixtureSave spoiled;
+            spoiled.bytes() = bytes;
+            spoiled.writeTo(copyOf(hash));
+        };
+        spoil(all[0].before); // the first step's own copy
+        spoil(all[35].after); // shared by steps 35 and 36
+        spoil(all[69].after); // the newest
+        QSet<int> expected{all[0].id, all[35].id, all[36].id, all[69].id};
+#ifdef Q_OS_UNIX
+        const QString kept = m_dir->filePath(QStringLiteral("kept.copy"));
+        QVERIFY(QFile::rename(copyOf(all[50].after), kept));
+        QVERIFY(QFile::link(kept, copyOf(all[50].after)));
+        QVERIFY(QFile::remove(copyOf(all[20].after)));
+        QCOMPARE(::mkfifo(QFile::encodeName(copyOf(all[20].after)).constData(), 0600), 0);
+        expected += {all[20].id, all[21].id, all[50].id, all[51].id};
+#endif
+        QCOMPARE(m_history->damaged(save(), all), expected);
+        for (const History::Step& step : all)
+            QCOMPARE(m_history->intact(save(), step), !expected.contains(step.id));
     }
 
     void keepsTheFirstThePinnedAndTheNewest() {

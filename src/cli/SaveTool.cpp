@@ -451,7 +451,8 @@ QString kindKey(History::Kind kind) {
 }
 
 int listHistory(const QString& path, bool json, QTextStream& out, History& history) {
-    const QList<History::Step> steps = history.steps(path);
+    std::optional<QByteArray> current;
+    const QList<History::Step> steps = history.steps(path, &current);
     const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QJsonArray list;
@@ -460,7 +461,7 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
             << (steps.isEmpty() ? "" : ", newest first") << Qt::endl;
     // What changed on disk since the newest step comes first, unnumbered: no step made it.
     QList<History::Step> shown = steps;
-    if (const auto found = history.unrecorded(path, steps))
+    if (const auto found = history.unrecorded(path, steps, &current))
         shown.append(*found);
     const QSet<int> damaged = history.damaged(path, steps);
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {

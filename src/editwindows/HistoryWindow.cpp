@@ -93,12 +93,13 @@ void HistoryWindow::fill() {
     History* history = services().history();
     const int keep = selectedStep();
     m_steps->clear();
-    const QList<History::Step> steps = history ? history->steps(m_save) : QList<History::Step>{};
+    std::optional<QByteArray> current;
+    const QList<History::Step> steps = history ? history->steps(m_save, &current) : QList<History::Step>{};
     const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<History::Step> shown = steps;
     // What the game (or another program) changed since the newest step, on top, for what it is.
-    if (const auto found = history ? history->unrecorded(m_save, steps) : std::nullopt)
+    if (const auto found = history ? history->unrecorded(m_save, steps, &current) : std::nullopt)
         shown.append(*found);
     const QSet<int> damaged = history ? history->damaged(m_save, steps) : QSet<int>();
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {

@@ -14,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using Role = FileResult::Role;
 using Failure = FileResult::Failure;
@@ -167,7 +170,7 @@ QString History::folderOf(const QString& save) const {
     return folder;
 }
 
-FileResult History::loadIndex(const QString& save, Index& index) const {
+FileResult History::loadIndex(const QString& save, Index& index, bool withLines) const {
     const QString path = QDir(folderOf(save)).filePath(indexName);
     index = {};
     const FileResult read = WholeFile::readOwn(path, index.read, Role::Backup);
@@ -181,8 +184,9 @@ FileResult History::loadIndex(const QString& save, Index& index) const {
     for (const QByteArray& line : index.read.split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (const auto step = fromJson(trimmed)) {
+            if (withLines)
+                index.lines.insert(step->id, {*step, trimmed});
             index.steps.append(*step);
-            index.lines.insert(step->id, {*step, trimmed});
         }
     }
     std::stable_sort(index.steps.begin(), index.steps.end(),
@@ -257,34 +261,63 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
 QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const {
     // One step's copy after is the next one's before: each copy is read once, the folder found once.
     const QString folder = folderOf(save);
-    QHash<QString, bool> checked;
-    const auto whole = [&](const QString& hash) {
-        auto known = checked.find(hash);
-        if (known == checked.end()) {
-            QByteArray bytes;
-            known = checked.insert(hash, copyIn(folder, hash, bytes, nullptr));
-        }
-        return *known;
+    QHash<QString, qsizetype> slot;
+    QStringList hashes;
+    for (const Step& step : steps)
+        if (step.id)
+            for (const QString& hash : {step.before, step.after})
+                if (!slot.contains(hash)) {
+                    slot.insert(hash, hashes.size());
+                    hashes.append(hash);
+                }
+    std::vector<char> whole(size_t(hashes.size()), 0);
+    const auto check = [&](qsizetype from, qsizetype to) {
+        QByteArray bytes;
+        for (qsizetype i = from; i < to; ++i)
+            whole[size_t(i)] = copyIn(folder, hashes[i], bytes, nullptr);
     };
+    // A long history's copies are read and hashed by a few threads at once, each its own share; a short
+    // one is not worth a thread's start.
+    constexpr qsizetype perThread = 16;
+    const qsizetype parts =
+        qBound<qsizetype>(1, qMin<qsizetype>(QThread::idealThreadCount(), 4), hashes.size() / perThread);
+    std::vector<std::unique_ptr<QThread>> helpers;
+    const qsizetype share = (hashes.size() + parts - 1) / parts;
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype from = part * share;
+        const qsizetype to = qMin(hashes.size(), from + share);
+        helpers.emplace_back(QThread::create([&check, from, to] { check(from, to); }));
+        helpers.back()->start();
+    }
+    check(0, qMin(hashes.size(), share));
+    for (const auto& helper : helpers)
+        helper->wait();
     QSet<int> out;
     for (const Step& step : steps)
-        if (step.id && !(whole(step.before) && whole(step.after)))
+        if (step.id && !(whole[size_t(slot.value(step.before))] && whole[size_t(slot.value(step.after))]))
             out.insert(step.id);
     return out;
 }
 
-std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps) const {
-    QByteArray current;
+std::optional<History::Step> History::unrecorded(const QString& save, const QList<Step>& steps,
+                                                 const std::optional<QByteArray>* given) const {
+    std::optional<QByteArray> read;
+    if (!given && !steps.isEmpty()) {
+        QByteArray bytes;
+        if (WholeFile::read(save, bytes, Role::Save).ok())
+            read = std::move(bytes);
+    }
+    const std::optional<QByteArray>& current = given ? *given : read;
     QByteArray last;
-    if (steps.isEmpty() || !WholeFile::read(save, current, Role::Save).ok() ||
-        hashOf(current) == steps.last().after || !copy(save, steps.last().after, last))
+    if (steps.isEmpty() || !current || hashOf(*current) == steps.last().after ||
+        !copy(save, steps.last().after, last))
         return std::nullopt;
     Step found;
     found.time = QFileInfo(save).lastModified().toUTC();
     found.source = QStringLiteral("other");
     found.kind = Kind::Found;
     found.action = QStringLiteral("别的程序改过的进度文件（还没有记录）");
-    const QList<Change> changes = SaveDiff::compare(last, current);
+    const QList<Change> changes = SaveDiff::compare(last, *current);
     found.changes = SaveDiff::lines(changes).mid(0, SaveDiff::shownLines);
     found.more = int(qMax<qsizetype>(0, changes.size() - SaveDiff::shownLines));
     return found;
@@ -306,12 +339,14 @@ void History::dropUnlanded(QList<Step>& steps, const QString& current) {
     }
 }
 
-QList<History::Step> History::steps(const QString& save) const {
+QList<History::Step> History::steps(const QString& save, std::optional<QByteArray>* read) const {
     Index index;
-    loadIndex(save, index);
+    loadIndex(save, index, false);
     QByteArray current;
-    const QString hash = WholeFile::read(save, current, Role::Save).ok() ? hashOf(current) : QString();
-    dropUnlanded(index.steps, hash);
+    const bool ok = WholeFile::read(save, current, Role::Save).ok();
+    dropUnlanded(index.steps, ok ? hashOf(current) : QString());
+    if (read)
+        *read = ok ? std::optional<QByteArray>(std::move(current)) : std::nullopt;
     return index.steps;
 }
 

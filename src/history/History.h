@@ -93,14 +93,17 @@ public:
         QString m_previous;
     };
 
-    // The save's steps, oldest first (only those whose write landed).
-    QList<Step> steps(const QString& save) const;
+    // The save's steps, oldest first (only those whose write landed). `current`, when given, gets the
+    // save's bytes as they were read to tell which steps landed (nothing when it could not be read).
+    QList<Step> steps(const QString& save, std::optional<QByteArray>* current = nullptr) const;
     // The bytes of a copy, only when they still have their hash; otherwise a refusal naming it damaged.
     bool copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal = nullptr) const;
     QString folderOf(const QString& save) const;
     // The change on disk that no step records yet (the game saved since the newest step), as a step of
-    // source "other" with id 0; nothing when the save is as the newest step left it.
-    std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps) const;
+    // source "other" with id 0; nothing when the save is as the newest step left it. `current` is the save
+    // as steps() read it, if it was asked for; otherwise the save is read again.
+    std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps,
+                                   const std::optional<QByteArray>* current = nullptr) const;
     // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
     bool intact(const QString& save, const Step& step) const;
     // The ids of those of `steps` that are not intact, each copy read once.
@@ -191,7 +194,8 @@ private:
     };
     // The folder of the steps of `save`, whose copies are in `backups`.
     static QString historyIn(const QString& backups, const QString& save);
-    FileResult loadIndex(const QString& save, Index& index) const;
+    // `withLines` false leaves out Index::lines, for a reader that will not write the index back.
+    FileResult loadIndex(const QString& save, Index& index, bool withLines = true) const;
     // On success `index` holds what was written, as if read again.
     FileResult saveIndex(const QString& save, Index& index, bool syncFolder = true) const;
     FileResult storeCopy(const QString& save, const QByteArray& bytes, QString& hash) const;
