@@ -18,7 +18,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using Role = FileResult::Role;
@@ -281,17 +282,21 @@ QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const 
     constexpr qsizetype perThread = 16;
     const qsizetype parts =
         qBound<qsizetype>(1, qMin<qsizetype>(QThread::idealThreadCount(), 4), hashes.size() / perThread);
-    std::vector<std::unique_ptr<QThread>> helpers;
+    // Plain threads: a QThread would set up an event loop's dispatcher that these never use.
+    std::vector<std::thread> helpers;
     const qsizetype share = (hashes.size() + parts - 1) / parts;
     for (qsizetype part = 1; part < parts; ++part) {
         const qsizetype from = part * share;
         const qsizetype to = qMin(hashes.size(), from + share);
-        helpers.emplace_back(QThread::create([&check, from, to] { check(from, to); }));
-        helpers.back()->start();
+        try {
+            helpers.emplace_back(check, from, to);
+        } catch (const std::system_error&) {
+            check(from, to); // no thread to be had: this one does the share
+        }
     }
     check(0, qMin(hashes.size(), share));
-    for (const auto& helper : helpers)
-        helper->wait();
+    for (std::thread& helper : helpers)
+        helper.join();
     QSet<int> out;
     for (const Step& step : steps)
         if (step.id && !(whole[size_t(slot.value(step.before))] && whole[size_t(slot.value(step.after))]))
