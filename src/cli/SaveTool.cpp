@@ -451,8 +451,8 @@ QString kindKey(History::Kind kind) {
 }
 
 int listHistory(const QString& path, bool json, QTextStream& out, History& history) {
-    std::optional<QByteArray> current;
-    const QList<History::Step> steps = history.steps(path, &current);
+    const History::Listing listing = history.list(path);
+    const QList<History::Step>& steps = listing.steps;
     const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QJsonArray list;
@@ -461,9 +461,9 @@ int listHistory(const QString& path, bool json, QTextStream& out, History& histo
             << (steps.isEmpty() ? "" : ", newest first") << Qt::endl;
     // What changed on disk since the newest step comes first, unnumbered: no step made it.
     QList<History::Step> shown = steps;
-    if (const auto found = history.unrecorded(path, steps, &current))
-        shown.append(*found);
-    const QSet<int> damaged = history.damaged(path, steps);
+    if (listing.unrecorded)
+        shown.append(*listing.unrecorded);
+    const QSet<int>& damaged = listing.damaged;
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
         const History::Step& step = shown[i];
         const int number = step.id ? int(steps.size() - i) : 0;

@@ -93,15 +93,15 @@ void HistoryWindow::fill() {
     History* history = services().history();
     const int keep = selectedStep();
     m_steps->clear();
-    std::optional<QByteArray> current;
-    const QList<History::Step> steps = history ? history->steps(m_save, &current) : QList<History::Step>{};
+    const History::Listing listing = history ? history->list(m_save) : History::Listing{};
+    const QList<History::Step>& steps = listing.steps;
     const QList<int> undone = History::undoneSteps(steps);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<History::Step> shown = steps;
     // What the game (or another program) changed since the newest step, on top, for what it is.
-    if (const auto found = history ? history->unrecorded(m_save, steps, &current) : std::nullopt)
-        shown.append(*found);
-    const QSet<int> damaged = history ? history->damaged(m_save, steps) : QSet<int>();
+    if (listing.unrecorded)
+        shown.append(*listing.unrecorded);
+    const QSet<int>& damaged = listing.damaged;
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
         const History::Step& step = shown[i];
         auto* item = new QTreeWidgetItem(m_steps);

@@ -328,6 +328,16 @@ std::optional<History::Step> History::unrecorded(const QString& save, const QLis
     return found;
 }
 
+History::Listing History::list(const QString& save) const {
+    const Job job(*this);
+    Listing listing;
+    std::optional<QByteArray> current;
+    listing.steps = steps(save, &current);
+    listing.unrecorded = unrecorded(save, listing.steps, &current);
+    listing.damaged = damaged(save, listing.steps);
+    return listing;
+}
+
 bool History::intact(const QString& save, const Step& step) const {
     QByteArray bytes;
     return copy(save, step.before, bytes) && copy(save, step.after, bytes);

@@ -104,6 +104,14 @@ public:
     // as steps() read it, if it was asked for; otherwise the save is read again.
     std::optional<Step> unrecorded(const QString& save, const QList<Step>& steps,
                                    const std::optional<QByteArray>* current = nullptr) const;
+    // What a list of the steps shows: steps(), unrecorded() and damaged() at once, the save read and its
+    // folder found once for all three.
+    struct Listing {
+        QList<Step> steps;
+        std::optional<Step> unrecorded;
+        QSet<int> damaged;
+    };
+    Listing list(const QString& save) const;
     // Both copies of the step are there and still have their hashes; otherwise it is shown as damaged.
     bool intact(const QString& save, const Step& step) const;
     // The ids of those of `steps` that are not intact, each copy read once.
