@@ -239,6 +239,48 @@ private Q_SLOTS:
             QCOMPARE(m_history->intact(save(), step), !expected.contains(step.id));
     }
 
+    // A long index is read a share of its lines at a time: spoiled lines anywhere in it are passed over
+    // alone, and the rest keep the order of their lines (a step written twice comes twice, as it stands).
+    void aLongIndexSkipsOnlyItsSpoiledLines() {
+        for (int i = 1; i <= 90; ++i)
+            QVERIFY(writeFunds(save(), 2000 + i, *m_history).ok());
+        const QList<History::Step> all = m_history->steps(save());
+        QCOMPARE(all.size(), 90);
+        const QString index = QDir(m_history->folderOf(save())).filePath(QStringLiteral("steps.jsonl"));
+        QList<QByteArray> lines = FixtureSave::readFile(index).split('\n');
+        QCOMPARE(lines.size(), 91);         // the last one empty
+        lines[5] = "{\"step\":6,\"time\":"; // cut short
+        lines[44] = "not a step at all";
+        lines[45] = "[1, 2, 3]";
+        lines[80] = QByteArray(); // an empty line
+        // The newest step's line again, early on, and once more at the end, pinned.
+        QByteArray pinned = lines[89];
+        pinned.replace("\"pinned\":false", "\"pinned\":true");
+        QVERIFY(pinned != lines[89]);
+        lines.insert(30, lines[89]); // an early copy of it
+        lines.append("{\"step\":");  // a torn line
+        lines.append(pinned);
+        FixtureSave rewritten;
+        rewritten.bytes() = lines.join('\n');
+        rewritten.writeTo(index);
+        const QList<History::Step> read = m_history->steps(save());
+        QList<int> expected;
+        for (const History::Step& step : all)
+            if (step.id != all[5].id && step.id != all[44].id && step.id != all[45].id &&
+                step.id != all[80].id)
+                expected.append(step.id);
+        QList<int> ids;
+        for (const History::Step& step : read)
+            ids.append(step.id);
+        // Sorted by id, each line a step of its own: the newest one three times, in the order of its lines.
+        expected.append(all[89].id);
+        expected.append(all[89].id);
+        QCOMPARE(ids, expected);
+        QCOMPARE(read[read.size() - 3].changes, all[89].changes);
+        QVERIFY(!read[read.size() - 3].pinned);
+        QVERIFY(read.last().pinned);
+    }
+
     void keepsTheFirstThePinnedAndTheNewest() {
         QVERIFY(writeFunds(save(), 1, *m_history).ok());
         QVERIFY(writeFunds(save(), 2, *m_history).ok());

@@ -18,6 +18,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -85,6 +86,28 @@ bool isHash(const QString& text) {
     return text.size() == 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
            });
+}
+
+// Does work(from, to) over [0, count) a share at a time, on up to four threads at once (this one does the
+// first share), for a long list of items that stand alone; fewer than `least` items a share are done here.
+// Plain threads: a QThread would set up an event dispatcher, which costs more than the thread saves.
+void inShares(qsizetype count, qsizetype least, const std::function<void(qsizetype, qsizetype)>& work) {
+    const qsizetype parts = qBound<qsizetype>(1, qMin<qsizetype>(QThread::idealThreadCount(), 4),
+                                              count / qMax<qsizetype>(1, least));
+    const qsizetype share = (count + parts - 1) / parts;
+    std::vector<std::thread> helpers;
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype from = part * share;
+        const qsizetype to = qMin(count, from + share);
+        try {
+            helpers.emplace_back(work, from, to);
+        } catch (const std::system_error&) {
+            work(from, to); // no thread to be had: this one does the share
+        }
+    }
+    work(0, qMin(count, share));
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 std::optional<History::Step> fromJson(const QByteArray& line) {
@@ -181,15 +204,24 @@ FileResult History::loadIndex(const QString& save, Index& index, bool withLines)
         return read;
     }
     index.exists = true;
-    // A line cut short by a crash, or spoiled by hand, is passed over; the rest still counts.
-    for (const QByteArray& line : index.read.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (const auto step = fromJson(trimmed)) {
+    // A line cut short by a crash, or spoiled by hand, is passed over; the rest still counts. Each line
+    // stands alone: a long index is parsed a share of its lines at a time, by a few threads at once.
+    const QList<QByteArray> lines = index.read.split('\n');
+    std::vector<QByteArray> trimmed(size_t(lines.size()));
+    std::vector<std::optional<Step>> parsed(size_t(lines.size()));
+    inShares(lines.size(), 32, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            trimmed[size_t(i)] = lines[i].trimmed();
+            parsed[size_t(i)] = fromJson(trimmed[size_t(i)]);
+        }
+    });
+    index.steps.reserve(lines.size());
+    for (size_t i = 0; i < parsed.size(); ++i)
+        if (const std::optional<Step>& step = parsed[i]) {
             if (withLines)
-                index.lines.insert(step->id, {*step, trimmed});
+                index.lines.insert(step->id, {*step, trimmed[i]});
             index.steps.append(*step);
         }
-    }
     std::stable_sort(index.steps.begin(), index.steps.end(),
                      [](const Step& a, const Step& b) { return a.id < b.id; });
     return {};
@@ -277,26 +309,8 @@ QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const 
         for (qsizetype i = from; i < to; ++i)
             whole[size_t(i)] = copyIn(folder, hashes[i], bytes, nullptr);
     };
-    // A long history's copies are read and hashed by a few threads at once, each its own share; a short
-    // one is not worth a thread's start.
-    constexpr qsizetype perThread = 16;
-    const qsizetype parts =
-        qBound<qsizetype>(1, qMin<qsizetype>(QThread::idealThreadCount(), 4), hashes.size() / perThread);
-    // Plain threads: a QThread would set up an event loop's dispatcher that these never use.
-    std::vector<std::thread> helpers;
-    const qsizetype share = (hashes.size() + parts - 1) / parts;
-    for (qsizetype part = 1; part < parts; ++part) {
-        const qsizetype from = part * share;
-        const qsizetype to = qMin(hashes.size(), from + share);
-        try {
-            helpers.emplace_back(check, from, to);
-        } catch (const std::system_error&) {
-            check(from, to); // no thread to be had: this one does the share
-        }
-    }
-    check(0, qMin(hashes.size(), share));
-    for (std::thread& helper : helpers)
-        helper.join();
+    // A long history's copies are read and hashed by a few threads at once.
+    inShares(hashes.size(), 16, check);
     QSet<int> out;
     for (const Step& step : steps)
         if (step.id && !(whole[size_t(slot.value(step.before))] && whole[size_t(slot.value(step.after))]))
