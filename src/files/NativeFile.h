@@ -48,6 +48,9 @@ public:
     // its type before it is opened, and again on the open file, before anything is read.
     static FileResult open(const QString& path, const QString& shown, Role role, Access access,
                            NativeFile& file);
+    // POSIX only: the same, with a plain name `path` looked up in the open folder `folder` (a descriptor).
+    static FileResult openAt(int folder, const QString& path, const QString& shown, Role role, Access access,
+                             NativeFile& file);
 
     bool isOpen() const { return m_handle != invalid; }
     void close();

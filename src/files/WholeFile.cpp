@@ -3,6 +3,8 @@
 #include "NativeFile.h"
 #include "ReplaceLock.h"
 
+#include <QDir>
+
 #include <atomic>
 
 using Failure = FileResult::Failure;
@@ -121,6 +123,10 @@ FileResult readOwn(const QString& path, QByteArray& bytes, Role role, qint64 lim
     if (file.sizeAtOpen() > limit)
         return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
     return file.readAll(path, role, limit, bytes);
+}
+
+QString OwnFolder::pathOf(const QString& name) const {
+    return QDir(m_folder).filePath(name);
 }
 
 FileResult mayReplace(const QString& path, Role role) {

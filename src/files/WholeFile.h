@@ -32,6 +32,26 @@ FileResult read(const QString& path, QByteArray& bytes, FileResult::Role role, q
 // with owners).
 FileResult readOwn(const QString& path, QByteArray& bytes, FileResult::Role role, qint64 limit = maxSize);
 
+// A folder of the user's own files, held open while this lives, whose files are read as readOwn() reads
+// them: each name is looked up in the open folder instead of walking the whole path again, which counts
+// when a list reads a hundred files from one folder. Reads from several threads at once are fine.
+class OwnFolder {
+public:
+    explicit OwnFolder(const QString& folder);
+    ~OwnFolder();
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    // `name` is a plain file name in the folder; failures name the file by its whole path.
+    FileResult read(const QString& name, QByteArray& bytes, FileResult::Role role,
+                    qint64 limit = maxSize) const;
+    QString pathOf(const QString& name) const;
+
+private:
+    QString m_folder;
+    qintptr m_handle = -1; // POSIX: the folder's descriptor, or -1 (then each read goes by its path)
+};
+
 // The size of `path` when it is a regular file of the user's own, not a link; otherwise -1.
 qint64 ownFileSize(const QString& path);
 

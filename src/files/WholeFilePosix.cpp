@@ -140,11 +140,16 @@ std::optional<std::pair<QString, uid_t>> foreignLink(const QString& path, const 
 
 FileResult NativeFile::open(const QString& path, const QString& shown, Role role, Access access,
                             NativeFile& file) {
+    return openAt(AT_FDCWD, path, shown, role, access, file);
+}
+
+FileResult NativeFile::openAt(int folder, const QString& path, const QString& shown, Role role, Access access,
+                              NativeFile& file) {
     file.close();
     const QByteArray name = encoded(path);
     const bool own = access == Access::ReadOwn;
     const auto look = [&](struct stat& st) {
-        return own ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st);
+        return ::fstatat(folder, name.constData(), &st, own ? AT_SYMLINK_NOFOLLOW : 0);
     };
     // Looked at before it is opened: opening a FIFO or a device is itself an act (a writer waiting on the
     // FIFO goes on, a device may do what its open does), and a folder cannot be opened for writing.
@@ -156,7 +161,7 @@ FileResult NativeFile::open(const QString& path, const QString& shown, Role role
     // O_NONBLOCK: what is put there after the look does not make the open wait; nothing is read before
     // fstat has said what it is.
     const int flags = access == Access::ReadWrite ? O_RDWR : O_RDONLY | (own ? O_NOFOLLOW : 0);
-    const int fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder, name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         // Put there since the look: a socket or a link (for ReadOwn) says why better than the error.
@@ -481,6 +486,31 @@ int makeFolder(const QString& folder, int mode) {
     if (::mkdir(encoded(clean).constData(), mode_t(mode)) != 0 && errno != EEXIST)
         return errno;
     return 0;
+}
+
+OwnFolder::OwnFolder(const QString& folder)
+    : m_folder(folder),
+      m_handle(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)) {}
+
+OwnFolder::~OwnFolder() {
+    if (m_handle >= 0)
+        ::close(int(m_handle));
+}
+
+FileResult OwnFolder::read(const QString& name, QByteArray& bytes, Role role, qint64 limit) const {
+    const QString path = pathOf(name);
+    // Only a plain name stays in the folder; anything else (or a folder that would not open) goes the
+    // whole way by its path.
+    if (m_handle < 0 || name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+        return readOwn(path, bytes, role, limit);
+    Native::NativeFile file;
+    if (FileResult opened = Native::NativeFile::openAt(int(m_handle), name, path, role,
+                                                       Native::NativeFile::Access::ReadOwn, file);
+        !opened)
+        return opened;
+    if (file.sizeAtOpen() > limit)
+        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
+    return file.readAll(path, role, limit, bytes);
 }
 
 qint64 ownFileSize(const QString& path) {

@@ -380,6 +380,14 @@ int makeFolder(const QString& folder, int) {
     return info.exists() && !info.isDir() ? ENOTDIR : EACCES;
 }
 
+OwnFolder::OwnFolder(const QString& folder) : m_folder(folder) {}
+
+OwnFolder::~OwnFolder() = default;
+
+FileResult OwnFolder::read(const QString& name, QByteArray& bytes, Role role, qint64 limit) const {
+    return readOwn(pathOf(name), bytes, role, limit);
+}
+
 // Folders and files have no owner in the POSIX sense here; the user's own data folder is the user's.
 qint64 ownFileSize(const QString& path) {
     const QFileInfo info(path);

@@ -285,6 +285,14 @@ bool copyIn(const QString& folder, const QString& hash, QByteArray& bytes, QStri
     return false;
 }
 
+// The same, for a copy in a folder held open.
+bool copyIn(const WholeFile::OwnFolder& folder, const QString& hash, QByteArray& bytes) {
+    if (isHash(hash) && folder.read(hash + copySuffix, bytes, Role::Backup) && hashOf(bytes) == hash)
+        return true;
+    bytes.clear();
+    return false;
+}
+
 } // namespace
 
 bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, QString* refusal) const {
@@ -292,8 +300,9 @@ bool History::copy(const QString& save, const QString& hash, QByteArray& bytes, 
 }
 
 QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const {
-    // One step's copy after is the next one's before: each copy is read once, the folder found once.
-    const QString folder = folderOf(save);
+    // One step's copy after is the next one's before: each copy is read once, the folder found and
+    // opened once.
+    const WholeFile::OwnFolder folder(folderOf(save));
     QHash<QString, qsizetype> slot;
     QStringList hashes;
     for (const Step& step : steps)
@@ -307,7 +316,7 @@ QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const 
     const auto check = [&](qsizetype from, qsizetype to) {
         QByteArray bytes;
         for (qsizetype i = from; i < to; ++i)
-            whole[size_t(i)] = copyIn(folder, hashes[i], bytes, nullptr);
+            whole[size_t(i)] = copyIn(folder, hashes[i], bytes);
     };
     // A long history's copies are read and hashed by a few threads at once.
     inShares(hashes.size(), 16, check);
