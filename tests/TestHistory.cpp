@@ -39,6 +39,36 @@ QByteArray bytesWithFunds(QByteArray bytes, qint32 funds) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+// Guards a write through `history`, while another program's history pins step 1 of the same save, just
+// before or just after `history` records its step: the index changes under the write.
+struct PinnedMeanwhile : WriteGuard {
+    enum When { BeforeRecording, AfterRecording };
+    History& history;
+    History& other;
+    QString save;
+    When when;
+    PinnedMeanwhile(History& h, History& o, QString s, When w)
+        : history(h), other(o), save(std::move(s)), when(w) {}
+    FileResult beforeWrite(const QString& p, const QByteArray& c) override {
+        return history.beforeWrite(p, c);
+    }
+    FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
+        const auto pin = [&] {
+            return other.setPinned(save, 1, true)
+                       ? FileResult{}
+                       : FileResult::failed(FileResult::Role::Backup, save, FileResult::Failure::Changed);
+        };
+        if (when == BeforeRecording) {
+            if (FileResult pinned = pin(); !pinned)
+                return pinned;
+            return history.beforeReplace(p, c, n);
+        }
+        const FileResult recorded = history.beforeReplace(p, c, n);
+        return recorded ? pin() : recorded;
+    }
+    void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
+};
+
 } // namespace
 
 // Every write as a step: recorded before the save is replaced, undone and redone one at a time, only
@@ -385,22 +415,7 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 200, *m_history).ok());
         Backups otherBackups(m_backups->root());
         History other(otherBackups, QStringLiteral("tool"));
-        struct Meanwhile : WriteGuard {
-            History& history;
-            History& other;
-            QString save;
-            Meanwhile(History& h, History& o, QString s) : history(h), other(o), save(std::move(s)) {}
-            FileResult beforeWrite(const QString& p, const QByteArray& c) override {
-                return history.beforeWrite(p, c);
-            }
-            FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
-                const FileResult recorded = history.beforeReplace(p, c, n);
-                if (recorded && !other.setPinned(save, 1, true))
-                    return FileResult::failed(FileResult::Role::Backup, save, FileResult::Failure::Changed);
-                return recorded;
-            }
-            void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
-        } meanwhile(*m_history, other, save());
+        PinnedMeanwhile meanwhile(*m_history, other, save(), PinnedMeanwhile::AfterRecording);
         QVERIFY(writeFunds(save(), 300, meanwhile).ok());
         const QList<History::Step> steps = m_history->steps(save());
         QCOMPARE(steps.size(), 2);
@@ -415,21 +430,7 @@ private Q_SLOTS:
         QVERIFY(writeFunds(save(), 300, *m_history).ok());
         Backups otherBackups(m_backups->root());
         History other(otherBackups, QStringLiteral("tool"));
-        struct Meanwhile : WriteGuard {
-            History& history;
-            History& other;
-            QString save;
-            Meanwhile(History& h, History& o, QString s) : history(h), other(o), save(std::move(s)) {}
-            FileResult beforeWrite(const QString& p, const QByteArray& c) override {
-                return history.beforeWrite(p, c);
-            }
-            FileResult beforeReplace(const QString& p, const QByteArray& c, const QByteArray& n) override {
-                if (!other.setPinned(save, 1, true))
-                    return FileResult::failed(FileResult::Role::Backup, save, FileResult::Failure::Changed);
-                return history.beforeReplace(p, c, n);
-            }
-            void afterReplace(const QString& p, const FileResult& r) override { history.afterReplace(p, r); }
-        } meanwhile(*m_history, other, save());
+        PinnedMeanwhile meanwhile(*m_history, other, save(), PinnedMeanwhile::BeforeRecording);
         m_history->setFront(&meanwhile);
         const History::Outcome undone = m_history->undo(save());
         m_history->setFront(nullptr);

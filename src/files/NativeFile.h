@@ -69,6 +69,12 @@ public:
     qint64 sizeAtOpen() const { return m_openedSize >= 0 ? m_openedSize : size(); }
     // From its first byte to its end, refusing to read past `limit` (TooLarge).
     FileResult readAll(const QString& shown, Role role, qint64 limit, QByteArray& bytes) const;
+    // The whole file just opened, refused at once when the open already saw it larger than `limit`.
+    FileResult readWhole(const QString& shown, Role role, qint64 limit, QByteArray& bytes) const {
+        if (sizeAtOpen() > limit)
+            return FileResult::failed(role, shown, FileResult::Failure::TooLarge).withSizes(sizeAtOpen(), 0);
+        return readAll(shown, role, limit, bytes);
+    }
     // Makes it hold exactly `bytes`; 0, or the errno of the first failure.
     int writeAll(const QByteArray& bytes);
     // Its data on the disk; 0, or the errno.

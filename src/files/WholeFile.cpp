@@ -111,18 +111,14 @@ FileResult read(const QString& path, QByteArray& bytes, Role role, qint64 limit)
     NativeFile file;
     if (FileResult opened = NativeFile::open(path, path, role, NativeFile::Access::Read, file); !opened)
         return opened;
-    if (file.sizeAtOpen() > limit)
-        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
-    return file.readAll(path, role, limit, bytes);
+    return file.readWhole(path, role, limit, bytes);
 }
 
 FileResult readOwn(const QString& path, QByteArray& bytes, Role role, qint64 limit) {
     NativeFile file;
     if (FileResult opened = NativeFile::open(path, path, role, NativeFile::Access::ReadOwn, file); !opened)
         return opened;
-    if (file.sizeAtOpen() > limit)
-        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
-    return file.readAll(path, role, limit, bytes);
+    return file.readWhole(path, role, limit, bytes);
 }
 
 QString OwnFolder::pathOf(const QString& name) const {

@@ -508,9 +508,7 @@ FileResult OwnFolder::read(const QString& name, QByteArray& bytes, Role role, qi
                                                        Native::NativeFile::Access::ReadOwn, file);
         !opened)
         return opened;
-    if (file.sizeAtOpen() > limit)
-        return FileResult::failed(role, path, Failure::TooLarge).withSizes(file.sizeAtOpen(), 0);
-    return file.readAll(path, role, limit, bytes);
+    return file.readWhole(path, role, limit, bytes);
 }
 
 qint64 ownFileSize(const QString& path) {

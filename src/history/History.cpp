@@ -316,7 +316,7 @@ QSet<int> History::damaged(const QString& save, const QList<Step>& steps) const 
     const auto check = [&](qsizetype from, qsizetype to) {
         QByteArray bytes;
         for (qsizetype i = from; i < to; ++i)
-            whole[size_t(i)] = copyIn(folder, hashes[i], bytes);
+            whole[size_t(i)] = copyIn(folder, hashes.at(i), bytes);
     };
     // A long history's copies are read and hashed by a few threads at once.
     inShares(hashes.size(), 16, check);
